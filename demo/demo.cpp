@@ -1,0 +1,57 @@
+// The demo program: configures and opens one frame window, redraws its greetings every 10 ms
+// and asks before closing.
+#include "demo/demo.h"
+
+#include "frame/frame_lifecycle.h"
+#include "frame/frame_window.h"
+
+std::atomic<uint8_t> quit_requested{0};
+
+namespace {
+
+// The box's texts in code page 936 (GBK), written as bytes so that no compiler's source
+// character set can change them.
+// "确实要关闭窗口吗？"
+constexpr char kConfirmText[] = "\xC8\xB7\xCA\xB5\xD2\xAA\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA\xC2\xF0\xA3\xBF";
+// "关闭窗口"
+constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
+static_assert(sizeof kConfirmText == 18 + 1 && sizeof kConfirmCaption == 8 + 1, "GBK texts changed length");
+
+// One pass of the frame loop: the client area and both greetings, then the flush.
+void DrawFrame(FrameWindow* window) {
+  std::lock_guard<std::mutex> hold(FrameLock());
+  PaintClientArea(window);
+  const Rect area = FrameClientRect(window);
+  KitSetTextColor(0x000000);
+  const KitRect text_rect = {area.left, area.top, area.right, area.bottom};
+  KitTextInRect("hello world", &text_rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+  const Rect top = FrameClientRect(window);
+  const Rect left = FrameClientRect(window);
+  KitTextAt(left.left, top.top, "Good morning!");
+  KitFlushBatch();
+}
+
+}  // namespace
+
+void ConfirmClose() {
+  HWND owner = static_cast<HWND>(KitWindowHandle());
+  if (MessageBoxA(owner, kConfirmText, kConfirmCaption, MB_OKCANCEL) == IDOK) quit_requested = 1;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  FrameWindow window;
+  InitFrameWindow(&window, 200, 200, "Tarnwick", 0, 1);
+  window.resizable = 1;
+  window.title_mode = 2;
+  window.show_icon = 0;
+  window.on_close = ConfirmClose;
+  window.client_color = 0xFFFFFF;
+  OpenFrameWindow(&window);
+  KitSetBackgroundColor(0xAA0000);
+  for (;;) {
+    DrawFrame(&window);
+    if (quit_requested == 1) break;
+    Sleep(10);
+  }
+  return 0;
+}

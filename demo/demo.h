@@ -1,0 +1,16 @@
+// The demo program: one 200 x 200 frame window titled "Tarnwick" that greets until closed.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/native_window.h"
+
+// Set to 1 by ConfirmClose when the user confirms; the frame loop ends when it reads 1.
+extern std::atomic<uint8_t> quit_requested;
+
+// The close button's callback: asks the user to confirm, and on OK requests the quit.
+void ConfirmClose();
+
+// The program's entry; reads none of its arguments and returns 0.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show_command);

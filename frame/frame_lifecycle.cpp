@@ -1,0 +1,55 @@
+// The frame window's lifecycle: open, apply a size, maximize, close.
+#include "frame/frame_lifecycle.h"
+
+#include "frame/frame_tracking.h"
+
+std::atomic<uint8_t> tracking_stopped{1};
+FrameWindow* tracked_window = nullptr;
+std::atomic<HANDLE> tracker_thread{nullptr};
+
+std::mutex& FrameLock() {
+  // Never destroyed: the process may end (a system close request) while a thread holds it.
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+
+HWND OpenFrameWindow(FrameWindow* window) {
+  HWND handle = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
+  tracking_stopped = 0;
+  KitBeginBatch();
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
+  SetWindowPos(native, nullptr, 0, 0, window->width + 1, window->height + 1, SWP_NOMOVE);
+  SetWindowTextA(native, window->title);
+  const int side = window->bar.bottom - window->bar.top - 6;
+  KitResize(&window->icon, side, side);
+  PaintFrameWindow(window);
+  KitFlushBatch();
+  tracked_window = window;
+  tracker_thread = CreateThread(nullptr, 0, TrackFrameMouse, nullptr, 0, nullptr);
+  return handle;
+}
+
+void ApplyFrameSize(FrameWindow* window) {
+  KitResize(nullptr, window->width, window->height);
+  SetWindowPos(static_cast<HWND>(KitWindowHandle()), nullptr, 0, 0, window->width + 1, window->height + 1,
+               SWP_NOMOVE);
+  window->bar.right = window->width;
+  PaintTitleBar(window);
+  LayoutFrameWindow(window);
+  KitFlushBatch();
+}
+
+void MaximizeFrameWindow(FrameWindow* window) {
+  if (window->resizable != 1) return;
+  ShowWindow(static_cast<HWND>(KitWindowHandle()), SW_SHOWMAXIMIZED);
+  window->width = GetSystemMetrics(SM_CXFULLSCREEN);
+  window->height = GetSystemMetrics(SM_CYMAXIMIZED);
+  ApplyFrameSize(window);
+}
+
+void CloseFrameWindow() {
+  KitCloseWindow();
+  CloseHandle(tracker_thread.load());
+  tracking_stopped = 1;
+}

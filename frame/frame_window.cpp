@@ -1,0 +1,148 @@
+// The frame window's record: defaults, button layout, pre-rendered faces and painting.
+#include "frame/frame_window.h"
+
+#include <optional>
+
+namespace {
+
+// Line colours of each button's normal, hover and pressed faces.
+constexpr uint32_t kNormalGlyph = 0xBEBEBE;
+constexpr uint32_t kHoverGlyph = 0x969696;
+constexpr uint32_t kCloseColors[3] = {kNormalGlyph, kHoverGlyph, 0x0000FF};
+constexpr uint32_t kMaxColors[3] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
+constexpr uint32_t kRestoreColors[3] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
+constexpr uint32_t kMinColors[3] = {kNormalGlyph, kHoverGlyph, 0x3CE600};
+
+enum class Glyph { kClose, kMaximize, kRestore, kMinimize };
+
+// Draws a button's glyph on the current target, in coordinates of a w x h face.
+void DrawGlyph(Glyph glyph, int w, int h) {
+  switch (glyph) {
+    case Glyph::kClose:  // corner to corner, no margin
+      KitLine(0, 0, w, h);
+      KitLine(w, 0, 0, h);
+      break;
+    case Glyph::kMaximize:
+      KitRectangle(3, 3, w - 3, h - 3);
+      break;
+    case Glyph::kRestore:  // the front square's fill hides the back square where they overlap
+      KitRectangle(3, 3, w - 10, h - 10);
+      KitFillRectangle(8, 8, w - 3, h - 3);
+      break;
+    case Glyph::kMinimize:
+      KitLine(3, h / 2, w - 3, h / 2);
+      break;
+  }
+}
+
+// Renders one button's three faces through a scratch image that the caller made the target.
+void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint32_t (&colors)[3]) {
+  const int w = button->rect.right - button->rect.left;
+  const int h = button->rect.bottom - button->rect.top;
+  for (int face = kFaceNormal; face <= kFacePressed; ++face) {
+    KitClear();
+    KitSetLineColor(colors[face]);
+    DrawGlyph(glyph, w, h);
+    button->faces[face] = *scratch;
+  }
+}
+
+int RectWidth(const Rect& r) { return r.right - r.left; }
+int RectHeight(const Rect& r) { return r.bottom - r.top; }
+
+KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const char* title, int32_t resizable,
+                     uint8_t show_border) {
+  window->width = width;
+  window->height = height;
+  window->title = title;
+  window->bar = Rect{0, 0, width, 30};
+  window->show_icon = 1;
+  window->title_mode = 2;
+  window->title_color = 0x787878;
+  window->bar_color = 0xFFFFFF;
+  window->client_color = 0xAA0000;
+  window->border_color = 0x000000;
+  window->on_close = nullptr;
+  window->on_maximize = nullptr;
+  window->on_minimize = nullptr;
+  window->resizable = resizable;
+  window->show_border = show_border;
+  LayoutFrameWindow(window);
+  RenderButtonFaces(window);
+}
+
+void LayoutFrameWindow(FrameWindow* window) {
+  const int32_t r = window->bar.right, t = window->bar.top, b = window->bar.bottom;
+  window->close_button.rect = Rect{r - 26, t + 2, r - 2, b - 2};
+  window->max_button.rect = Rect{r - 52, t + 2, r - 28, b - 2};
+  window->restore_button.rect = Rect{r - 52, t + 2, r - 28, b - 2};
+  window->min_button.rect = Rect{r - 78, t + 2, r - 54, b - 2};
+}
+
+void RenderButtonFaces(FrameWindow* window) {
+  KitImage* remembered = KitGetTarget();
+  struct Job {
+    TitleButton* button;
+    Glyph glyph;
+    const uint32_t (&colors)[3];
+  };
+  const Job jobs[4] = {{&window->close_button, Glyph::kClose, kCloseColors},
+                       {&window->max_button, Glyph::kMaximize, kMaxColors},
+                       {&window->restore_button, Glyph::kRestore, kRestoreColors},
+                       {&window->min_button, Glyph::kMinimize, kMinColors}};
+  // The scratch images outlive the loop: they are released only after the target is restored,
+  // so no image is destroyed while it is the target.
+  std::optional<KitImage> scratch[4];
+  for (int i = 0; i < 4; ++i) {
+    const Rect& r = jobs[i].button->rect;
+    KitImage* image = &scratch[i].emplace(RectWidth(r), RectHeight(r));
+    KitSetTarget(image);
+    KitSetBackgroundColor(window->bar_color);
+    KitSetLineStyle(KIT_SOLID, 3, nullptr, 0);
+    RenderFaces(jobs[i].button, image, jobs[i].glyph, jobs[i].colors);
+  }
+  KitSetTarget(remembered);
+}
+
+Rect FrameClientRect(const FrameWindow* window) {
+  return Rect{window->bar.left, window->bar.bottom, window->bar.right, window->height};
+}
+
+void PaintTitleBar(FrameWindow* window) {
+  const Rect& bar = window->bar;
+  KitSetFillColor(window->bar_color);
+  KitSetLineColor(window->border_color);
+  KitFillRectangle(bar.left, bar.top, bar.right, bar.bottom);
+  if (window->show_icon) KitPutImage(bar.left + 3, bar.top + 3, &window->icon, KIT_SRCCOPY);
+  KitSetBackgroundMode(KIT_TRANSPARENT);
+  KitSetTextColor(window->title_color);
+  if (window->title_mode == 1) {
+    // Left-aligned after the square at the bar's left end that holds the icon.
+    const KitRect text = {bar.left + RectHeight(bar), bar.top, bar.right, bar.bottom};
+    KitTextInRect(window->title, &text, KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+  } else if (window->title_mode == 2) {
+    const KitRect text = AsKitRect(bar);
+    KitTextInRect(window->title, &text, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+  }
+  if (window->show_border) KitRectangle(0, 0, window->width, window->height);
+}
+
+void PaintClientArea(FrameWindow* window) {
+  KitSetFillColor(window->client_color);
+  KitSetFillStyle(KIT_SOLID, 0, nullptr);
+  const Rect r = FrameClientRect(window);
+  if (window->show_border) {
+    KitFillRectangle(r.left, r.top, r.right, r.bottom);
+  } else {
+    KitSolidRectangle(r.left, r.top, r.right, r.bottom);
+  }
+}
+
+void PaintFrameWindow(FrameWindow* window) {
+  PaintClientArea(window);
+  PaintTitleBar(window);
+}

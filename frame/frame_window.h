@@ -1,0 +1,79 @@
+// The frame window's record, layout, button faces and painting: a kit window whose caption and
+// border the program draws itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/kit.h"
+#include "platform/native_window.h"
+
+// A rectangle in canvas pixels, laid out exactly as the Win32 RECT.
+struct Rect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+static_assert(sizeof(Rect) == sizeof(RECT), "Rect must have the layout of RECT");
+static_assert(offsetof(Rect, left) == offsetof(RECT, left) && offsetof(Rect, top) == offsetof(RECT, top) &&
+                  offsetof(Rect, right) == offsetof(RECT, right) && offsetof(Rect, bottom) == offsetof(RECT, bottom),
+              "Rect must have the layout of RECT");
+static_assert(sizeof(Rect) == sizeof(KitRect), "Rect must have the layout of the kit's text rectangle");
+
+// A callback with no arguments and no result; null selects a button's built-in behaviour.
+using FrameCallback = void (*)();
+
+// The three faces a title-bar button shows, in this order.
+enum FaceIndex { kFaceNormal = 0, kFaceHover = 1, kFacePressed = 2 };
+
+// One title-bar button: where it sits and its three pre-rendered faces.
+struct TitleButton {
+  Rect rect;
+  KitImage faces[3];  // normal, hover, pressed; constructed in that order, destroyed in reverse
+};
+
+// One frame window. Constructed with empty images; InitFrameWindow gives every other field its
+// value. Never copied: while its window is open the tracking thread holds its address.
+struct FrameWindow {
+  int32_t width;
+  int32_t height;
+  const char* title;
+  KitImage icon;
+  uint8_t show_icon;
+  int32_t title_mode;
+  uint32_t title_color;
+  Rect bar;
+  uint32_t bar_color;
+  TitleButton close_button;
+  FrameCallback on_close;
+  TitleButton max_button;
+  TitleButton restore_button;
+  FrameCallback on_maximize;
+  TitleButton min_button;
+  FrameCallback on_minimize;
+  uint32_t client_color;
+  uint8_t show_border;
+  uint32_t border_color;
+  int32_t resizable;
+
+  FrameWindow() = default;
+  FrameWindow(const FrameWindow&) = delete;
+  FrameWindow& operator=(const FrameWindow&) = delete;
+};
+
+// Gives the record its defaults, lays out its buttons and renders their faces.
+void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const char* title, int32_t resizable,
+                     uint8_t show_border);
+// Hangs the four buttons from the right end of the bar.
+void LayoutFrameWindow(FrameWindow* window);
+// Renders the normal, hover and pressed faces of every button into its images.
+void RenderButtonFaces(FrameWindow* window);
+// The area below the bar down to the window's bottom edge, as wide as the bar.
+Rect FrameClientRect(const FrameWindow* window);
+// Paints the bar, its icon and title, and the window border.
+void PaintTitleBar(FrameWindow* window);
+// Fills the client area, outlined when the window has a border.
+void PaintClientArea(FrameWindow* window);
+// Paints the client area, then the title bar.
+void PaintFrameWindow(FrameWindow* window);

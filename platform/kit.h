@@ -1,0 +1,97 @@
+// The graphics kit's API: one window backed by an off-screen canvas, images, drawing, batch
+// presenting and a mouse queue. Portable declarations; a host (win32 or sim) supplies the window.
+#pragma once
+
+#include <cstdint>
+
+struct KitTarget;  // pixels and drawing state of one target; defined by the kit core
+
+// An off-screen picture and its own drawing state; a value type (copies carry size and pixels).
+class KitImage {
+ public:
+  KitImage(int width = 0, int height = 0);
+  KitImage(const KitImage& other);
+  KitImage& operator=(const KitImage& other);
+  ~KitImage();
+
+  int getwidth() const;
+  int getheight() const;
+
+  KitTarget* target() const { return target_; }
+
+ private:
+  KitTarget* target_;
+};
+
+// One mouse message as the window thread queued it; x and y are client pixels.
+struct KitMouseMessage {
+  uint32_t message;
+  bool ctrl;
+  bool shift;
+  bool lbutton;
+  bool mbutton;
+  bool rbutton;
+  int16_t x;
+  int16_t y;
+  int16_t wheel;
+};
+
+// A rectangle with the layout of the Win32 RECT, as KitTextInRect takes it.
+struct KitRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// The native window handle, as the host's window manager knows it (HWND on Windows).
+using KitNativeHandle = void*;
+
+enum : int {
+  KIT_DBLCLKS = 8,         // KitOpenWindow: the window's class receives double clicks
+  KIT_TRANSPARENT = 1,     // KitSetBackgroundMode: text leaves the background alone
+  KIT_OPAQUE = 2,          // KitSetBackgroundMode: text paints the background colour behind it
+  KIT_SOLID = 0,           // line and fill style
+};
+constexpr uint32_t KIT_SRCCOPY = 0x00CC0020;
+constexpr unsigned KIT_DT_CENTER = 0x01;
+constexpr unsigned KIT_DT_VCENTER = 0x04;
+constexpr unsigned KIT_DT_SINGLELINE = 0x20;
+constexpr int KIT_MOUSE_QUEUE_CAPACITY = 63;
+
+// Window.
+KitNativeHandle KitOpenWindow(int width, int height, int flags);
+KitNativeHandle KitWindowHandle();
+void KitCloseWindow();
+
+// Presenting.
+void KitBeginBatch();
+void KitFlushBatch();
+
+// Targets.
+void KitResize(KitImage* image, int width, int height);
+KitImage* KitGetTarget();
+void KitSetTarget(KitImage* image);
+
+// Drawing state of the current target.
+void KitSetLineColor(uint32_t color);
+void KitSetFillColor(uint32_t color);
+void KitSetTextColor(uint32_t color);
+void KitSetBackgroundColor(uint32_t color);
+void KitSetLineStyle(int style, int thickness, const uint32_t* pattern, int count);
+void KitSetFillStyle(int style, long hatch, KitImage* pattern);
+void KitSetBackgroundMode(int mode);
+
+// Drawing on the current target, clipped to it.
+void KitClear();
+void KitLine(int x1, int y1, int x2, int y2);
+void KitRectangle(int left, int top, int right, int bottom);
+void KitFillRectangle(int left, int top, int right, int bottom);
+void KitSolidRectangle(int left, int top, int right, int bottom);
+void KitTextAt(int x, int y, const char* text);
+void KitTextInRect(const char* text, const KitRect* rect, unsigned format);
+void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
+
+// Mouse queue.
+KitMouseMessage KitNextMouseMessage();
+void KitFlushMouseMessages();

@@ -1,0 +1,111 @@
+// The kit's drawing operations on the current target: clear, lines, rectangles, text, images.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/kit/kit_core.h"
+#include "platform/kit/kit_host.h"
+
+namespace {
+
+// Runs one drawing step on the current target under the kit lock.
+template <typename Draw>
+void DrawOnTarget(Draw draw) {
+  KitCore& core = Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  KitTarget& target = CurrentTarget(core);
+  draw(target, target.Surface());
+  NoteDrawn(core);
+}
+
+// Where DrawText puts a one-line text box of text_w x text_h inside rect for the format.
+void PlaceText(const KitRect& rect, unsigned format, int text_w, int text_h, int* x, int* y) {
+  constexpr unsigned kRight = 0x02, kBottom = 0x08;
+  const int rect_w = rect.right - rect.left;
+  const int rect_h = rect.bottom - rect.top;
+  if (format & KIT_DT_CENTER) {
+    *x = rect.left + (rect_w - text_w) / 2;
+  } else if (format & kRight) {
+    *x = rect.right - text_w;
+  } else {
+    *x = rect.left;
+  }
+  if (format & KIT_DT_VCENTER) {
+    *y = rect.top + (rect_h - text_h) / 2;
+  } else if (format & kBottom) {
+    *y = rect.bottom - text_h;
+  } else {
+    *y = rect.top;
+  }
+}
+
+// Paints a rendered text box at (x, y) with the target's text colour and background mode.
+void PaintText(const kit::Surface& s, const KitDrawState& state, const KitTextMask& mask, int x, int y) {
+  kit::Mask(s, x, y, mask.bits, mask.width, mask.height, kit::PixelOf(state.text_color),
+            state.background_mode == KIT_OPAQUE, kit::PixelOf(state.background_color));
+}
+
+}  // namespace
+
+void KitClear() {
+  DrawOnTarget([](KitTarget& t, const kit::Surface&) {
+    std::fill(t.pixels.begin(), t.pixels.end(), kit::PixelOf(t.state.background_color));
+  });
+}
+
+void KitLine(int x1, int y1, int x2, int y2) {
+  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+    kit::Line(s, x1, y1, x2, y2, t.state.line_thickness, kit::PixelOf(t.state.line_color));
+  });
+}
+
+void KitRectangle(int left, int top, int right, int bottom) {
+  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+    kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
+                     kit::PixelOf(t.state.line_color));
+  });
+}
+
+void KitFillRectangle(int left, int top, int right, int bottom) {
+  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+    kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
+    kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
+                     kit::PixelOf(t.state.line_color));
+  });
+}
+
+void KitSolidRectangle(int left, int top, int right, int bottom) {
+  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+    kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
+  });
+}
+
+void KitTextAt(int x, int y, const char* text) {
+  if (!text) return;
+  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+    PaintText(s, t.state, HostRenderText(text), x, y);
+  });
+}
+
+// One line of text placed in the rectangle as DrawText would, and clipped to it (the kit draws
+// the single-line formats; a multi-line request is drawn as one line). The rectangle is only read.
+void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
+  if (!text || !rect) return;
+  constexpr unsigned kNoClip = 0x100;
+  const KitRect r = *rect;
+  DrawOnTarget([=](KitTarget& t, const kit::Surface& whole) {
+    const KitTextMask mask = HostRenderText(text);
+    int x = 0, y = 0;
+    PlaceText(r, format, mask.width, mask.height, &x, &y);
+    const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);
+    PaintText(s, t.state, mask, x, y);
+  });
+}
+
+// Copies the whole image; SRCCOPY is the one raster operation the kit draws, others draw nothing.
+void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
+  if (!image || rop != KIT_SRCCOPY) return;
+  DrawOnTarget([=](KitTarget&, const kit::Surface& s) {
+    const KitTarget& src = *image->target();
+    kit::Copy(s, x, y, src.pixels.data(), src.width, src.height);
+  });
+}

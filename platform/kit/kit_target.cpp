@@ -1,0 +1,147 @@
+// The kit's targets: images as values, the current target and each target's drawing state.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/kit/kit_core.h"
+#include "platform/kit/kit_host.h"
+
+// The kit's state is built during static initialisation, with its clean-up registered for
+// process exit: the kit is usable from the program's first call on.
+namespace {
+void CloseAtExit() { KitCloseWindow(); }
+const bool kit_ready = (Core(), std::atexit(CloseAtExit), true);
+}  // namespace
+
+KitCore& Core() {
+  static KitCore* const core = new KitCore;
+  return *core;
+}
+
+void KitTarget::Resize(int new_width, int new_height) {
+  if (new_width == width && new_height == height) return;
+  const uint32_t fill = kit::PixelOf(state.background_color);
+  std::vector<uint32_t> resized(static_cast<size_t>(new_width) * new_height, fill);
+  const int keep_w = std::min(width, new_width);
+  const int keep_h = std::min(height, new_height);
+  for (int y = 0; y < keep_h; ++y) {
+    std::copy_n(pixels.begin() + static_cast<size_t>(y) * width, keep_w,
+                resized.begin() + static_cast<size_t>(y) * new_width);
+  }
+  pixels.swap(resized);
+  width = new_width;
+  height = new_height;
+}
+
+KitTarget& CurrentTarget(KitCore& core) {
+  return core.current ? *core.current->target() : core.canvas;
+}
+
+void NoteDrawn(KitCore& core) {
+  if (!core.current) core.canvas_dirty = true;
+}
+
+// ---- KitImage ----
+
+KitImage::KitImage(int width, int height) : target_(new KitTarget) {
+  if (width > 0 && height > 0) target_->Resize(width, height);
+}
+
+KitImage::KitImage(const KitImage& other) : target_(new KitTarget) {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  target_->width = other.target_->width;
+  target_->height = other.target_->height;
+  target_->pixels = other.target_->pixels;
+}
+
+KitImage& KitImage::operator=(const KitImage& other) {
+  if (this == &other) return *this;
+  std::lock_guard<std::mutex> hold(Core().lock);
+  // Size and pixels travel; this image keeps its own drawing state.
+  target_->width = other.target_->width;
+  target_->height = other.target_->height;
+  target_->pixels = other.target_->pixels;
+  if (Core().current == this) NoteDrawn(Core());
+  return *this;
+}
+
+KitImage::~KitImage() {
+  KitCore& core = Core();
+  {
+    std::lock_guard<std::mutex> hold(core.lock);
+    // An image destroyed while it is the target hands the target back to the window rather
+    // than leave later drawing to land in freed memory.
+    if (core.current == this) core.current = nullptr;
+    // Freed under the lock, so no other thread's operation can be reading these pixels.
+    delete target_;
+  }
+}
+
+int KitImage::getwidth() const {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  return target_->width;
+}
+
+int KitImage::getheight() const {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  return target_->height;
+}
+
+// ---- Targets ----
+
+KitImage* KitGetTarget() {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  return Core().current;
+}
+
+void KitSetTarget(KitImage* image) {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  Core().current = image;
+}
+
+void KitResize(KitImage* image, int width, int height) {
+  if (width <= 0 || height <= 0) return;  // a 0 (or nonsense) dimension changes nothing
+  KitCore& core = Core();
+  {
+    std::lock_guard<std::mutex> hold(core.lock);
+    KitTarget& target = image ? *image->target() : core.canvas;
+    target.Resize(width, height);
+    if (!image) core.canvas_dirty = true;
+  }
+  // The native window is sized outside the lock: sizing talks to the window thread, which may
+  // itself be waiting for the kit lock to repaint.
+  if (!image) HostSizeWindowForClient(width, height);
+}
+
+// ---- Drawing state of the current target ----
+
+namespace {
+template <typename Change>
+void ChangeState(Change change) {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  change(CurrentTarget(Core()).state);
+}
+}  // namespace
+
+void KitSetLineColor(uint32_t color) { ChangeState([=](KitDrawState& s) { s.line_color = color; }); }
+void KitSetFillColor(uint32_t color) { ChangeState([=](KitDrawState& s) { s.fill_color = color; }); }
+void KitSetTextColor(uint32_t color) { ChangeState([=](KitDrawState& s) { s.text_color = color; }); }
+void KitSetBackgroundColor(uint32_t color) {
+  ChangeState([=](KitDrawState& s) { s.background_color = color; });
+}
+
+void KitSetLineStyle(int style, int thickness, const uint32_t*, int) {
+  // Only solid lines are drawn; a user pattern is accepted and ignored.
+  ChangeState([=](KitDrawState& s) {
+    s.line_style = style;
+    s.line_thickness = std::max(1, thickness);
+  });
+}
+
+void KitSetFillStyle(int style, long, KitImage*) {
+  // Only solid fills are drawn; hatches and pattern images are accepted and ignored.
+  ChangeState([=](KitDrawState& s) { s.fill_style = style; });
+}
+
+void KitSetBackgroundMode(int mode) {
+  ChangeState([=](KitDrawState& s) { s.background_mode = mode; });
+}

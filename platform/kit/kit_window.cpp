@@ -1,0 +1,87 @@
+// The kit's window: opening and closing through the host, batch drawing and presenting.
+#include <cstring>
+
+#include "platform/kit/kit_core.h"
+#include "platform/kit/kit_host.h"
+
+void PresentCanvas(KitCore& core) {
+  core.canvas_dirty = false;
+  if (core.phase != KitWindowPhase::kOpen) return;
+  HostPresent(core.canvas.pixels.data(), core.canvas.width, core.canvas.height);
+}
+
+// Opens the window with a black canvas of width x height as the target, in fresh state.
+KitNativeHandle KitOpenWindow(int width, int height, int flags) {
+  KitCore& core = Core();
+  {
+    std::lock_guard<std::mutex> hold(core.lock);
+    core.canvas.state = KitDrawState{};
+    core.canvas.width = core.canvas.height = 0;
+    core.canvas.pixels.clear();
+    core.canvas.Resize(width > 0 ? width : 0, height > 0 ? height : 0);
+    core.current = nullptr;
+    core.batching = false;
+    core.canvas_dirty = true;
+  }
+  ResetMouseQueue();
+  // The window thread is started and waited for outside the lock: it repaints under the lock.
+  KitNativeHandle handle = HostOpenWindow(width, height, flags);
+  {
+    std::lock_guard<std::mutex> hold(core.lock);
+    core.phase = KitWindowPhase::kOpen;
+  }
+  return handle;
+}
+
+KitNativeHandle KitWindowHandle() { return HostWindowHandle(); }
+
+// Hides and closes the window from any thread; the canvas and its state stay usable.
+void KitCloseWindow() {
+  KitCore& core = Core();
+  {
+    std::lock_guard<std::mutex> hold(core.lock);
+    if (core.phase != KitWindowPhase::kOpen) return;
+    core.phase = KitWindowPhase::kClosed;
+  }
+  HostCloseWindow();
+  KitCoreWindowClosed();
+}
+
+void KitBeginBatch() {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  Core().batching = true;
+}
+
+// Copies the whole canvas to the screen, whatever the current target is.
+void KitFlushBatch() {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  PresentCanvas(Core());
+}
+
+void KitCoreRefreshTick(uint64_t now_ms) {
+  KitCore& core = Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  if (core.batching || !core.canvas_dirty) return;
+  if (core.last_refresh_ms != 0 && now_ms - core.last_refresh_ms < 16) return;
+  core.last_refresh_ms = now_ms;
+  PresentCanvas(core);
+}
+
+void KitCorePresentNow() {
+  std::lock_guard<std::mutex> hold(Core().lock);
+  PresentCanvas(Core());
+}
+
+void KitCoreReset() {
+  KitCore& core = Core();
+  {
+    std::lock_guard<std::mutex> hold(core.lock);
+    core.canvas = KitTarget{};
+    core.current = nullptr;
+    core.batching = false;
+    core.canvas_dirty = false;
+    core.last_refresh_ms = 0;
+    core.phase = KitWindowPhase::kNeverOpened;
+  }
+  ResetMouseQueue();
+}

@@ -1,0 +1,168 @@
+// The kit's rasteriser: rectangles, thin and wide lines, image copies and glyph masks, clipped.
+#include "platform/kit/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace kit {
+
+Surface WholeSurface(uint32_t* pixels, int width, int height) {
+  return Surface{pixels, width, height, 0, 0, width, height};
+}
+
+Surface NarrowClip(Surface s, int left, int top, int right, int bottom) {
+  s.clip_left = std::max(s.clip_left, left);
+  s.clip_top = std::max(s.clip_top, top);
+  s.clip_right = std::min(s.clip_right, right);
+  s.clip_bottom = std::min(s.clip_bottom, bottom);
+  return s;
+}
+
+namespace {
+
+// Writes one pixel if it lies inside the clip.
+inline void Plot(const Surface& s, int x, int y, uint32_t pixel) {
+  if (x >= s.clip_left && x < s.clip_right && y >= s.clip_top && y < s.clip_bottom) {
+    s.pixels[static_cast<size_t>(y) * s.width + x] = pixel;
+  }
+}
+
+// Floor division for a positive divisor.
+inline long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// A one-pixel line with both end points included: one pixel per step along the major axis,
+// the minor coordinate rounded to the nearest pixel (as Bresenham's walk gives). Only the steps
+// that fall inside the clip are walked, so lines with far-off end points cost no more than
+// visible ones.
+void ThinLine(const Surface& s, int x1, int y1, int x2, int y2, uint32_t pixel) {
+  const long long dx = static_cast<long long>(x2) - x1;
+  const long long dy = static_cast<long long>(y2) - y1;
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  // Walk along the major axis in increasing order.
+  long long a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;
+  long long a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+  if (a1 > a2) { std::swap(a1, a2); std::swap(b1, b2); }
+  const long long da = a2 - a1, db = b2 - b1;
+  const long long lo = x_major ? s.clip_left : s.clip_top;
+  const long long hi = (x_major ? s.clip_right : s.clip_bottom) - 1;
+  const long long from = std::max(a1, lo), to = std::min(a2, hi);
+  for (long long a = from; a <= to; ++a) {
+    long long b = b1;
+    if (da != 0) {
+      // Products of far-off end points would overflow 64 bits; those few go through long double.
+      if (a - a1 < (1LL << 30) && std::llabs(db) < (1LL << 30)) {
+        b += FloorDiv(2 * (a - a1) * db + da, 2 * da);
+      } else {
+        b += static_cast<long long>(std::floor(static_cast<long double>(a - a1) * db / da + 0.5L));
+      }
+    }
+    if (x_major) {
+      Plot(s, static_cast<int>(a), static_cast<int>(std::clamp<long long>(b, -1, s.height)), pixel);
+    } else {
+      Plot(s, static_cast<int>(std::clamp<long long>(b, -1, s.width)), static_cast<int>(a), pixel);
+    }
+  }
+}
+
+// A capsule: every pixel whose centre lies within thickness/2 of the segment, which gives
+// round ends, and round joins where segments meet.
+void WideLine(const Surface& s, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel) {
+  const double r = thickness / 2.0;
+  const double r2 = r * r;
+  const int reach = static_cast<int>(r) + 1;
+  int left = std::max(std::min(x1, x2) - reach, s.clip_left);
+  int right = std::min(std::max(x1, x2) + reach, s.clip_right - 1);
+  int top = std::max(std::min(y1, y2) - reach, s.clip_top);
+  int bottom = std::min(std::max(y1, y2) + reach, s.clip_bottom - 1);
+  const double vx = static_cast<double>(x2) - x1;
+  const double vy = static_cast<double>(y2) - y1;
+  const double len2 = vx * vx + vy * vy;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      double px = static_cast<double>(x) - x1;
+      double py = static_cast<double>(y) - y1;
+      double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+      double ex = px - t * vx;
+      double ey = py - t * vy;
+      if (ex * ex + ey * ey <= r2) s.pixels[static_cast<size_t>(y) * s.width + x] = pixel;
+    }
+  }
+}
+
+}  // namespace
+
+void FillRect(const Surface& s, int x1, int y1, int x2, int y2, uint32_t pixel) {
+  int left = std::max(std::min(x1, x2), s.clip_left);
+  int right = std::min(std::max(x1, x2), s.clip_right - 1);
+  int top = std::max(std::min(y1, y2), s.clip_top);
+  int bottom = std::min(std::max(y1, y2), s.clip_bottom - 1);
+  if (left > right || top > bottom) return;
+  for (int y = top; y <= bottom; ++y) {
+    uint32_t* row = s.pixels + static_cast<size_t>(y) * s.width;
+    std::fill(row + left, row + right + 1, pixel);
+  }
+}
+
+void Line(const Surface& s, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel) {
+  if (thickness <= 1) {
+    ThinLine(s, x1, y1, x2, y2, pixel);
+  } else {
+    WideLine(s, x1, y1, x2, y2, thickness, pixel);
+  }
+}
+
+void RectOutline(const Surface& s, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel) {
+  int left = std::min(x1, x2), right = std::max(x1, x2);
+  int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (thickness <= 1) {
+    FillRect(s, left, top, right, top, pixel);
+    FillRect(s, left, bottom, right, bottom, pixel);
+    FillRect(s, left, top, left, bottom, pixel);
+    FillRect(s, right, top, right, bottom, pixel);
+    return;
+  }
+  WideLine(s, left, top, right, top, thickness, pixel);
+  WideLine(s, right, top, right, bottom, thickness, pixel);
+  WideLine(s, right, bottom, left, bottom, thickness, pixel);
+  WideLine(s, left, bottom, left, top, thickness, pixel);
+}
+
+void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, int src_height) {
+  int left = std::max(x, s.clip_left);
+  int top = std::max(y, s.clip_top);
+  long long right = std::min(static_cast<long long>(x) + src_width, static_cast<long long>(s.clip_right));
+  long long bottom = std::min(static_cast<long long>(y) + src_height, static_cast<long long>(s.clip_bottom));
+  if (left >= right || top >= bottom) return;
+  const size_t count = static_cast<size_t>(right - left);
+  // Copying an image onto itself moves rows in the direction that never reads a written row.
+  const bool upwards = src == s.pixels && y > 0;
+  for (long long i = 0; i < bottom - top; ++i) {
+    long long row = upwards ? (bottom - 1 - i) : (top + i);
+    const uint32_t* from = src + static_cast<size_t>(row - y) * src_width + (left - x);
+    uint32_t* to = s.pixels + static_cast<size_t>(row) * s.width + left;
+    std::memmove(to, from, count * sizeof(uint32_t));
+  }
+}
+
+void Mask(const Surface& s, int x, int y, const uint8_t* bits, int mask_width, int mask_height,
+          uint32_t ink, bool opaque, uint32_t background) {
+  int left = std::max(x, s.clip_left);
+  int top = std::max(y, s.clip_top);
+  long long right = std::min(static_cast<long long>(x) + mask_width, static_cast<long long>(s.clip_right));
+  long long bottom = std::min(static_cast<long long>(y) + mask_height, static_cast<long long>(s.clip_bottom));
+  for (long long row = top; row < bottom; ++row) {
+    const uint8_t* in = bits + static_cast<size_t>(row - y) * mask_width + (left - x);
+    uint32_t* out = s.pixels + static_cast<size_t>(row) * s.width;
+    for (long long col = left; col < right; ++col, ++in) {
+      if (*in) {
+        out[col] = ink;
+      } else if (opaque) {
+        out[col] = background;
+      }
+    }
+  }
+}
+
+}  // namespace kit

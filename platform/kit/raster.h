@@ -1,0 +1,40 @@
+// The kit's rasteriser: clipped pixel operations on one surface of 0x00RRGGBB pixels.
+#pragma once
+
+#include <cstdint>
+
+namespace kit {
+
+// A pixel surface and the clip rectangle (exclusive right and bottom) that every write obeys.
+struct Surface {
+  uint32_t* pixels;
+  int width;
+  int height;
+  int clip_left, clip_top, clip_right, clip_bottom;
+};
+
+// A surface clipped to its own bounds.
+Surface WholeSurface(uint32_t* pixels, int width, int height);
+// The same surface with its clip narrowed to [left, right) x [top, bottom).
+Surface NarrowClip(Surface s, int left, int top, int right, int bottom);
+
+// 0x00BBGGRR colour values (GDI's COLORREF) as the 0x00RRGGBB pixels of a top-down DIB.
+inline uint32_t PixelOf(uint32_t colorref) {
+  return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);
+}
+inline uint32_t ColorOf(uint32_t pixel) { return PixelOf(pixel); }
+
+// Fills the inclusive rectangle (corners in any order).
+void FillRect(const Surface& s, int x1, int y1, int x2, int y2, uint32_t pixel);
+// A line with both end points included; thickness above 1 gives round ends.
+void Line(const Surface& s, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel);
+// The outline of the inclusive rectangle (corners in any order); wide outlines get round joins.
+void RectOutline(const Surface& s, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel);
+// Copies a whole source picture with its top-left at (x, y); overlapping copies are safe.
+void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, int src_height);
+// Paints a glyph mask with its top-left at (x, y): ink in `ink`, and, when `opaque`, the rest of
+// the mask's box in `background`.
+void Mask(const Surface& s, int x, int y, const uint8_t* bits, int mask_width, int mask_height,
+          uint32_t ink, bool opaque, uint32_t background);
+
+}  // namespace kit

@@ -1,0 +1,104 @@
+// Test-only API of the simulated host: scripts the simulated window manager and the kit's window
+// thread, and reads back what the program did. Linked only into the Linux (sim) builds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/native_window.h"
+
+namespace sim {
+
+// Screen the simulated window manager reports (a 1920 x 1080 screen at 100 %).
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+// Where a window created at the system's default position is placed (its outer top-left).
+constexpr int kDefaultX = 100;
+constexpr int kDefaultY = 80;
+
+// Puts the simulation back to its start: no window, empty queues and log, cursor at (0, 0),
+// button up, no box answers. Also resets the kit (target, batch mode, queue). Call between tests
+// while no program thread is running.
+void Reset();
+
+// ---- Scripting ----
+
+// Queues a mouse message exactly as the kit's window thread would (client coordinates).
+void QueueMouse(uint32_t message, int x, int y);
+// Moves the cursor to a screen position. During a caption drag the window follows the cursor;
+// otherwise, when the cursor is over the window's client area and no box is open, a
+// WM_MOUSEMOVE with client coordinates is queued, as Windows would deliver it.
+void MoveCursor(int x, int y);
+// Presses or releases the left button at the cursor. Over the client area (no drag, no box) the
+// press or release is queued as a message; the release that ends a caption drag is swallowed.
+void PressLeft();
+void ReleaseLeft();
+// The answer the next MessageBoxA returns at once (IDOK, IDCANCEL or 0); answers queue up in
+// order. With none queued, MessageBoxA waits until AnswerBox is called.
+void SetNextBoxAnswer(int answer);
+// Waits up to timeout_ms for a box to be open; returns whether one is.
+bool WaitForBox(int timeout_ms);
+// Answers the box that is open (waits for none).
+void AnswerBox(int answer);
+// Delivers a system close request (WM_CLOSE) to the kit window, as the window thread would:
+// the kit closes the window and ends the process with exit code 0.
+void DeliverSystemClose();
+
+// ---- Reading back ----
+
+struct WindowState {
+  bool exists = false;
+  LONG style = 0;
+  int x = 0, y = 0;            // outer top-left, screen pixels
+  int width = 0, height = 0;   // outer size
+  std::string text;
+  UINT show_cmd = 0;           // 1 normal, 2 minimized, 3 maximized
+  HCURSOR class_cursor = nullptr;
+  bool dragging = false;       // a caption drag is running
+  bool double_clicks = false;  // the window's class has CS_DBLCLKS
+};
+WindowState Window();
+
+// The canvas as last presented, as 0x00BBGGRR colours, row by row.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+Picture Presented();
+uint64_t PresentCount();
+
+// One native call the program made, in order: its name and its arguments as integers
+// (handles and pointers as their values, texts in `text`).
+struct Call {
+  std::string name;
+  std::vector<int64_t> args;
+  std::string text;
+};
+std::vector<Call> Calls();
+void ClearCalls();
+
+// A box that was shown: owner, text, caption and type, in order of showing.
+struct Box {
+  HWND owner;
+  std::string text;
+  std::string caption;
+  UINT type;
+};
+std::vector<Box> Boxes();
+
+// Runs the kit's automatic refresh as its timer would, at the simulated clock time now_ms.
+void RefreshTick(uint64_t now_ms);
+
+// Threads started with CreateThread: how many, and waiting (up to timeout_ms) until every one
+// of them has returned from its routine; returns whether they all have.
+int ThreadsStarted();
+bool WaitForThreads(int timeout_ms);
+
+// Cursor handles the simulation hands out for LoadCursorA.
+HCURSOR ArrowCursor();
+HCURSOR SizingCursor();
+
+}  // namespace sim

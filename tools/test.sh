@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds the Windows program and the three Linux
+# configurations, then runs the unit tests on each and the Wine end-to-end tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+
+jobs=$(nproc)
+echo "== win32: cross-build"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+file build/win32/demo/tarnwick.exe | grep -q 'PE32 executable (GUI) Intel 80386' \
+  || { echo "tarnwick.exe is not a 32-bit GUI executable" >&2; exit 1; }
+
+for preset in sim sim-asan sim-tsan; do
+  echo "== $preset: build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+status=0
+for preset in sim sim-asan sim-tsan; do
+  echo "== $preset: test"
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
+exit $status
