@@ -1,14 +1,240 @@
-// The mouse tracking thread of a frame window.
+// The mouse tracking thread of a frame window: puts the buttons' faces, runs their actions on
+// release, drags the window by its bar, maximizes on a double click and resizes from the corner.
 #include "frame/frame_tracking.h"
 
 #include "frame/frame_lifecycle.h"
 
-// Until the tracking behaviour lands, the thread only waits for messages and discards them, so
-// that the title bar shows no faces yet and nothing reacts to the mouse.
-DWORD WINAPI TrackFrameMouse(LPVOID) {
-  while (tracking_stopped != 1) {
-    KitNextMouseMessage();
-    KitFlushMouseMessages();
+namespace {
+
+// What the thread keeps for itself from its start.
+struct Tracker {
+  FrameWindow* record;
+  HWND window;
+  HCURSOR arrow_cursor;
+  HCURSOR sizing_cursor;
+  POINT anchor_point;
+  int32_t normal_width;   // the size to restore to: followed while the window is normal
+  int32_t normal_height;
+};
+
+// The part of a mouse message the thread acts on: its code and canvas point.
+struct Message {
+  uint32_t code;
+  int16_t x;
+  int16_t y;
+};
+
+// The frame lock as the tracking thread holds it: released around every wait and callback.
+using Hold = std::unique_lock<std::mutex>;
+
+Message Take(const KitMouseMessage& m) { return Message{m.message, m.x, m.y}; }
+
+bool StrictlyInside(const Rect& r, const Message& m) {
+  return r.left < m.x && m.x < r.right && r.top < m.y && m.y < r.bottom;
+}
+
+void PutFace(const TitleButton& button, FaceIndex face) {
+  KitPutImage(button.rect.left, button.rect.top, &button.faces[face], KIT_SRCCOPY);
+}
+
+// Waits for the next message without holding the frame lock.
+Message TakeFollowUp(Hold& hold) {
+  hold.unlock();
+  Message next = Take(KitNextMouseMessage());
+  hold.lock();
+  return next;
+}
+
+// Runs a callback without holding the frame lock: it may wait (the close confirmation box).
+void RunCallback(FrameCallback callback, Hold& hold) {
+  hold.unlock();
+  callback();
+  hold.lock();
+}
+
+UINT ReadShowCmd(HWND window) {
+  WINDOWPLACEMENT placement = {};
+  placement.length = 44;
+  GetWindowPlacement(window, &placement);
+  return placement.showCmd;
+}
+
+// The button whose faces stand for maximize/restore in this show state, or none.
+const TitleButton* ShownMaxButton(const FrameWindow* w, UINT show_cmd) {
+  if (show_cmd == SW_SHOWNORMAL || show_cmd == SW_SHOWMINIMIZED) return &w->max_button;
+  if (show_cmd == SW_SHOWMAXIMIZED) return &w->restore_button;
+  return nullptr;
+}
+
+// Close button: faces, and on release the callback or the built-in close.
+void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
+  FrameWindow* w = t->record;
+  if (!StrictlyInside(w->close_button.rect, *m)) {
+    PutFace(w->close_button, kFaceNormal);
+    return;
   }
+  PutFace(w->close_button, kFaceHover);
+  if (m->code == WM_LBUTTONDOWN) {
+    PutFace(w->close_button, kFacePressed);
+    *m = TakeFollowUp(hold);
+  }
+  if (m->code != WM_LBUTTONUP) return;
+  if (w->on_close) {
+    RunCallback(w->on_close, hold);
+  } else {
+    CloseFrameWindow();
+  }
+}
+
+// Returns a maximized or minimized window to its last normal size.
+void RestoreFrameWindow(Tracker* t) {
+  ShowWindow(t->window, SW_SHOWNORMAL);
+  t->record->width = t->normal_width;
+  t->record->height = t->normal_height;
+  ApplyFrameSize(t->record);
+}
+
+// Maximize/restore button: hit-tested on max_button's rectangle in every show state; acts only
+// on a resizable window.
+void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
+  FrameWindow* w = t->record;
+  const TitleButton* shown = ShownMaxButton(w, show_cmd);
+  if (!StrictlyInside(w->max_button.rect, *m)) {
+    if (shown) PutFace(*shown, kFaceNormal);
+    return;
+  }
+  if (w->resizable != 1) return;
+  if (shown) PutFace(*shown, kFaceHover);
+  if (m->code == WM_LBUTTONDOWN) {
+    if (shown) PutFace(*shown, kFacePressed);
+    *m = TakeFollowUp(hold);
+  }
+  if (m->code != WM_LBUTTONUP) return;
+  if (w->on_maximize) {
+    RunCallback(w->on_maximize, hold);
+  } else if (show_cmd == SW_SHOWNORMAL) {
+    MaximizeFrameWindow(w);
+  } else if (show_cmd == SW_SHOWMINIMIZED || show_cmd == SW_SHOWMAXIMIZED) {
+    RestoreFrameWindow(t);
+  }
+}
+
+// Minimize button: faces, and on release the callback or the built-in minimize.
+void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
+  FrameWindow* w = t->record;
+  if (!StrictlyInside(w->min_button.rect, *m)) {
+    PutFace(w->min_button, kFaceNormal);
+    return;
+  }
+  PutFace(w->min_button, kFaceHover);
+  if (m->code == WM_LBUTTONDOWN) {
+    PutFace(w->min_button, kFacePressed);
+    *m = TakeFollowUp(hold);
+  }
+  if (m->code != WM_LBUTTONUP) return;
+  if (w->on_minimize) {
+    RunCallback(w->on_minimize, hold);
+  } else {
+    ShowWindow(t->window, SW_SHOWMINIMIZED);
+  }
+}
+
+// Title bar: a press drags the window (from its normal size when maximized); a double click
+// maximizes. Any press strictly inside the bar starts a drag: there is no guard comparing the
+// press with a screen position.
+void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
+  FrameWindow* w = t->record;
+  if (!StrictlyInside(w->bar, m)) return;
+  if (m.code == WM_LBUTTONDOWN) {
+    if (show_cmd == SW_SHOWMAXIMIZED) {
+      w->width = t->normal_width;
+      w->height = t->normal_height;
+      ApplyFrameSize(w);
+    }
+    const LPARAM point = static_cast<LPARAM>((static_cast<uint32_t>(m.y & 0xFFFF) << 16) |
+                                             static_cast<uint32_t>(m.x & 0xFFFF));
+    PostMessageA(t->window, WM_NCLBUTTONDOWN, HTCAPTION, point);
+  } else if (m.code == WM_LBUTTONDBLCLK) {
+    MaximizeFrameWindow(w);
+  }
+}
+
+bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+// Resizes the window with the cursor while the left button stays down, polling every 10 ms and
+// only when the cursor moved; the size never goes below the limits.
+void ResizeFromCorner(Tracker* t, Hold& hold) {
+  FrameWindow* w = t->record;
+  GetCursorPos(&t->anchor_point);
+  const int32_t start_width = w->width;
+  const int32_t start_height = w->height;
+  POINT last = t->anchor_point;
+  while (LeftButtonDown()) {
+    hold.unlock();
+    Sleep(10);
+    POINT now;
+    GetCursorPos(&now);
+    hold.lock();
+    if (now.x == last.x && now.y == last.y) continue;
+    const int32_t new_width = start_width + (now.x - t->anchor_point.x);
+    if (new_width >= 20) w->width = new_width;
+    const int32_t new_height = start_height + (now.y - t->anchor_point.y);
+    if (new_height >= w->bar.bottom + 20) w->height = new_height;
+    ApplyFrameSize(w);
+    last = now;
+  }
+}
+
+// Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button
+// there resizes.
+void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
+  FrameWindow* w = t->record;
+  if (w->resizable != 1) return;
+  const bool in_corner = w->width - 10 < m.x && m.x < w->width && w->height - 10 < m.y && m.y < w->height;
+  if (!in_corner) {
+    SetClassLongA(t->window, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
+    return;
+  }
+  SetClassLongA(t->window, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
+  if (LeftButtonDown()) ResizeFromCorner(t, hold);
+}
+
+Tracker StartTracking() {
+  Tracker t;
+  t.record = tracked_window;
+  t.window = static_cast<HWND>(KitWindowHandle());
+  t.arrow_cursor = LoadCursorA(nullptr, IDC_ARROW);
+  t.sizing_cursor = LoadCursorA(nullptr, IDC_SIZENWSE);
+  GetCursorPos(&t.anchor_point);
+  std::lock_guard<std::mutex> hold(FrameLock());
+  t.normal_width = t.record->width;
+  t.normal_height = t.record->height;
+  return t;
+}
+
+// One message: every step sees the message that stands after the previous step (a press's
+// follow-up replaces it); what queued meanwhile is dropped before the flush.
+void TrackOneMessage(Tracker* t) {
+  Message m = Take(KitNextMouseMessage());
+  const UINT show_cmd = ReadShowCmd(t->window);
+  Hold hold(FrameLock());
+  if (show_cmd == SW_SHOWNORMAL) {
+    t->normal_width = t->record->width;
+    t->normal_height = t->record->height;
+  }
+  TrackCloseButton(t, &m, hold);
+  TrackMaxButton(t, &m, show_cmd, hold);
+  TrackMinButton(t, &m, hold);
+  TrackTitleBar(t, m, show_cmd);
+  TrackCorner(t, m, hold);
+  KitFlushMouseMessages();
+  KitFlushBatch();
+}
+
+}  // namespace
+
+DWORD WINAPI TrackFrameMouse(LPVOID) {
+  Tracker t = StartTracking();
+  while (tracking_stopped != 1) TrackOneMessage(&t);
   return 0;
 }
