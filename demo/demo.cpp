@@ -53,5 +53,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (quit_requested == 1) break;
     Sleep(10);
   }
+  // The tracking thread may still be finishing the iteration in which the close was confirmed,
+  // drawing faces from the record: it must be done before the record goes.
+  StopFrameTracking();
   return 0;
 }

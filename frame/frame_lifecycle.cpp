@@ -1,6 +1,8 @@
 // The frame window's lifecycle: open, apply a size, maximize, close.
 #include "frame/frame_lifecycle.h"
 
+#include <condition_variable>
+
 #include "frame/frame_tracking.h"
 
 std::atomic<uint8_t> tracking_stopped{1};
@@ -12,6 +14,22 @@ std::mutex& FrameLock() {
   static std::mutex* const lock = new std::mutex;
   return *lock;
 }
+
+namespace {
+
+// Whether a tracking thread runs, and the signal of its end; never destroyed, like the lock.
+struct TrackerLife {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool running = false;
+};
+
+TrackerLife& Life() {
+  static TrackerLife* const life = new TrackerLife;
+  return *life;
+}
+
+}  // namespace
 
 HWND OpenFrameWindow(FrameWindow* window) {
   HWND handle = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
@@ -26,6 +44,10 @@ HWND OpenFrameWindow(FrameWindow* window) {
   PaintFrameWindow(window);
   KitFlushBatch();
   tracked_window = window;
+  {
+    std::lock_guard<std::mutex> hold(Life().lock);
+    Life().running = true;
+  }
   tracker_thread = CreateThread(nullptr, 0, TrackFrameMouse, nullptr, 0, nullptr);
   return handle;
 }
@@ -52,4 +74,22 @@ void CloseFrameWindow() {
   KitCloseWindow();
   CloseHandle(tracker_thread.load());
   tracking_stopped = 1;
+}
+
+void StopFrameTracking() {
+  tracking_stopped = 1;
+  // A thread waiting for a message needs one to see the flag: a move outside every button, the
+  // bar and the corner, which the window thread queues like any other.
+  const LPARAM outside = static_cast<LPARAM>(0xFFFFFFFFu);  // x = y = -1
+  PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, outside);
+  std::unique_lock<std::mutex> hold(Life().lock);
+  Life().ended.wait(hold, [] { return !Life().running; });
+}
+
+void NoteTrackingEnded() {
+  {
+    std::lock_guard<std::mutex> hold(Life().lock);
+    Life().running = false;
+  }
+  Life().ended.notify_all();
 }

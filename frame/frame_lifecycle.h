@@ -37,3 +37,9 @@ void ApplyFrameSize(FrameWindow* window);
 void MaximizeFrameWindow(FrameWindow* window);
 // Closes the kit window and tells the tracking thread to stop.
 void CloseFrameWindow();
+// Stops the tracking thread and returns once it has ended, so that the record and its images
+// can be destroyed: the thread may still be finishing an iteration (the one in which the close
+// was confirmed) or be waiting for a message, which the wake-up posted here ends.
+void StopFrameTracking();
+// Called by the tracking thread as the last thing it does.
+void NoteTrackingEnded();

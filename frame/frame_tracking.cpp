@@ -213,9 +213,11 @@ Tracker StartTracking() {
 }
 
 // One message: every step sees the message that stands after the previous step (a press's
-// follow-up replaces it); what queued meanwhile is dropped before the flush.
-void TrackOneMessage(Tracker* t) {
+// follow-up replaces it); what queued meanwhile is dropped before the flush. Returns false when
+// the window is gone: the kit then hands out an empty message instead of waiting forever.
+bool TrackOneMessage(Tracker* t) {
   Message m = Take(KitNextMouseMessage());
+  if (m.code == 0) return false;
   const UINT show_cmd = ReadShowCmd(t->window);
   Hold hold(FrameLock());
   if (show_cmd == SW_SHOWNORMAL) {
@@ -229,12 +231,16 @@ void TrackOneMessage(Tracker* t) {
   TrackCorner(t, m, hold);
   KitFlushMouseMessages();
   KitFlushBatch();
+  return true;
 }
 
 }  // namespace
 
 DWORD WINAPI TrackFrameMouse(LPVOID) {
   Tracker t = StartTracking();
-  while (tracking_stopped != 1) TrackOneMessage(&t);
+  while (tracking_stopped != 1) {
+    if (!TrackOneMessage(&t)) break;
+  }
+  NoteTrackingEnded();
   return 0;
 }

@@ -43,6 +43,9 @@ void KitCoreRefreshTick(uint64_t now_ms);
 void KitCorePresentNow();
 // Called by the host when the window is gone: wakes readers of the mouse queue.
 void KitCoreWindowClosed();
+// How many threads are waiting in KitNextMouseMessage right now (for tests that must know the
+// reader is idle before they queue the next message).
+int KitCoreMouseReadersWaiting();
 // Puts the kit back to its start (no window, empty canvas as the target with fresh state, batch
 // drawing off, empty queue); for the simulated host's tests, between runs.
 void KitCoreReset();

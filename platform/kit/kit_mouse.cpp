@@ -16,6 +16,7 @@ struct MouseQueue {
   int head = 0;
   int count = 0;
   bool closed = false;  // the window is gone: no message will ever come
+  int waiting = 0;      // readers blocked in KitNextMouseMessage
 };
 
 MouseQueue& Queue() {
@@ -60,7 +61,9 @@ void ResetMouseQueue() {
 KitMouseMessage KitNextMouseMessage() {
   MouseQueue& q = Queue();
   std::unique_lock<std::mutex> hold(q.lock);
+  ++q.waiting;
   q.arrived.wait(hold, [&] { return q.count > 0 || q.closed; });
+  --q.waiting;
   if (q.count == 0) return KitMouseMessage{};
   KitMouseMessage message = q.ring[q.head];
   q.head = (q.head + 1) % KIT_MOUSE_QUEUE_CAPACITY;
@@ -73,4 +76,10 @@ void KitFlushMouseMessages() {
   std::lock_guard<std::mutex> hold(q.lock);
   q.head = 0;
   q.count = 0;
+}
+
+int KitCoreMouseReadersWaiting() {
+  MouseQueue& q = Queue();
+  std::lock_guard<std::mutex> hold(q.lock);
+  return q.count == 0 ? q.waiting : 0;
 }

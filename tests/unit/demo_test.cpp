@@ -1,0 +1,157 @@
+// Tests of the demo program: its frame loop's pass, the close confirmation and how WinMain ends.
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "demo/demo.h"
+#include "tests/unit/frame_test_support.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000;
+
+// Where a text's ink lies relative to its top-left corner, measured on a scratch window.
+InkBounds InkOffset(const char* text) {
+  KitOpenWindow(300, 100, 0);
+  KitBeginBatch();
+  KitSetBackgroundColor(0xFFFFFF);
+  KitClear();
+  KitSetTextColor(kBlack);
+  KitTextAt(0, 0, text);
+  KitFlushBatch();
+  InkBounds b = BoundsOf(sim::Presented(), kBlack);
+  KitCloseWindow();
+  return b;
+}
+
+class Demo : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    hello = InkOffset("hello world");
+    morning = InkOffset("Good morning!");
+    sim::Reset();
+    quit_requested = 0;
+  }
+  void Start() {
+    result = std::async(std::launch::async, [] { return WinMain(nullptr, nullptr, nullptr, 0); });
+    ASSERT_TRUE(WaitUntil([] { return !BoundsOf(sim::Presented(), kBlack, 0, 31, 199, 199).empty(); }));
+  }
+  void TearDown() override {
+    if (result.valid()) {
+      quit_requested = 1;
+      EXPECT_EQ(result.get(), 0);
+    }
+    EXPECT_TRUE(sim::WaitForThreads(5000));
+  }
+  // Waits for the frame loop's next flush.
+  sim::Picture NextFrame() {
+    const uint64_t before = sim::PresentCount();
+    EXPECT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+    std::lock_guard<std::mutex> hold(FrameLock());
+    return sim::Presented();
+  }
+  InkBounds hello, morning;
+  std::future<int> result;
+};
+
+TEST_F(Demo, EachPassCentresHelloWorldAndPutsGoodMorningTopLeftInBlackWithoutABox) {
+  Start();
+  const sim::Picture p = NextFrame();
+  ASSERT_EQ(p.width, 200);
+  ASSERT_EQ(p.height, 200);
+  // "Good morning!" has its top-left corner at the client rectangle's, (0, 30).
+  const InkBounds gm = BoundsOf(p, kBlack, 0, 31, 199, 46);
+  EXPECT_EQ(gm.left, morning.left);
+  EXPECT_EQ(gm.top, 30 + morning.top);
+  // "hello world" is centred in (0, 30, 200, 200): its 16-px cell starts at 30 + (170 - 16) / 2.
+  const InkBounds hw = BoundsOf(p, kBlack, 1, 60, 199, 199);
+  const int cell_width = 2 * (100 - (hw.left - hello.left));
+  EXPECT_EQ(hw.top, 30 + 77 + hello.top);
+  EXPECT_EQ(hw.right - hw.left, hello.right - hello.left);
+  EXPECT_NEAR((hw.left - hello.left) + cell_width / 2.0, 100, 1);
+  // The window's dark-blue background never shows behind the texts.
+  EXPECT_EQ(CountOf(p, 0xAA0000), 0);
+  EXPECT_EQ(p.At(100, 100), 0xFFFFFFu);
+  // The window is the borderless 201 x 201 one, titled Tarnwick.
+  EXPECT_EQ(sim::Window().width, 201);
+  EXPECT_EQ(sim::Window().style, WS_VISIBLE);
+  EXPECT_EQ(sim::Window().text, "Tarnwick");
+}
+
+TEST_F(Demo, TheLoopKeepsRepaintingAndRecentresAfterAResize) {
+  Start();
+  const uint64_t first = sim::PresentCount();
+  ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() >= first + 5; }));
+  ASSERT_TRUE(WaitForIdleReader());
+  // Double click the bar: maximized, the next pass centres the greeting in the new client area.
+  sim::QueueMouse(WM_LBUTTONDBLCLK, 60, 12);
+  ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == SW_SHOWMAXIMIZED; }));
+  ASSERT_TRUE(WaitUntil([] { return sim::Presented().width == GetSystemMetrics(SM_CXFULLSCREEN); }));
+  const sim::Picture p = NextFrame();
+  const InkBounds hw = BoundsOf(p, kBlack, 1, 60, p.width - 1, p.height - 1);
+  EXPECT_NEAR((hw.left + hw.right) / 2.0, p.width / 2.0, 4);
+  EXPECT_EQ(BoundsOf(p, kBlack, 0, 31, 199, 46).top, 30 + morning.top);
+  EXPECT_EQ(CountOf(p, 0xAA0000), 0);
+}
+
+TEST_F(Demo, ConfirmCloseAsksWithTheGbkTextsAndOnlyOkEndsWinMain) {
+  Start();
+  HWND window = static_cast<HWND>(KitWindowHandle());
+  for (int answer : {IDCANCEL, 0}) {
+    ASSERT_TRUE(WaitForIdleReader());
+    sim::SetNextBoxAnswer(answer);
+    const size_t boxes = sim::Boxes().size();
+    sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+    sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+    ASSERT_TRUE(WaitUntil([&] { return sim::Boxes().size() == boxes + 1; }));
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  }
+  const sim::Box box = sim::Boxes().back();
+  EXPECT_EQ(box.owner, window);
+  EXPECT_EQ(box.text, "\xC8\xB7\xCA\xB5\xD2\xAA\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA\xC2\xF0\xA3\xBF");
+  EXPECT_EQ(box.caption, "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA");
+  EXPECT_EQ(box.type, static_cast<UINT>(MB_OKCANCEL));
+  EXPECT_EQ(quit_requested.load(), 0);
+
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::SetNextBoxAnswer(IDOK);
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  EXPECT_EQ(result.get(), 0);
+  EXPECT_EQ(quit_requested.load(), 1);
+}
+
+TEST_F(Demo, WhileTheBoxIsOpenTheLoopKeepsDrawing) {
+  Start();
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  ASSERT_TRUE(sim::WaitForBox(5000));
+  const uint64_t during = sim::PresentCount();
+  EXPECT_TRUE(WaitUntil([&] { return sim::PresentCount() >= during + 3; }));
+  sim::AnswerBox(IDOK);
+  EXPECT_EQ(result.get(), 0);
+}
+
+TEST_F(Demo, WinMainReturnsZeroOnceQuitIsRequested) {
+  Start();
+  quit_requested = 1;
+  EXPECT_EQ(result.get(), 0);
+}
+
+TEST_F(Demo, ASystemCloseRequestEndsTheProcessWithCodeZeroWithoutAsking) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::thread program([] { WinMain(nullptr, nullptr, nullptr, 0); });
+        program.detach();
+        WaitUntil([] { return sim::Window().exists && sim::PresentCount() > 3; });
+        sim::DeliverSystemClose();
+        std::_Exit(3);  // not reached when the close ends the process
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(sim::Boxes().empty());
+}
+
+}  // namespace

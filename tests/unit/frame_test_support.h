@@ -1,0 +1,70 @@
+// Helpers of the frame window tests: reading faces and the presented canvas, and a record that
+// is opened and whose tracking thread is stopped again at the end of a test.
+#pragma once
+
+#include <algorithm>
+
+#include "frame/frame_lifecycle.h"
+#include "frame/frame_window.h"
+#include "tests/unit/kit_test_support.h"
+
+// The pixels of an image, read by copying it onto the window canvas and presenting that.
+inline sim::Picture ImagePicture(const KitImage& image) {
+  KitImage* before = KitGetTarget();
+  KitSetTarget(nullptr);
+  KitPutImage(0, 0, &image, KIT_SRCCOPY);
+  KitFlushBatch();
+  KitSetTarget(before);
+  sim::Picture canvas = sim::Presented();
+  sim::Picture out;
+  out.width = image.getwidth();
+  out.height = image.getheight();
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) out.pixels.push_back(canvas.At(x, y));
+  }
+  return out;
+}
+
+// The bounding box of the pixels of one colour inside [left, right) x [top, bottom).
+struct InkBounds {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool empty() const { return right < 0; }
+};
+inline InkBounds BoundsOf(const sim::Picture& p, uint32_t color, int left = 0, int top = 0, int right = 1 << 30,
+                          int bottom = 1 << 30) {
+  InkBounds b;
+  for (int y = std::max(0, top); y < std::min(bottom, p.height); ++y) {
+    for (int x = std::max(0, left); x < std::min(right, p.width); ++x) {
+      if (p.At(x, y) != color) continue;
+      b.left = std::min(b.left, x);
+      b.top = std::min(b.top, y);
+      b.right = std::max(b.right, x);
+      b.bottom = std::max(b.bottom, y);
+    }
+  }
+  return b;
+}
+
+inline int CountOf(const sim::Picture& p, uint32_t color) {
+  return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), color));
+}
+
+// A fixture whose test may open a frame window: the tracking thread is stopped and awaited at
+// the end, before the record is destroyed.
+class FrameTest : public SimTest {
+ protected:
+  void TearDown() override {
+    if (tracker_started_) {
+      StopFrameTracking();
+      EXPECT_TRUE(sim::WaitForThreads(5000));
+    }
+    tracking_stopped = 1;
+    tracked_window = nullptr;
+    tracker_thread = nullptr;
+  }
+  HWND Open(FrameWindow* w) {
+    tracker_started_ = true;
+    return OpenFrameWindow(w);
+  }
+  bool tracker_started_ = false;
+};

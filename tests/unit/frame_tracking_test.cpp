@@ -1,0 +1,390 @@
+// Tests of the mouse tracking thread, driven by scripted mouse messages, cursor and button state
+// on the simulated host: faces, button actions, dragging, double clicks and corner resizing.
+#include <atomic>
+#include <string>
+
+#include "tests/unit/frame_test_support.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kNormal = 0xBEBEBE;
+constexpr uint32_t kHover = 0x969696;
+constexpr uint32_t kRedPressed = 0x0000FF;
+constexpr uint32_t kBluePressed = 0xFF8000;
+constexpr uint32_t kGreenPressed = 0x3CE600;
+
+std::atomic<int> close_calls{0};
+std::atomic<int> maximize_calls{0};
+std::atomic<int> minimize_calls{0};
+void CountClose() { ++close_calls; }
+void CountMaximize() { ++maximize_calls; }
+void CountMinimize() { ++minimize_calls; }
+
+// A callback that holds the tracking thread until the test lets it go.
+std::atomic<bool> callback_entered{false};
+std::atomic<bool> callback_released{false};
+void HoldingCallback() {
+  callback_entered = true;
+  WaitUntil([] { return callback_released.load(); }, 10000);
+}
+
+class Tracking : public FrameTest {
+ public:
+  void SetUp() override {
+    FrameTest::SetUp();
+    close_calls = maximize_calls = minimize_calls = 0;
+    callback_entered = callback_released = false;
+    InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
+    w.client_color = kWhite;
+  }
+  void OpenIt() {
+    Open(&w);
+    origin_x = sim::Window().x;
+    origin_y = sim::Window().y;
+  }
+  // Queues one message and waits until the tracking thread has finished its iteration (each
+  // iteration ends with a flush).
+  void Send(uint32_t code, int x, int y) {
+    const uint64_t before = sim::PresentCount();
+    sim::QueueMouse(code, x, y);
+    ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; })) << "message " << code;
+  }
+  // Runs a scripted input and waits until the iteration it caused has ended.
+  template <typename Input>
+  void Step(Input input) {
+    const uint64_t before = sim::PresentCount();
+    input();
+    ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+  }
+  // Queues a press and its follow-up together, as a quick click gives them.
+  void Click(uint32_t first, int x1, int y1, uint32_t then, int x2, int y2) {
+    const uint64_t before = sim::PresentCount();
+    sim::QueueMouse(first, x1, y1);
+    sim::QueueMouse(then, x2, y2);
+    ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+  }
+  // The colour at the centre of a button's glyph on the screen.
+  uint32_t GlyphAt(const TitleButton& b, int dx, int dy) {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    return sim::Presented().At(b.rect.left + dx, b.rect.top + dy);
+  }
+  uint32_t CloseGlyph() { return GlyphAt(w.close_button, 12, 13); }
+  uint32_t MaxGlyph() { return GlyphAt(w.max_button, 3, 12); }        // the left edge: max and restore
+  uint32_t RestoreOnlyGlyph() { return GlyphAt(w.max_button, 8, 20); }  // front square's left edge
+  uint32_t MinGlyph() { return GlyphAt(w.min_button, 12, 13); }
+  int Count(const std::string& name) {
+    int n = 0;
+    for (const sim::Call& c : sim::Calls()) n += c.name == name;
+    return n;
+  }
+  FrameWindow w;
+  int origin_x = 0, origin_y = 0;
+};
+
+TEST_F(Tracking, FacesAppearWithTheFirstMessageAndFollowThePointer) {
+  OpenIt();
+  EXPECT_EQ(CloseGlyph(), kWhite);  // no faces before the first message
+  Send(WM_MOUSEMOVE, 50, 100);
+  EXPECT_EQ(CloseGlyph(), kNormal);
+  EXPECT_EQ(MaxGlyph(), kNormal);
+  EXPECT_EQ(MinGlyph(), kNormal);
+
+  const struct {
+    int x, y;
+    uint32_t close, max, min;
+  } moves[] = {
+      {186, 15, kHover, kNormal, kNormal},
+      {160, 15, kNormal, kHover, kNormal},
+      {134, 15, kNormal, kNormal, kHover},
+      {174, 15, kNormal, kNormal, kNormal},  // on an edge: outside
+      {186, 28, kNormal, kNormal, kNormal},
+      {147, 10, kNormal, kNormal, kNormal},  // between minimize (right edge 146) and maximize
+      {20, 100, kNormal, kNormal, kNormal},
+  };
+  for (const auto& m : moves) {
+    Send(WM_MOUSEMOVE, m.x, m.y);
+    EXPECT_EQ(CloseGlyph(), m.close) << m.x << "," << m.y;
+    EXPECT_EQ(MaxGlyph(), m.max) << m.x << "," << m.y;
+    EXPECT_EQ(MinGlyph(), m.min) << m.x << "," << m.y;
+  }
+}
+
+TEST_F(Tracking, PressShowsThePressedFaceAndReleaseRunsEachCallbackOnce) {
+  w.on_close = CountClose;
+  w.on_maximize = CountMaximize;
+  w.on_minimize = CountMinimize;
+  OpenIt();
+  struct Case {
+    const char* name;
+    int x;
+    std::atomic<int>* calls;
+    uint32_t pressed;
+    uint32_t (Tracking::*glyph)();
+  };
+  const Case cases[] = {{"close", 186, &close_calls, kRedPressed, &Tracking::CloseGlyph},
+                        {"maximize", 160, &maximize_calls, kBluePressed, &Tracking::MaxGlyph},
+                        {"minimize", 134, &minimize_calls, kGreenPressed, &Tracking::MinGlyph}};
+  for (const Case& c : cases) {
+    sim::QueueMouse(WM_LBUTTONDOWN, c.x, 15);
+    // The thread waits for the follow-up without flushing; another flush shows the pressed face.
+    ASSERT_TRUE(WaitUntil([&] {
+      { std::lock_guard<std::mutex> hold(FrameLock()); KitFlushBatch(); }
+      return (this->*c.glyph)() == c.pressed;
+    })) << c.name;
+    EXPECT_EQ(c.calls->load(), 0) << c.name;
+    Send(WM_LBUTTONUP, c.x, 15);
+    EXPECT_EQ(c.calls->load(), 1) << c.name;
+  }
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));  // callbacks replace the actions
+  EXPECT_EQ(w.width, 200);
+}
+
+TEST_F(Tracking, OnlyAReleaseRightAfterThePressActsWhereverItLies) {
+  w.on_close = CountClose;
+  OpenIt();
+  // A release directly after the press runs the action even far from the button.
+  Click(WM_LBUTTONDOWN, 186, 15, WM_LBUTTONUP, 50, 150);
+  EXPECT_EQ(close_calls.load(), 1);
+  // A move in between: the release comes in a later iteration, outside the button: nothing.
+  Click(WM_LBUTTONDOWN, 186, 15, WM_MOUSEMOVE, 100, 100);
+  Send(WM_LBUTTONUP, 50, 150);
+  EXPECT_EQ(close_calls.load(), 1);
+  // A release on the button's edge is outside it.
+  Send(WM_LBUTTONUP, 174, 15);
+  Send(WM_LBUTTONUP, 186, 2);
+  EXPECT_EQ(close_calls.load(), 1);
+  // A release strictly inside with no press before it acts.
+  Send(WM_LBUTTONUP, 175, 3);
+  EXPECT_EQ(close_calls.load(), 2);
+}
+
+TEST_F(Tracking, BuiltInActionsMinimizeMaximizeAndRestoreToTheLastNormalSize) {
+  OpenIt();
+  Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(w.width, GetSystemMetrics(SM_CXFULLSCREEN));
+  EXPECT_EQ(w.height, GetSystemMetrics(SM_CYMAXIMIZED));
+
+  // Maximized: the restore faces stand at the same rectangle, which moved with the bar's end.
+  Send(WM_MOUSEMOVE, 500, 500);
+  const int restore_x = w.max_button.rect.left + 12;
+  EXPECT_EQ(MaxGlyph(), kNormal);
+  EXPECT_EQ(RestoreOnlyGlyph(), kNormal);
+  Send(WM_MOUSEMOVE, restore_x, 15);
+  EXPECT_EQ(RestoreOnlyGlyph(), kHover);
+  Click(WM_LBUTTONDOWN, restore_x, 15, WM_LBUTTONUP, restore_x, 15);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(w.width, 200);
+  EXPECT_EQ(w.height, 200);
+  EXPECT_EQ(sim::Window().width, 201);
+
+  Click(WM_LBUTTONDOWN, 134, 15, WM_LBUTTONUP, 134, 15);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  // Minimized: the maximize button restores.
+  Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(w.width, 200);
+}
+
+TEST_F(Tracking, OnMaximizeRunsInEveryShowStateAndMinimizeIgnoresIt) {
+  w.on_maximize = CountMaximize;
+  OpenIt();
+  const int commands[] = {SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED, SW_SHOWNORMAL};
+  int expected = 0;
+  for (int command : commands) {
+    ShowWindow(static_cast<HWND>(KitWindowHandle()), command);
+    Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+    EXPECT_EQ(maximize_calls.load(), ++expected) << command;
+    EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(command)) << command;
+  }
+  Click(WM_LBUTTONDOWN, 134, 15, WM_LBUTTONUP, 134, 15);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  EXPECT_EQ(maximize_calls.load(), expected);
+}
+
+TEST_F(Tracking, AWindowThatIsNotResizableIgnoresItsMaximizeButtonAndCorner) {
+  w.on_maximize = CountMaximize;
+  for (int resizable : {0, 2}) {
+    w.resizable = resizable;
+    if (resizable == 0) OpenIt();
+    Send(WM_MOUSEMOVE, 100, 100);
+    EXPECT_EQ(MaxGlyph(), kNormal);
+    Send(WM_MOUSEMOVE, 160, 15);
+    EXPECT_EQ(MaxGlyph(), kNormal) << "no hover face on " << resizable;
+    Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+    EXPECT_EQ(maximize_calls.load(), 0);
+    Send(WM_LBUTTONDBLCLK, 100, 15);
+    EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+    Send(WM_MOUSEMOVE, 195, 195);
+  }
+  EXPECT_EQ(Count("SetClassLongA"), 0);
+  // A press on the maximize button of such a window starts a drag.
+  sim::ClearCalls();
+  Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+  EXPECT_EQ(Count("PostMessageA"), 1);
+}
+
+TEST_F(Tracking, APressOnTheBarStartsTheSystemsDragFromThePressPoint) {
+  OpenIt();
+  sim::ClearCalls();
+  Send(WM_LBUTTONDOWN, 60, 12);
+  const std::vector<sim::Call> calls = sim::Calls();
+  int posts = 0;
+  for (const sim::Call& c : calls) {
+    if (c.name != "PostMessageA") continue;
+    ++posts;
+    EXPECT_EQ(c.args[1], static_cast<int64_t>(WM_NCLBUTTONDOWN));
+    EXPECT_EQ(c.args[2], static_cast<int64_t>(HTCAPTION));
+    EXPECT_EQ(c.args[3], (12 << 16) | 60);
+  }
+  EXPECT_EQ(posts, 1);
+  // On the bar's edge, below it, or on a button: no drag.
+  for (const auto& p : {std::pair<int, int>{60, 0}, {60, 30}, {0, 12}, {60, 100}}) {
+    Send(WM_LBUTTONDOWN, p.first, p.second);
+    Send(WM_LBUTTONUP, p.first, p.second);
+  }
+  Click(WM_LBUTTONDOWN, 186, 15, WM_MOUSEMOVE, 186, 15);
+  EXPECT_EQ(Count("PostMessageA"), 1);
+}
+
+TEST_F(Tracking, TheSimulatedDragMovesTheWindowWithTheCursorAndSwallowsTheRelease) {
+  w.on_close = CountClose;
+  OpenIt();
+  Step([&] { sim::MoveCursor(origin_x + 60, origin_y + 12); });
+  Step([] { sim::PressLeft(); });  // queues the press over the bar
+  ASSERT_TRUE(sim::Window().dragging);
+  sim::MoveCursor(origin_x + 160, origin_y + 62);
+  EXPECT_EQ(sim::Window().x, origin_x + 100);
+  EXPECT_EQ(sim::Window().y, origin_y + 50);
+  sim::ReleaseLeft();
+  EXPECT_FALSE(sim::Window().dragging);
+  // The release was swallowed: the next message the thread sees is this move.
+  Send(WM_MOUSEMOVE, 10, 100);
+  EXPECT_EQ(w.width, 200);
+}
+
+TEST_F(Tracking, APressOnAMaximizedBarReturnsToTheNormalSizeAndDragsWhileStayingMaximized) {
+  OpenIt();
+  Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+  ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  sim::ClearCalls();
+  Send(WM_LBUTTONDOWN, 300, 10);
+  EXPECT_EQ(w.width, 200);
+  EXPECT_EQ(w.height, 200);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(Count("PostMessageA"), 1);
+  EXPECT_EQ(Count("ShowWindow"), 0);
+  // Still maximized: the restore faces show, and the normal size stays frozen.
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(RestoreOnlyGlyph(), kNormal);
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.width = 333;
+  }
+  Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(w.width, 200);
+}
+
+TEST_F(Tracking, ADoubleClickOnTheBarMaximizesAndKeepsAMaximizedWindowMaximized) {
+  OpenIt();
+  Send(WM_LBUTTONDBLCLK, 60, 12);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(w.width, GetSystemMetrics(SM_CXFULLSCREEN));
+  Send(WM_LBUTTONDBLCLK, 60, 12);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(w.width, GetSystemMetrics(SM_CXFULLSCREEN));
+  EXPECT_EQ(w.height, GetSystemMetrics(SM_CYMAXIMIZED));
+}
+
+TEST_F(Tracking, TheCornerShowsTheSizingCursorAndEverywhereElseTheArrow) {
+  OpenIt();
+  const struct {
+    int x, y;
+    bool sizing;
+  } points[] = {{195, 195, true},  {191, 191, true},  {199, 199, true}, {190, 195, false},
+                {195, 190, false}, {100, 100, false}, {200, 195, false}};
+  for (const auto& p : points) {
+    Send(WM_MOUSEMOVE, p.x, p.y);
+    EXPECT_EQ(sim::Window().class_cursor, p.sizing ? sim::SizingCursor() : sim::ArrowCursor())
+        << p.x << "," << p.y;
+  }
+}
+
+TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
+  OpenIt();
+  const int cx = origin_x + 195, cy = origin_y + 195;
+  Step([&] { sim::MoveCursor(cx, cy); });
+  ASSERT_EQ(sim::Window().class_cursor, sim::SizingCursor());
+  sim::PressLeft();
+  auto size_is = [&](int width, int height) {
+    return WaitUntil([&] {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      return w.width == width && w.height == height && sim::Window().width == width + 1 &&
+             sim::Window().height == height + 1;
+    });
+  };
+  sim::MoveCursor(cx + 50, cy + 30);
+  EXPECT_TRUE(size_is(250, 230));
+  sim::MoveCursor(cx - 190, cy + 10);  // width would be 10: keeps its last value
+  EXPECT_TRUE(size_is(250, 210));
+  sim::MoveCursor(cx - 180, cy - 160);  // width 20 is allowed; height 40 is under 50
+  EXPECT_TRUE(size_is(20, 210));
+  sim::MoveCursor(cx - 180, cy - 150);  // height 50 is the limit itself
+  EXPECT_TRUE(size_is(20, 50));
+  EXPECT_EQ(w.bar.right, 20);
+
+  // While the cursor stands still, nothing is applied.
+  const int positions = Count("SetWindowPos");
+  const int sleeps = sim::SleepCount();
+  ASSERT_TRUE(WaitUntil([&] { return sim::SleepCount() >= sleeps + 5; }));
+  EXPECT_EQ(Count("SetWindowPos"), positions);
+
+  sim::ReleaseLeft();
+  Send(WM_MOUSEMOVE, 5, 40);
+  EXPECT_EQ(w.width, 20);
+  EXPECT_EQ(w.height, 50);
+}
+
+TEST_F(Tracking, MessagesQueuedDuringACallbackAreDropped) {
+  w.on_close = HoldingCallback;
+  OpenIt();
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  ASSERT_TRUE(WaitUntil([] { return callback_entered.load(); }));
+  // The box is open: a click on minimize queues up, and must not act afterwards.
+  sim::QueueMouse(WM_LBUTTONDOWN, 134, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 134, 15);
+  const uint64_t before = sim::PresentCount();
+  callback_released = true;
+  ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+}
+
+TEST_F(Tracking, MessagesQueuedDuringACornerResizeAreDropped) {
+  OpenIt();
+  const int cx = origin_x + 195, cy = origin_y + 195;
+  Step([&] { sim::MoveCursor(cx, cy); });
+  sim::PressLeft();
+  sim::MoveCursor(cx + 20, cy + 20);
+  ASSERT_TRUE(WaitUntil([&] { return sim::Window().width == 221; }));
+  sim::QueueMouse(WM_LBUTTONUP, 134, 15);  // a release on minimize, queued mid-resize
+  const uint64_t before = sim::PresentCount();
+  sim::ReleaseLeft();
+  ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+}
+
+TEST_F(Tracking, WithoutOnCloseTheCloseButtonClosesTheWindowAndTheThreadEnds) {
+  OpenIt();
+  Click(WM_LBUTTONDOWN, 186, 15, WM_LBUTTONUP, 186, 15);
+  EXPECT_TRUE(sim::WaitForThreads(5000));
+  EXPECT_FALSE(sim::Window().exists);
+  EXPECT_EQ(tracking_stopped.load(), 1);
+  EXPECT_EQ(Count("CloseHandle"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,372 @@
+// Tests of the kit through its API on the simulated host: targets and their state, images as
+// values, resizing, text placement, batch and automatic refresh.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/kit.h"
+#include "platform/sim/sim.h"
+#include "tests/unit/kit_test_support.h"
+
+namespace {
+
+using KitApi = SimTest;
+
+// Draws a 1 x 1 solid rectangle at (x, y) with the target's fill and reads the canvas back.
+uint32_t PresentedAt(int x, int y) {
+  KitFlushBatch();
+  return sim::Presented().At(x, y);
+}
+
+// Reads one pixel of an image by copying it onto a scratch canvas spot.
+uint32_t ImagePixel(const KitImage& image, int x, int y) {
+  KitImage* before = KitGetTarget();
+  KitSetTarget(nullptr);
+  KitPutImage(-x, -y, &image, KIT_SRCCOPY);
+  KitSetTarget(before);
+  return PresentedAt(0, 0);
+}
+
+// Counts presented pixels of one colour inside [left, right) x [top, bottom).
+int CountIn(const sim::Picture& p, uint32_t color, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y) {
+    for (int x = std::max(left, 0); x < std::min(right, p.width); ++x) n += p.At(x, y) == color;
+  }
+  return n;
+}
+
+// The bounding box of the presented pixels of one colour.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+Box InkBox(const sim::Picture& p, uint32_t color) {
+  Box b;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (p.At(x, y) != color) continue;
+      b.left = std::min(b.left, x);
+      b.top = std::min(b.top, y);
+      b.right = std::max(b.right, x);
+      b.bottom = std::max(b.bottom, y);
+    }
+  }
+  return b;
+}
+
+TEST_F(KitApi, OpenWindowGivesABlackCanvasAsTheTargetAndACaptionedWindow) {
+  const KitNativeHandle handle = KitOpenWindow(64, 48, KIT_DBLCLKS);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(KitWindowHandle(), handle);
+  EXPECT_EQ(KitGetTarget(), nullptr);
+  const sim::WindowState w = sim::Window();
+  EXPECT_TRUE(w.exists);
+  EXPECT_TRUE(w.double_clicks);
+  EXPECT_NE(w.style & WS_CAPTION, 0);
+  EXPECT_NE(w.style & WS_SYSMENU, 0);
+  EXPECT_NE(w.style & WS_MINIMIZEBOX, 0);
+  EXPECT_EQ(w.width, 64 + 2 * GetSystemMetrics(SM_CXFIXEDFRAME));
+  EXPECT_EQ(w.height, 48 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME));
+  EXPECT_EQ(w.x, sim::kDefaultX);
+  EXPECT_EQ(w.y, sim::kDefaultY);
+  KitFlushBatch();
+  const sim::Picture p = sim::Presented();
+  ASSERT_EQ(p.width, 64);
+  ASSERT_EQ(p.height, 48);
+  EXPECT_EQ(CountIn(p, 0x000000, 0, 0, 64, 48), 64 * 48);
+}
+
+TEST_F(KitApi, WithoutTheDoubleClickFlagTheClassTakesNoDoubleClicks) {
+  KitOpenWindow(10, 10, 0);
+  EXPECT_FALSE(sim::Window().double_clicks);
+}
+
+TEST_F(KitApi, FreshStateDrawsWhiteOnBlackWithOnePixelLines) {
+  KitOpenWindow(20, 20, 0);
+  KitBeginBatch();
+  KitLine(2, 5, 10, 5);
+  KitSolidRectangle(12, 12, 14, 14);
+  const sim::Picture p = (KitFlushBatch(), sim::Presented());
+  EXPECT_EQ(p.At(2, 5), 0xFFFFFFu);
+  EXPECT_EQ(p.At(10, 5), 0xFFFFFFu);
+  EXPECT_EQ(p.At(6, 4), 0x000000u);  // one pixel thick
+  EXPECT_EQ(p.At(6, 6), 0x000000u);
+  EXPECT_EQ(p.At(13, 13), 0xFFFFFFu);
+}
+
+TEST_F(KitApi, EachTargetKeepsItsOwnDrawingState) {
+  KitOpenWindow(20, 20, 0);
+  KitBeginBatch();
+  KitImage image(4, 4);
+  KitSetTarget(&image);
+  KitSetFillColor(0x0000FF);
+  KitSetLineColor(0x00FF00);
+  KitSetBackgroundColor(0xFF0000);
+  KitSetLineStyle(KIT_SOLID, 3, nullptr, 0);
+  KitClear();
+  KitSetTarget(nullptr);
+  // The window's state is untouched: white fill, white one-pixel line, black background.
+  KitSolidRectangle(0, 0, 1, 1);
+  KitLine(5, 10, 15, 10);
+  EXPECT_EQ(PresentedAt(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(PresentedAt(10, 10), 0xFFFFFFu);
+  EXPECT_EQ(PresentedAt(10, 11), 0x000000u);
+  KitClear();
+  EXPECT_EQ(PresentedAt(10, 10), 0x000000u);
+  // And the image kept its own.
+  EXPECT_EQ(ImagePixel(image, 2, 2), 0xFF0000u);
+  KitSetTarget(&image);
+  KitSolidRectangle(0, 0, 3, 3);
+  KitSetTarget(nullptr);
+  EXPECT_EQ(ImagePixel(image, 1, 1), 0x0000FFu);
+}
+
+TEST_F(KitApi, ImagesAreValuesAssignmentCopiesSizeAndPixels) {
+  KitOpenWindow(10, 10, 0);
+  KitBeginBatch();
+  KitImage empty;
+  EXPECT_EQ(empty.getwidth(), 0);
+  EXPECT_EQ(empty.getheight(), 0);
+
+  KitImage source(3, 2);
+  KitSetTarget(&source);
+  KitSetBackgroundColor(0x00FF00);
+  KitClear();
+  KitSetTarget(nullptr);
+
+  KitImage copy;
+  copy = source;
+  EXPECT_EQ(copy.getwidth(), 3);
+  EXPECT_EQ(copy.getheight(), 2);
+  KitImage constructed(source);
+  // Changing the source afterwards does not reach the copies.
+  KitSetTarget(&source);
+  KitSetBackgroundColor(0x0000FF);
+  KitClear();
+  KitSetTarget(nullptr);
+  EXPECT_EQ(ImagePixel(copy, 2, 1), 0x00FF00u);
+  EXPECT_EQ(ImagePixel(constructed, 0, 0), 0x00FF00u);
+  EXPECT_EQ(ImagePixel(source, 0, 0), 0x0000FFu);
+  // The copy kept its own (fresh) state: clearing it gives black, not the source's background.
+  KitSetTarget(&copy);
+  KitClear();
+  KitSetTarget(nullptr);
+  EXPECT_EQ(ImagePixel(copy, 0, 0), 0x000000u);
+}
+
+TEST_F(KitApi, DestroyingTheTargetImageHandsTheTargetBackToTheWindow) {
+  KitOpenWindow(10, 10, 0);
+  {
+    KitImage scratch(2, 2);
+    KitSetTarget(&scratch);
+  }
+  EXPECT_EQ(KitGetTarget(), nullptr);
+  KitSolidRectangle(0, 0, 9, 9);  // lands on the canvas, not in freed memory
+  EXPECT_EQ(PresentedAt(5, 5), 0xFFFFFFu);
+}
+
+TEST_F(KitApi, ResizeKeepsThePictureTopLeftAndFillsNewAreaWithTheBackground) {
+  KitOpenWindow(10, 10, 0);
+  KitImage image(2, 2);
+  KitSetTarget(&image);
+  KitSetBackgroundColor(0x00FF00);
+  KitClear();
+  KitSetBackgroundColor(0x0000FF);
+  KitResize(&image, 4, 3);
+  KitSetTarget(nullptr);
+  EXPECT_EQ(image.getwidth(), 4);
+  EXPECT_EQ(image.getheight(), 3);
+  EXPECT_EQ(ImagePixel(image, 1, 1), 0x00FF00u);
+  EXPECT_EQ(ImagePixel(image, 3, 0), 0x0000FFu);
+  EXPECT_EQ(ImagePixel(image, 0, 2), 0x0000FFu);
+
+  const int zero_cases[][2] = {{0, 5}, {5, 0}, {0, 0}};
+  for (const auto& c : zero_cases) {
+    KitResize(&image, c[0], c[1]);
+    EXPECT_EQ(image.getwidth(), 4);
+    EXPECT_EQ(image.getheight(), 3);
+  }
+}
+
+TEST_F(KitApi, ResizingTheCanvasSizesTheWindowForACaptionedClientArea) {
+  KitOpenWindow(50, 40, 0);
+  KitBeginBatch();
+  KitSetBackgroundColor(0x00AA00);
+  KitSolidRectangle(0, 0, 49, 39);
+  KitResize(nullptr, 80, 30);
+  const sim::WindowState w = sim::Window();
+  EXPECT_EQ(w.width, 80 + 2 * GetSystemMetrics(SM_CXFIXEDFRAME));
+  EXPECT_EQ(w.height, 30 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME));
+  KitFlushBatch();
+  const sim::Picture p = sim::Presented();
+  ASSERT_EQ(p.width, 80);
+  ASSERT_EQ(p.height, 30);
+  EXPECT_EQ(p.At(49, 29), 0xFFFFFFu);
+  EXPECT_EQ(p.At(50, 0), 0x00AA00u);
+  KitResize(nullptr, 0, 100);
+  EXPECT_EQ(sim::Window().width, w.width);
+}
+
+TEST_F(KitApi, RectanglesOutlineFillAndSolidDifferAsDocumented) {
+  KitOpenWindow(30, 10, 0);
+  KitBeginBatch();
+  KitSetLineColor(0x0000FF);
+  KitSetFillColor(0x00FF00);
+  KitRectangle(1, 1, 8, 8);
+  KitFillRectangle(11, 1, 18, 8);
+  KitSolidRectangle(21, 1, 28, 8);
+  KitFlushBatch();
+  const sim::Picture p = sim::Presented();
+  EXPECT_EQ(p.At(1, 1), 0x0000FFu);
+  EXPECT_EQ(p.At(8, 8), 0x0000FFu);  // right and bottom edges included
+  EXPECT_EQ(p.At(4, 4), 0x000000u);  // outline only
+  EXPECT_EQ(p.At(11, 1), 0x0000FFu);
+  EXPECT_EQ(p.At(18, 8), 0x0000FFu);
+  EXPECT_EQ(p.At(14, 4), 0x00FF00u);
+  EXPECT_EQ(p.At(21, 1), 0x00FF00u);
+  EXPECT_EQ(p.At(28, 8), 0x00FF00u);
+  EXPECT_EQ(p.At(29, 9), 0x000000u);
+}
+
+TEST_F(KitApi, PutImageCopiesTheWholeImageAndClipsWhereItOverhangs) {
+  KitOpenWindow(10, 10, 0);
+  KitBeginBatch();
+  KitImage image(4, 4);
+  KitSetTarget(&image);
+  KitSetBackgroundColor(0x00FF00);
+  KitClear();
+  KitSetTarget(nullptr);
+  KitPutImage(-2, -3, &image, KIT_SRCCOPY);
+  KitPutImage(8, 8, &image, KIT_SRCCOPY);
+  KitPutImage(-100, 50, &image, KIT_SRCCOPY);
+  KitFlushBatch();
+  const sim::Picture p = sim::Presented();
+  EXPECT_EQ(CountIn(p, 0x00FF00, 0, 0, 10, 10), 2 * 1 + 2 * 2);
+  EXPECT_EQ(p.At(1, 0), 0x00FF00u);
+  EXPECT_EQ(p.At(2, 0), 0x000000u);
+  EXPECT_EQ(p.At(9, 9), 0x00FF00u);
+}
+
+TEST_F(KitApi, TextInRectCentresOneLineAndLeavesTheRectangleUnchanged) {
+  KitOpenWindow(200, 100, 0);
+  KitBeginBatch();
+  KitSetTextColor(0x0000FF);
+  KitSetBackgroundMode(KIT_TRANSPARENT);
+  // Measure the text once at the top-left to know its width.
+  KitTextAt(0, 0, "hello world");
+  KitFlushBatch();
+  const Box alone = InkBox(sim::Presented(), 0x0000FF);
+  ASSERT_GE(alone.right, alone.left);
+  KitClear();
+
+  KitRect rect = {20, 30, 180, 90};
+  const KitRect before = rect;
+  KitTextInRect("hello world", &rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+  EXPECT_EQ(std::memcmp(&rect, &before, sizeof rect), 0);
+  KitFlushBatch();
+  const Box centred = InkBox(sim::Presented(), 0x0000FF);
+  // The text's cell is 16 px high: vertically centred at 30 + (60 - 16) / 2 = 52.
+  EXPECT_EQ(centred.top - alone.top, 52);
+  const int ink_left = centred.left - alone.left;  // where the cell's left edge went
+  const int cell_width = 2 * (100 - ink_left);     // the cell is centred on x = 100
+  EXPECT_NEAR(ink_left + cell_width / 2, 100, 1);
+  EXPECT_GT(ink_left, 20);
+
+  KitClear();
+  KitTextInRect("hello world", &rect, KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+  KitFlushBatch();
+  EXPECT_EQ(InkBox(sim::Presented(), 0x0000FF).left - alone.left, 20);
+}
+
+TEST_F(KitApi, TextIsClippedToItsRectangle) {
+  KitOpenWindow(100, 40, 0);
+  KitBeginBatch();
+  KitSetTextColor(0x0000FF);
+  KitSetBackgroundColor(0x00FF00);
+  KitSetBackgroundMode(KIT_OPAQUE);
+  const KitRect narrow = {10, 10, 30, 20};  // narrower and lower than the text
+  KitTextInRect("Good morning!", &narrow, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+  KitFlushBatch();
+  const sim::Picture p = sim::Presented();
+  const int total = CountIn(p, 0x0000FF, 0, 0, 100, 40) + CountIn(p, 0x00FF00, 0, 0, 100, 40);
+  EXPECT_GT(total, 0);
+  EXPECT_EQ(total, CountIn(p, 0x0000FF, 10, 10, 30, 20) + CountIn(p, 0x00FF00, 10, 10, 30, 20));
+  EXPECT_EQ(total, 20 * 10);  // opaque text fills the whole clipped rectangle
+}
+
+TEST_F(KitApi, OpaqueModePaintsTheBackgroundBehindTextTransparentDoesNot) {
+  KitOpenWindow(120, 40, 0);
+  KitBeginBatch();
+  KitSetTextColor(0xFFFFFF);
+  KitSetBackgroundColor(0x0000FF);
+  KitSetBackgroundMode(KIT_TRANSPARENT);
+  KitTextAt(2, 2, "Tarnwick");
+  KitFlushBatch();
+  EXPECT_EQ(CountIn(sim::Presented(), 0x0000FF, 0, 0, 120, 40), 0);
+  const Box ink = InkBox(sim::Presented(), 0xFFFFFF);
+  KitSetBackgroundMode(KIT_OPAQUE);
+  KitTextAt(2, 20, "Tarnwick");
+  KitFlushBatch();
+  const sim::Picture p = sim::Presented();
+  const int paper = CountIn(p, 0x0000FF, 0, 20, 120, 40);
+  EXPECT_GT(paper, 0);
+  EXPECT_EQ(CountIn(p, 0x0000FF, 0, 0, 120, 20), 0);
+  // The opaque box is the text's cell: 16 rows from y = 20.
+  EXPECT_EQ(InkBox(p, 0x0000FF).top, 20);
+  EXPECT_EQ(InkBox(p, 0x0000FF).bottom, 35);
+  EXPECT_GE(ink.left, 2);
+}
+
+TEST_F(KitApi, BeforeBatchDrawingTheKitRefreshesAtMostOncePer16Ms) {
+  KitOpenWindow(10, 10, 0);
+  sim::RefreshTick(1000);
+  const uint64_t start = sim::PresentCount();
+  KitSolidRectangle(0, 0, 9, 9);
+  sim::RefreshTick(1005);  // under 16 ms since the last refresh
+  EXPECT_EQ(sim::PresentCount(), start);
+  sim::RefreshTick(1016);
+  EXPECT_EQ(sim::PresentCount(), start + 1);
+  EXPECT_EQ(sim::Presented().At(5, 5), 0xFFFFFFu);
+  sim::RefreshTick(1040);  // nothing changed since: nothing to present
+  EXPECT_EQ(sim::PresentCount(), start + 1);
+}
+
+TEST_F(KitApi, AfterBeginBatchOnlyFlushChangesTheScreen) {
+  KitOpenWindow(10, 10, 0);
+  KitBeginBatch();
+  KitFlushBatch();
+  const uint64_t start = sim::PresentCount();
+  KitSolidRectangle(0, 0, 9, 9);
+  for (uint64_t t = 2000; t < 2200; t += 20) sim::RefreshTick(t);
+  EXPECT_EQ(sim::PresentCount(), start);
+  EXPECT_EQ(sim::Presented().At(5, 5), 0x000000u);
+  KitFlushBatch();
+  EXPECT_EQ(sim::PresentCount(), start + 1);
+  EXPECT_EQ(sim::Presented().At(5, 5), 0xFFFFFFu);
+}
+
+TEST_F(KitApi, FlushCopiesTheCanvasEvenWhileAnImageIsTheTarget) {
+  KitOpenWindow(10, 10, 0);
+  KitBeginBatch();
+  KitSolidRectangle(0, 0, 9, 9);
+  KitImage image(2, 2);
+  KitSetTarget(&image);
+  KitFlushBatch();
+  KitSetTarget(nullptr);
+  EXPECT_EQ(sim::Presented().At(3, 3), 0xFFFFFFu);
+}
+
+TEST_F(KitApi, DrawingBeforeAnyWindowOrOnEmptyImagesIsHarmless) {
+  KitSolidRectangle(-5, -5, 5, 5);
+  KitTextAt(0, 0, "x");
+  KitImage empty;
+  KitSetTarget(&empty);
+  KitLine(0, 0, 10, 10);
+  KitClear();
+  KitPutImage(0, 0, &empty, KIT_SRCCOPY);
+  KitSetTarget(nullptr);
+  KitPutImage(0, 0, &empty, KIT_SRCCOPY);
+  KitFlushBatch();
+  EXPECT_EQ(sim::PresentCount(), 0u);
+}
+
+}  // namespace
