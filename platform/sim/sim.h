@@ -97,6 +97,10 @@ void RefreshTick(uint64_t now_ms);
 int ThreadsStarted();
 bool WaitForThreads(int timeout_ms);
 
+// Sleep calls made since the last Reset, each counted once its pause has passed. Sleep is not in
+// the call log: the frame loop and the tracking thread sleep every 10 ms.
+int SleepCount();
+
 // Cursor handles the simulation hands out for LoadCursorA.
 HCURSOR ArrowCursor();
 HCURSOR SizingCursor();
