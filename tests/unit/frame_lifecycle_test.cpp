@@ -18,7 +18,6 @@ int IndexOf(const std::vector<sim::Call>& calls, const std::string& name, size_t
 }
 
 TEST_F(FrameLifecycle, OpeningStripsTheFrameSizesTitlesPaintsAndStartsTheThreadInOrder) {
-  FrameWindow w;
   InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
   w.client_color = 0xFFFFFF;
   sim::ClearCalls();
@@ -80,7 +79,6 @@ TEST_F(FrameLifecycle, OpeningStripsTheFrameSizesTitlesPaintsAndStartsTheThreadI
 }
 
 TEST_F(FrameLifecycle, TheIconFollowsTheBarHeight) {
-  FrameWindow w;
   InitFrameWindow(&w, 200, 200, "t", 1, 1);
   w.bar.bottom = 40;
   w.show_icon = 0;  // sized whether or not it is shown
@@ -90,7 +88,6 @@ TEST_F(FrameLifecycle, TheIconFollowsTheBarHeight) {
 }
 
 TEST_F(FrameLifecycle, ApplyFrameSizeResizesCanvasAndWindowAndMovesTheButtons) {
-  FrameWindow w;
   InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
   Open(&w);
   {
@@ -126,7 +123,6 @@ TEST_F(FrameLifecycle, ApplyFrameSizeResizesCanvasAndWindowAndMovesTheButtons) {
 TEST_F(FrameLifecycle, MaximizeActsOnlyWhenResizableIsExactlyOne) {
   for (int resizable : {0, 2, -1}) {
     sim::Reset();
-    FrameWindow w;
     InitFrameWindow(&w, 200, 200, "t", resizable, 1);
     KitOpenWindow(200, 200, KIT_DBLCLKS);
     sim::ClearCalls();
@@ -137,7 +133,6 @@ TEST_F(FrameLifecycle, MaximizeActsOnlyWhenResizableIsExactlyOne) {
     EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
   }
   sim::Reset();
-  FrameWindow w;
   InitFrameWindow(&w, 200, 200, "t", 1, 1);
   KitOpenWindow(200, 200, KIT_DBLCLKS);
   MaximizeFrameWindow(&w);
@@ -149,7 +144,6 @@ TEST_F(FrameLifecycle, MaximizeActsOnlyWhenResizableIsExactlyOne) {
 }
 
 TEST_F(FrameLifecycle, CloseClosesTheWindowAndHandleAndStopsTheThread) {
-  FrameWindow w;
   InitFrameWindow(&w, 200, 200, "t", 1, 1);
   Open(&w);
   const HANDLE thread = tracker_thread.load();

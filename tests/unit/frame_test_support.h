@@ -49,9 +49,12 @@ inline int CountOf(const sim::Picture& p, uint32_t color) {
   return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), color));
 }
 
-// A fixture whose test may open a frame window: the tracking thread is stopped and awaited at
-// the end, before the record is destroyed.
+// A fixture whose test may open its frame window `w`: the tracking thread is stopped and
+// awaited at the end, before the record (a member, so it outlives the test body) is destroyed.
 class FrameTest : public SimTest {
+ public:
+  FrameWindow w;
+
  protected:
   void TearDown() override {
     if (tracker_started_) {

@@ -43,26 +43,31 @@ class Tracking : public FrameTest {
     origin_x = sim::Window().x;
     origin_y = sim::Window().y;
   }
-  // Queues one message and waits until the tracking thread has finished its iteration (each
-  // iteration ends with a flush).
+  // Queues one message and waits until the tracking thread is back waiting on an empty queue:
+  // its iteration has ended (or it waits for the follow-up of a press), so the next message is
+  // taken, not dropped.
   void Send(uint32_t code, int x, int y) {
-    const uint64_t before = sim::PresentCount();
     sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; })) << "message " << code;
+    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
   }
-  // Runs a scripted input and waits until the iteration it caused has ended.
+  // Runs a scripted input and waits in the same way.
   template <typename Input>
   void Step(Input input) {
-    const uint64_t before = sim::PresentCount();
     input();
-    ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+    ASSERT_TRUE(WaitForIdleReader());
+  }
+  // Presses the left button over the corner and waits until the resize polls: it has anchored
+  // at the cursor, so a move from now on resizes.
+  void PressAndWaitForResize() {
+    const int sleeps = sim::SleepCount();
+    sim::PressLeft();
+    ASSERT_TRUE(WaitUntil([&] { return sim::SleepCount() > sleeps; }));
   }
   // Queues a press and its follow-up together, as a quick click gives them.
   void Click(uint32_t first, int x1, int y1, uint32_t then, int x2, int y2) {
-    const uint64_t before = sim::PresentCount();
     sim::QueueMouse(first, x1, y1);
     sim::QueueMouse(then, x2, y2);
-    ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+    ASSERT_TRUE(WaitForIdleReader());
   }
   // The colour at the centre of a button's glyph on the screen.
   uint32_t GlyphAt(const TitleButton& b, int dx, int dy) {
@@ -78,7 +83,6 @@ class Tracking : public FrameTest {
     for (const sim::Call& c : sim::Calls()) n += c.name == name;
     return n;
   }
-  FrameWindow w;
   int origin_x = 0, origin_y = 0;
 };
 
@@ -317,7 +321,7 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   const int cx = origin_x + 195, cy = origin_y + 195;
   Step([&] { sim::MoveCursor(cx, cy); });
   ASSERT_EQ(sim::Window().class_cursor, sim::SizingCursor());
-  sim::PressLeft();
+  PressAndWaitForResize();
   auto size_is = [&](int width, int height) {
     return WaitUntil([&] {
       std::lock_guard<std::mutex> hold(FrameLock());
@@ -356,9 +360,8 @@ TEST_F(Tracking, MessagesQueuedDuringACallbackAreDropped) {
   // The box is open: a click on minimize queues up, and must not act afterwards.
   sim::QueueMouse(WM_LBUTTONDOWN, 134, 15);
   sim::QueueMouse(WM_LBUTTONUP, 134, 15);
-  const uint64_t before = sim::PresentCount();
   callback_released = true;
-  ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+  ASSERT_TRUE(WaitForIdleReader());
   Send(WM_MOUSEMOVE, 100, 100);
   EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
 }
@@ -367,20 +370,19 @@ TEST_F(Tracking, MessagesQueuedDuringACornerResizeAreDropped) {
   OpenIt();
   const int cx = origin_x + 195, cy = origin_y + 195;
   Step([&] { sim::MoveCursor(cx, cy); });
-  sim::PressLeft();
+  PressAndWaitForResize();
   sim::MoveCursor(cx + 20, cy + 20);
   ASSERT_TRUE(WaitUntil([&] { return sim::Window().width == 221; }));
   sim::QueueMouse(WM_LBUTTONUP, 134, 15);  // a release on minimize, queued mid-resize
-  const uint64_t before = sim::PresentCount();
-  sim::ReleaseLeft();
-  ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+  Step([] { sim::ReleaseLeft(); });
   Send(WM_MOUSEMOVE, 100, 100);
   EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
 }
 
 TEST_F(Tracking, WithoutOnCloseTheCloseButtonClosesTheWindowAndTheThreadEnds) {
   OpenIt();
-  Click(WM_LBUTTONDOWN, 186, 15, WM_LBUTTONUP, 186, 15);
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
   EXPECT_TRUE(sim::WaitForThreads(5000));
   EXPECT_FALSE(sim::Window().exists);
   EXPECT_EQ(tracking_stopped.load(), 1);
