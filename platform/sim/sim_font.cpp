@@ -1,0 +1,227 @@
+// The sim's bitmap font: a hand-drawn table of the printable ASCII glyphs and the line renderer.
+#include "platform/sim/sim_font.h"
+
+namespace {
+
+// One glyph, drawn as rows separated by spaces, '#' for ink and '.' for none. Every row is the
+// glyph's width; rows 0-6 stand on the baseline, rows 7-8 are descenders, and rows left out at
+// the end are blank.
+struct Glyph {
+  char ch;
+  const char* rows;
+};
+
+constexpr int kGlyphRows = 9;
+constexpr int kMaxGlyphWidth = 7;
+// The cell row of the glyphs' row 0: three blank rows of leading above the capitals.
+constexpr int kGlyphTop = 4;
+// The box spans the capitals and the descenders.
+constexpr int kBoxTop = 3;
+constexpr int kBoxBottom = 12;
+
+constexpr Glyph kGlyphs[] = {
+    {' ', "..."},
+    {'!', "# # # # # . #"},
+    {'"', "#.# #.#"},
+    {'#', ".#.#. .#.#. ##### .#.#. ##### .#.#. .#.#."},
+    {'$', "..#.. .#### #.#.. .###. ..#.# ####. ..#.."},
+    {'%', "##... ##..# ...#. ..#.. .#... #..## ...##"},
+    {'&', ".##.. #..#. #.#.. .#... #.#.# #..#. .##.#"},
+    {'\'', "# #"},
+    {'(', "..# .#. #.. #.. #.. .#. ..#"},
+    {')', "#.. .#. ..# ..# ..# .#. #.."},
+    {'*', "..... ..#.. #.#.# .###. #.#.# ..#.. ....."},
+    {'+', "..... ..#.. ..#.. ##### ..#.. ..#.. ....."},
+    {',', ".. .. .. .. .. .# .# #."},
+    {'-', ".... .... .... #### .... .... ...."},
+    {'.', ". . . . . . #"},
+    {'/', "..... ....# ...#. ..#.. .#... #.... ....."},
+    {'0', ".###. #...# #..## #.#.# ##..# #...# .###."},
+    {'1', ".#. ##. .#. .#. .#. .#. ###"},
+    {'2', ".###. #...# ....# ...#. ..#.. .#... #####"},
+    {'3', "##### ...#. ..#.. ...#. ....# #...# .###."},
+    {'4', "...#. ..##. .#.#. #..#. ##### ...#. ...#."},
+    {'5', "##### #.... ####. ....# ....# #...# .###."},
+    {'6', "..##. .#... #.... ####. #...# #...# .###."},
+    {'7', "##### ....# ...#. ..#.. .#... .#... .#..."},
+    {'8', ".###. #...# #...# .###. #...# #...# .###."},
+    {'9', ".###. #...# #...# .#### ....# ...#. .##.."},
+    {':', ". . # . . # ."},
+    {';', ".. .. .# .. .. .# #."},
+    {'<', "...# ..#. .#.. #... .#.. ..#. ...#"},
+    {'=', "..... ..... ##### ..... ##### ..... ....."},
+    {'>', "#... .#.. ..#. ...# ..#. .#.. #..."},
+    {'?', ".###. #...# ....# ...#. ..#.. ..... ..#.."},
+    {'@', ".###. #...# ....# .##.# #.#.# #.#.# .###."},
+    {'A', ".###. #...# #...# ##### #...# #...# #...#"},
+    {'B', "####. #...# #...# ####. #...# #...# ####."},
+    {'C', ".###. #...# #.... #.... #.... #...# .###."},
+    {'D', "###.. #..#. #...# #...# #...# #..#. ###.."},
+    {'E', "##### #.... #.... ####. #.... #.... #####"},
+    {'F', "##### #.... #.... ####. #.... #.... #...."},
+    {'G', ".###. #...# #.... #.### #...# #...# .####"},
+    {'H', "#...# #...# #...# ##### #...# #...# #...#"},
+    {'I', "### .#. .#. .#. .#. .#. ###"},
+    {'J', "...# ...# ...# ...# ...# #..# .##."},
+    {'K', "#...# #..#. #.#.. ##... #.#.. #..#. #...#"},
+    {'L', "#... #... #... #... #... #... ####"},
+    {'M', "#.....# ##...## #.#.#.# #..#..# #.....# #.....# #.....#"},
+    {'N', "#...# #...# ##..# #.#.# #..## #...# #...#"},
+    {'O', ".###. #...# #...# #...# #...# #...# .###."},
+    {'P', "####. #...# #...# ####. #.... #.... #...."},
+    {'Q', ".###. #...# #...# #...# #.#.# #..#. .##.#"},
+    {'R', "####. #...# #...# ####. #.#.. #..#. #...#"},
+    {'S', ".#### #.... #.... .###. ....# ....# ####."},
+    {'T', "##### ..#.. ..#.. ..#.. ..#.. ..#.. ..#.."},
+    {'U', "#...# #...# #...# #...# #...# #...# .###."},
+    {'V', "#...# #...# #...# #...# #...# .#.#. ..#.."},
+    {'W', "#.....# #.....# #.....# #..#..# #.#.#.# ##...## #.....#"},
+    {'X', "#...# #...# .#.#. ..#.. .#.#. #...# #...#"},
+    {'Y', "#...# #...# .#.#. ..#.. ..#.. ..#.. ..#.."},
+    {'Z', "##### ....# ...#. ..#.. .#... #.... #####"},
+    {'[', "### #.. #.. #.. #.. #.. ###"},
+    {'\\', "..... #.... .#... ..#.. ...#. ....# ....."},
+    {']', "### ..# ..# ..# ..# ..# ###"},
+    {'^', "..#.. .#.#. #...#"},
+    {'_', "..... ..... ..... ..... ..... ..... ..... #####"},
+    {'`', "#. .#"},
+    {'a', "..... ..... .###. ....# .#### #...# .####"},
+    {'b', "#.... #.... #.##. ##..# #...# #...# ####."},
+    {'c', ".... .... .### #... #... #... .###"},
+    {'d', "....# ....# .##.# #..## #...# #...# .####"},
+    {'e', "..... ..... .###. #...# ##### #.... .###."},
+    {'f', "..## .#.. #### .#.. .#.. .#.. .#.."},
+    {'g', "..... ..... .#### #...# #...# #...# .#### ....# .###."},
+    {'h', "#.... #.... #.##. ##..# #...# #...# #...#"},
+    {'i', "# . # # # # #"},
+    {'j', "..# ... ..# ..# ..# ..# ..# #.# .#."},
+    {'k', "#... #... #..# #.#. ##.. #.#. #..#"},
+    {'l', "#. #. #. #. #. #. .#"},
+    {'m', "....... ....... ###.##. #..#..# #..#..# #..#..# #..#..#"},
+    {'n', "..... ..... #.##. ##..# #...# #...# #...#"},
+    {'o', "..... ..... .###. #...# #...# #...# .###."},
+    {'p', "..... ..... ####. #...# #...# #...# ####. #.... #...."},
+    {'q', "..... ..... .#### #...# #...# #...# .#### ....# ....#"},
+    {'r', ".... .... #.## ##.. #... #... #..."},
+    {'s', ".... .... .### #... .##. ...# ###."},
+    {'t', ".#.. .#.. #### .#.. .#.. .#.. ..##"},
+    {'u', "..... ..... #...# #...# #...# #..## .##.#"},
+    {'v', "..... ..... #...# #...# #...# .#.#. ..#.."},
+    {'w', "....... ....... #.....# #.....# #..#..# #.#.#.# .#...#."},
+    {'x', "..... ..... #...# .#.#. ..#.. .#.#. #...#"},
+    {'y', "..... ..... #...# #...# #...# #...# .#### ....# .###."},
+    {'z', "..... ..... ##### ...#. ..#.. .#... #####"},
+    {'{', "..# .#. .#. #.. .#. .#. ..#"},
+    {'|', "# # # # # # # # #"},
+    {'}', "#.. .#. .#. ..# .#. .#. #.."},
+    {'~', "..... ..... .#... #.#.# ...#. ..... ....."},
+};
+
+constexpr int kFirstGlyph = ' ';
+constexpr int kGlyphCount = static_cast<int>(sizeof(kGlyphs) / sizeof(kGlyphs[0]));
+
+// The width of a glyph: the length of its first row.
+constexpr int GlyphWidth(const char* rows) {
+  int width = 0;
+  while (rows[width] != '\0' && rows[width] != ' ') ++width;
+  return width;
+}
+
+// Whether the table has every printable ASCII byte in order, each glyph with rows of one width
+// made of '#' and '.', no wider than kMaxGlyphWidth and no taller than kGlyphRows.
+constexpr bool TableIsWellFormed() {
+  if (kGlyphCount != 127 - kFirstGlyph) return false;
+  for (int i = 0; i < kGlyphCount; ++i) {
+    if (kGlyphs[i].ch != kFirstGlyph + i) return false;
+    const char* p = kGlyphs[i].rows;
+    const int width = GlyphWidth(p);
+    if (width < 1 || width > kMaxGlyphWidth) return false;
+    int rows = 1;
+    int column = 0;
+    for (; *p != '\0'; ++p) {
+      if (*p == ' ') {
+        if (column != width) return false;
+        column = 0;
+        ++rows;
+      } else if (*p == '#' || *p == '.') {
+        ++column;
+      } else {
+        return false;
+      }
+    }
+    if (column != width || rows > kGlyphRows) return false;
+  }
+  return true;
+}
+
+static_assert(TableIsWellFormed(), "the glyph table must be complete and rectangular");
+
+// The glyph of a byte, or null when the font draws a box for it.
+const Glyph* GlyphOf(unsigned char byte) {
+  if (byte < kFirstGlyph || byte >= kFirstGlyph + kGlyphCount) return nullptr;
+  return &kGlyphs[byte - kFirstGlyph];
+}
+
+// Inks the hollow box of an unknown byte with its left edge at column x.
+void DrawBox(uint8_t* mask, int mask_width, int x) {
+  for (int row = kBoxTop; row <= kBoxBottom; ++row) {
+    uint8_t* line = mask + row * mask_width + x;
+    if (row == kBoxTop || row == kBoxBottom) {
+      for (int col = 0; col < sim::kFontBoxWidth; ++col) line[col] = 1;
+    } else {
+      line[0] = 1;
+      line[sim::kFontBoxWidth - 1] = 1;
+    }
+  }
+}
+
+// Inks a glyph with its left edge at column x.
+void DrawGlyph(const Glyph& glyph, uint8_t* mask, int mask_width, int x) {
+  int row = 0;
+  int col = 0;
+  for (const char* p = glyph.rows; *p != '\0'; ++p) {
+    if (*p == ' ') {
+      ++row;
+      col = 0;
+      continue;
+    }
+    if (*p == '#') mask[(kGlyphTop + row) * mask_width + x + col] = 1;
+    ++col;
+  }
+}
+
+}  // namespace
+
+namespace sim {
+
+// Glyph width, or the box width, plus the gap.
+int FontAdvance(unsigned char byte) {
+  const Glyph* glyph = GlyphOf(byte);
+  return (glyph != nullptr ? GlyphWidth(glyph->rows) : kFontBoxWidth) + 1;
+}
+
+// Sum of the advances of the bytes of text.
+int FontTextWidth(const char* text) {
+  int width = 0;
+  for (const char* p = text; *p != '\0'; ++p) width += FontAdvance(static_cast<unsigned char>(*p));
+  return width;
+}
+
+// Inks each byte's glyph or box cell after cell.
+void FontDrawText(const char* text, uint8_t* mask, int mask_width) {
+  int x = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const unsigned char byte = static_cast<unsigned char>(*p);
+    const int advance = FontAdvance(byte);
+    if (x + advance > mask_width) return;
+    const Glyph* glyph = GlyphOf(byte);
+    if (glyph != nullptr) {
+      DrawGlyph(*glyph, mask, mask_width, x);
+    } else {
+      DrawBox(mask, mask_width, x);
+    }
+    x += advance;
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,22 @@
+// The simulated host's bitmap font: proportional ASCII glyphs in 16-pixel cells, boxes otherwise.
+#pragma once
+
+#include <cstdint>
+
+namespace sim {
+
+// Height of every cell, and so of every rendered line.
+constexpr int kFontCellHeight = 16;
+// Width of the hollow box drawn for a byte the font has no glyph for (any byte >= 0x80 among
+// them, so a two-byte GBK character shows as two boxes).
+constexpr int kFontBoxWidth = 7;
+
+// How far a byte moves the pen: its glyph's width plus a one-pixel gap.
+int FontAdvance(unsigned char byte);
+// The width of a line's cell box: the sum of the advances of its bytes.
+int FontTextWidth(const char* text);
+// Inks text into a zeroed mask of mask_width x kFontCellHeight bytes, row by row (non-zero is
+// ink), with the first cell at the left edge; mask_width is FontTextWidth(text) or more.
+void FontDrawText(const char* text, uint8_t* mask, int mask_width);
+
+}  // namespace sim

@@ -1,0 +1,100 @@
+// The kit's window host for the simulation: the window lives in the simulated window manager,
+// presenting keeps a copy of the canvas, and text comes from the sim's bitmap font.
+//
+// Host calls are the kit's own doing, not the program's, so none of them enters the call log.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kit/kit_host.h"
+#include "platform/sim/sim.h"
+#include "platform/sim/sim_font.h"
+#include "platform/sim/sim_state.h"
+
+using namespace sim_internal;
+
+// Creates the kit window: a captioned fixed-frame window at the default position. The sim has no
+// window thread to wait for, so the window is shown when this returns.
+KitNativeHandle HostOpenWindow(int width, int height, int flags) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.window != nullptr) s.window->exists = false;
+  s.windows.emplace_back();
+  SimWindow* w = &s.windows.back();
+  w->exists = true;
+  w->style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE;
+  const int outer_width = ClampWidth(CaptionedOuterWidth(width));
+  const int outer_height = ClampHeight(CaptionedOuterHeight(height));
+  w->rect = RECT{sim::kDefaultX, sim::kDefaultY, sim::kDefaultX + outer_width,
+                 sim::kDefaultY + outer_height};
+  w->normal = w->rect;
+  w->show_cmd = SW_SHOWNORMAL;
+  w->class_cursor = SystemCursor(kArrowCursorId);
+  w->double_clicks = (flags & KIT_DBLCLKS) != 0;
+  s.window = w;
+  s.dragging = false;
+  s.last_press = LastPress{};
+  return w;
+}
+
+// The window is gone for good; readers of the mouse queue are woken outside the state's mutex.
+void HostCloseWindow() {
+  SimState& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.window != nullptr) s.window->exists = false;
+    s.dragging = false;
+  }
+  KitCoreWindowClosed();
+}
+
+// The last window opened, gone or not; null before any (and after a Reset).
+KitNativeHandle HostWindowHandle() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.window;
+}
+
+// Keeps the canvas as presented. Runs under the kit lock, so it only copies: the buffer is
+// reused, and the colour order is converted when a test reads the picture. A window that is gone
+// shows nothing, as painting a destroyed window does nothing.
+void HostPresent(const uint32_t* pixels, int width, int height) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.window == nullptr || !s.window->exists) return;
+  const size_t count =
+      (pixels != nullptr && width > 0 && height > 0) ? static_cast<size_t>(width) * height : 0;
+  s.canvas.assign(pixels, pixels + count);
+  s.canvas_width = count != 0 ? width : 0;
+  s.canvas_height = count != 0 ? height : 0;
+  ++s.presents;
+}
+
+// Sizes the window for a captioned client area of width x height, keeping its position.
+void HostSizeWindowForClient(int width, int height) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  SimWindow* w = s.window;
+  if (w == nullptr || !w->exists) return;
+  w->rect.right = w->rect.left + ClampWidth(CaptionedOuterWidth(width));
+  w->rect.bottom = w->rect.top + ClampHeight(CaptionedOuterHeight(height));
+}
+
+// Renders into one buffer that only ever grows: the frame loop draws text every pass and must not
+// allocate for it. The kit lock, held by the caller, serialises the use of the buffer.
+KitTextMask HostRenderText(const char* text) {
+  static std::vector<uint8_t>* const buffer =
+      new std::vector<uint8_t>(static_cast<size_t>(256) * sim::kFontCellHeight);
+  if (text == nullptr) text = "";
+  const int width = sim::FontTextWidth(text);
+  const size_t size = static_cast<size_t>(width) * sim::kFontCellHeight;
+  if (buffer->size() < size) buffer->resize(size);
+  std::memset(buffer->data(), 0, size);
+  sim::FontDrawText(text, buffer->data(), width);
+  KitTextMask mask;
+  mask.width = width;
+  mask.height = sim::kFontCellHeight;
+  mask.bits = buffer->data();
+  return mask;
+}

@@ -1,0 +1,141 @@
+// The simulated window manager's process-wide state, shared by the native calls and the kit host.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/native_window.h"
+#include "platform/sim/sim.h"
+
+// The one top-level window of the simulation. Once created it is never freed, so a handle kept
+// past a close or a Reset still points at memory that says the window is gone.
+struct SimWindow {
+  bool exists = false;
+  LONG style = 0;
+  RECT rect{};    // outer rectangle, screen pixels
+  RECT normal{};  // where SW_SHOWNORMAL puts it back while maximized or minimized
+  std::string text;
+  UINT show_cmd = SW_SHOWNORMAL;
+  HCURSOR class_cursor = nullptr;
+  bool double_clicks = false;
+};
+
+// A thread handle from CreateThread; kept forever so that a second CloseHandle can be refused.
+struct SimObject {
+  bool open = true;
+};
+
+namespace sim_internal {
+
+// Windows' metrics for a 1920 x 1080 screen at 100 %, and the sizes derived from them.
+constexpr int kCaptionHeight = 23;
+constexpr int kFixedFrame = 3;
+constexpr int kFullScreenHeight = 1017;
+constexpr int kMaximizedWidth = 1936;
+constexpr int kMaximizedHeight = 1056;
+constexpr int kMaxTrackWidth = sim::kScreenWidth + 12;
+constexpr int kMaxTrackHeight = sim::kScreenHeight + 12;
+constexpr int kTaskbarHeight = 40;
+constexpr int kWorkAreaWidth = sim::kScreenWidth;
+constexpr int kWorkAreaHeight = sim::kScreenHeight - kTaskbarHeight;
+// Where and how big Windows shows a minimized top-level window.
+constexpr int kMinimizedPosition = -32000;
+constexpr int kMinimizedWidth = 160;
+constexpr int kMinimizedHeight = 28;
+// The system cursor ids of IDC_ARROW and IDC_SIZENWSE.
+constexpr uintptr_t kArrowCursorId = 32512;
+constexpr uintptr_t kSizingCursorId = 32642;
+// GetDoubleClickTime() and half of SM_CXDOUBLECLK / SM_CYDOUBLECLK.
+constexpr std::chrono::milliseconds kDoubleClickTime{500};
+constexpr int kDoubleClickSlop = 2;
+
+// A MessageBoxA that waits for AnswerBox; lives on the stack of the thread that shows it.
+struct OpenBox {
+  int answer = 0;
+  bool answered = false;
+};
+
+// One logged native call, kept without heap allocations: the name is the literal the call passes,
+// the arguments sit in place, and text stays empty (so unallocated) for calls without one. The
+// tracking thread logs on every mouse message, and its iterations must not allocate.
+struct LoggedCall {
+  static constexpr int kMaxArgs = 7;  // SetWindowPos has the most
+  const char* name = "";
+  int count = 0;
+  int64_t args[kMaxArgs] = {};
+  std::string text;
+};
+// Entries the log holds before it first grows; ClearCalls and Reset keep the room.
+constexpr size_t kLogReserve = 4096;
+
+// The last press that reached the client area, for pairing a double click.
+struct LastPress {
+  bool valid = false;
+  std::chrono::steady_clock::time_point time;
+  POINT at{};  // screen position
+};
+
+struct SimState {
+  std::mutex lock;                  // guards every field below
+  std::condition_variable changed;  // a box opened or was answered, or a thread ended
+  // Keeps scripted input in the order it was made: a message is queued to the kit after `lock`
+  // is released, and two scripting threads must not overtake each other in between.
+  std::mutex input_order;
+
+  std::deque<SimWindow> windows;  // every window ever made; a deque never moves its elements
+  SimWindow* window = nullptr;    // the kit window, null until one is opened (and after Reset)
+
+  POINT cursor{};
+  bool left_down = false;
+  bool dragging = false;  // a caption drag runs: the window follows the cursor
+  POINT drag_cursor{};    // cursor and window position where the drag started
+  POINT drag_window{};
+  LastPress last_press;
+
+  std::vector<LoggedCall> calls;
+  std::vector<sim::Box> boxes;
+  std::deque<int> answers;          // preset answers, oldest first
+  std::deque<OpenBox*> open_boxes;  // boxes waiting for AnswerBox, oldest first
+
+  std::vector<uint32_t> canvas;  // last presented canvas, 0x00RRGGBB as the kit holds it
+  int canvas_width = 0;
+  int canvas_height = 0;
+  uint64_t presents = 0;
+
+  std::deque<SimObject> thread_handles;
+  int threads_started = 0;
+  int threads_running = 0;
+  uint64_t generation = 0;  // bumped by Reset, so threads of an earlier test do not count down
+
+  // Outside `lock`: Sleep runs every 10 ms on two threads and needs nothing else of the state.
+  std::atomic<int> sleeps{0};
+};
+
+// The one state of the process; never destroyed (see the definition).
+SimState& State();
+
+// The window the handle names when it is the kit window and still exists; null otherwise.
+SimWindow* LiveWindow(SimState& state, HWND handle);
+
+// Width and height of an outer rectangle.
+inline int Width(const RECT& r) { return r.right - r.left; }
+inline int Height(const RECT& r) { return r.bottom - r.top; }
+
+// Outer size clamped as Windows' default WM_WINDOWPOSCHANGING handling clamps a top-level window.
+int ClampWidth(int width);
+int ClampHeight(int height);
+
+// The outer width and height of a captioned fixed-frame window with a client of width x height.
+int CaptionedOuterWidth(int client_width);
+int CaptionedOuterHeight(int client_height);
+
+// The cursor handle LoadCursorA gives for a system cursor id.
+HCURSOR SystemCursor(uintptr_t id);
+
+}  // namespace sim_internal

@@ -1,0 +1,743 @@
+// The simulated window manager: the Windows calls of native_window.h and the scripting and
+// read-back API of sim.h, over one process-wide state.
+//
+// Locking: the state's mutex is never held while calling into the kit core (KitCore*), while a
+// MessageBoxA waits for its answer, or while sleeping. The kit core calls the host (HostPresent,
+// HostRenderText) with the kit lock held, and those take the state's mutex, so the only order
+// ever taken is kit lock, then state mutex.
+//
+// The call log holds every native call the program makes except Sleep: the tracking thread and
+// the frame loop sleep every 10 ms, and logging that would grow the log without bound.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <initializer_list>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/kit/kit_host.h"
+#include "platform/native_window.h"
+#include "platform/sim/sim.h"
+#include "platform/sim/sim_state.h"
+
+namespace sim_internal {
+
+// Allocated once and never destroyed: a system close ends the process with std::exit while the
+// frame loop and the tracking thread still run, and no exit-time destructor may pull the state
+// from under them.
+SimState& State() {
+  static SimState* const state = [] {
+    SimState* made = new SimState;
+    made->calls.reserve(kLogReserve);
+    return made;
+  }();
+  return *state;
+}
+
+// The handle when it names the live kit window.
+SimWindow* LiveWindow(SimState& state, HWND handle) {
+  if (handle == nullptr || handle != state.window || !handle->exists) return nullptr;
+  return handle;
+}
+
+// Clamps an outer width to [0, SM_CXMAXTRACK].
+int ClampWidth(int width) { return std::min(std::max(width, 0), kMaxTrackWidth); }
+
+// Clamps an outer height to [0, SM_CYMAXTRACK].
+int ClampHeight(int height) { return std::min(std::max(height, 0), kMaxTrackHeight); }
+
+// Client width plus the fixed frame on both sides.
+int CaptionedOuterWidth(int client_width) { return std::max(client_width, 0) + 2 * kFixedFrame; }
+
+// Client height plus the caption and the fixed frame above and below.
+int CaptionedOuterHeight(int client_height) {
+  return std::max(client_height, 0) + kCaptionHeight + 2 * kFixedFrame;
+}
+
+// System cursors are shared resources with small handle values, which is what lets the program
+// pass them through SetClassLongA's 32-bit LONG.
+HCURSOR SystemCursor(uintptr_t id) { return reinterpret_cast<HCURSOR>(id); }
+
+}  // namespace sim_internal
+
+using namespace sim_internal;
+
+namespace {
+
+// The non-client insets a style gives a top-level window.
+struct Insets {
+  int side = 0;     // left, right and bottom frame (the top frame too, above the caption)
+  int caption = 0;  // caption height below the top frame
+};
+
+// Frame thickness follows the style bits as Windows draws them: a caption (which includes the
+// dialog frame) or a dialog frame gives the 3-px fixed frame, a thin border alone 1 px.
+Insets InsetsOf(LONG style) {
+  Insets in;
+  if ((style & WS_CAPTION) == WS_CAPTION) in.caption = kCaptionHeight;
+  if (style & WS_DLGFRAME) {
+    in.side = kFixedFrame;
+  } else if (style & WS_BORDER) {
+    in.side = 1;
+  }
+  return in;
+}
+
+// A pointer or handle as the integer the call log records.
+int64_t Value(const void* pointer) {
+  return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer));
+}
+
+// Appends one native call to the log; call with the state's mutex held.
+void Log(SimState& s, const char* name, std::initializer_list<int64_t> args,
+         const char* text = nullptr) {
+  s.calls.emplace_back();
+  LoggedCall& call = s.calls.back();
+  call.name = name;
+  for (const int64_t arg : args) {
+    if (call.count == LoggedCall::kMaxArgs) break;
+    call.args[call.count++] = arg;
+  }
+  if (text != nullptr) call.text = text;
+}
+
+// Where a maximized window goes: a bordered one to (0, 0) at the maximized size; a borderless
+// one, which has no frame to hide off-screen, fills the work area above the taskbar.
+RECT MaximizedRect(LONG style) {
+  const Insets in = InsetsOf(style);
+  if (in.side == 0 && in.caption == 0) return RECT{0, 0, kWorkAreaWidth, kWorkAreaHeight};
+  return RECT{0, 0, kMaximizedWidth, kMaximizedHeight};
+}
+
+// The cursor in client coordinates when a mouse message would reach the kit window there: the
+// window exists, is visible and not minimized, no caption drag runs (it captures the mouse) and
+// no box is open (a modal box disables its owner).
+bool ClientPointUnderCursor(const SimState& s, POINT* client) {
+  const SimWindow* w = s.window;
+  if (w == nullptr || !w->exists || !(w->style & WS_VISIBLE)) return false;
+  if (w->show_cmd == SW_SHOWMINIMIZED || s.dragging || !s.open_boxes.empty()) return false;
+  const Insets in = InsetsOf(w->style);
+  const int width = Width(w->rect) - 2 * in.side;
+  const int height = Height(w->rect) - in.caption - 2 * in.side;
+  const int x = s.cursor.x - (w->rect.left + in.side);
+  const int y = s.cursor.y - (w->rect.top + in.side + in.caption);
+  if (x < 0 || y < 0 || x >= width || y >= height) return false;
+  *client = POINT{x, y};
+  return true;
+}
+
+// A mouse message as the kit's window thread builds it from a Windows message.
+KitMouseMessage MouseMessage(uint32_t code, int x, int y, bool lbutton) {
+  KitMouseMessage m{};
+  m.message = code;
+  m.lbutton = lbutton;
+  m.x = static_cast<int16_t>(x);
+  m.y = static_cast<int16_t>(y);
+  return m;
+}
+
+// A posted mouse message as the kit's window procedure reads it: the point packed in lparam
+// (signed 16-bit halves, x low), the key state in wparam's MK_ flags, the wheel delta in its
+// high half.
+KitMouseMessage PostedMouseMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  const uint32_t point = static_cast<uint32_t>(lparam);
+  KitMouseMessage m = MouseMessage(message, static_cast<int16_t>(point & 0xFFFF),
+                                   static_cast<int16_t>(point >> 16), (wparam & 0x0001) != 0);
+  m.rbutton = (wparam & 0x0002) != 0;
+  m.shift = (wparam & 0x0004) != 0;
+  m.ctrl = (wparam & 0x0008) != 0;
+  m.mbutton = (wparam & 0x0010) != 0;
+  if (message == WM_MOUSEWHEEL) m.wheel = static_cast<int16_t>((wparam >> 16) & 0xFFFF);
+  return m;
+}
+
+// Whether a press at the cursor now completes a double click with the last client press.
+bool PairsWithLastPress(const SimState& s, std::chrono::steady_clock::time_point now) {
+  if (!s.last_press.valid) return false;
+  if (now - s.last_press.time >= kDoubleClickTime) return false;
+  return std::abs(s.cursor.x - s.last_press.at.x) <= kDoubleClickSlop &&
+         std::abs(s.cursor.y - s.last_press.at.y) <= kDoubleClickSlop;
+}
+
+}  // namespace
+
+// ---- The Windows calls ----
+
+// Only GWL_STYLE is kept; the new style takes effect on the frame at once.
+LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "SetWindowLongA", {Value(window), index, value});
+  SimWindow* w = LiveWindow(s, window);
+  if (w == nullptr || index != GWL_STYLE) return 0;
+  const LONG old = w->style;
+  w->style = value;
+  if (!(value & WS_VISIBLE)) s.dragging = false;
+  return old;
+}
+
+// Reads the style back; other indexes read as 0.
+LONG WINAPI GetWindowLongA(HWND window, int index) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "GetWindowLongA", {Value(window), index});
+  SimWindow* w = LiveWindow(s, window);
+  if (w == nullptr || index != GWL_STYLE) return 0;
+  return w->style;
+}
+
+// The z-order is not modelled; the size is clamped to the maximum tracking size and to 0.
+BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "SetWindowPos", {Value(window), Value(insert_after), x, y, cx, cy, flags});
+  SimWindow* w = LiveWindow(s, window);
+  if (w == nullptr) return FALSE;
+  int left = w->rect.left;
+  int top = w->rect.top;
+  int width = Width(w->rect);
+  int height = Height(w->rect);
+  if (!(flags & SWP_NOMOVE)) {
+    left = x;
+    top = y;
+  }
+  if (!(flags & SWP_NOSIZE)) {
+    width = ClampWidth(cx);
+    height = ClampHeight(cy);
+  }
+  w->rect = RECT{left, top, left + width, top + height};
+  return TRUE;
+}
+
+// The outer rectangle in screen pixels.
+BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "GetWindowRect", {Value(window), Value(rect)});
+  SimWindow* w = LiveWindow(s, window);
+  if (w == nullptr || rect == nullptr) return FALSE;
+  *rect = w->rect;
+  return TRUE;
+}
+
+// Keeps the window text (what the taskbar shows).
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "SetWindowTextA", {Value(window), Value(text)}, text);
+  SimWindow* w = LiveWindow(s, window);
+  if (w == nullptr) return FALSE;
+  w->text = text != nullptr ? text : "";
+  return TRUE;
+}
+
+// Returns whether the window was visible before, as Windows does. The show state is kept apart
+// from the style (no WS_MAXIMIZE / WS_MINIMIZE bits), so the style reads back as it was set.
+BOOL WINAPI ShowWindow(HWND window, int command) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "ShowWindow", {Value(window), command});
+  SimWindow* w = LiveWindow(s, window);
+  if (w == nullptr) return FALSE;
+  const BOOL was_visible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+  switch (command) {
+    case 0:  // SW_HIDE
+      w->style &= ~WS_VISIBLE;
+      s.dragging = false;
+      return was_visible;
+    case SW_SHOWNORMAL:
+    case 9:  // SW_RESTORE
+      if (w->show_cmd != SW_SHOWNORMAL) {
+        w->rect = w->normal;
+        w->show_cmd = SW_SHOWNORMAL;
+      }
+      break;
+    case SW_SHOWMINIMIZED:
+    case 6:  // SW_MINIMIZE
+    case 7:  // SW_SHOWMINNOACTIVE
+      if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
+      if (w->show_cmd != SW_SHOWMINIMIZED) {
+        w->rect = RECT{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + kMinimizedWidth,
+                       kMinimizedPosition + kMinimizedHeight};
+        w->show_cmd = SW_SHOWMINIMIZED;
+      }
+      s.dragging = false;
+      break;
+    case SW_SHOWMAXIMIZED:
+      // Already maximized: Windows leaves the window where it is, whatever its size now.
+      if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
+      if (w->show_cmd != SW_SHOWMAXIMIZED) {
+        w->rect = MaximizedRect(w->style);
+        w->show_cmd = SW_SHOWMAXIMIZED;
+      }
+      break;
+    case 4:  // SW_SHOWNOACTIVATE
+    case 5:  // SW_SHOW
+    case 8:  // SW_SHOWNA
+      break;
+    default:
+      return was_visible;
+  }
+  w->style |= WS_VISIBLE;
+  return was_visible;
+}
+
+// The fixed metrics of the simulated screen; unknown indexes give 0, as in Windows.
+int WINAPI GetSystemMetrics(int index) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "GetSystemMetrics", {index});
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+      return sim::kScreenWidth;
+    case SM_CYSCREEN:
+      return sim::kScreenHeight;
+    case SM_CYCAPTION:
+      return kCaptionHeight;
+    case SM_CXFIXEDFRAME:
+    case SM_CYFIXEDFRAME:
+      return kFixedFrame;
+    case SM_CYFULLSCREEN:
+      return kFullScreenHeight;
+    case SM_CXMAXIMIZED:
+      return kMaximizedWidth;
+    case SM_CYMAXIMIZED:
+      return kMaximizedHeight;
+    case SM_CXMAXTRACK:
+      return kMaxTrackWidth;
+    case SM_CYMAXTRACK:
+      return kMaxTrackHeight;
+    default:
+      return 0;
+  }
+}
+
+// Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit Windows,
+// which is the value the program sets; this host's own sizeof is accepted as well.
+BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "GetWindowPlacement", {Value(window), Value(placement)});
+  SimWindow* w = LiveWindow(s, window);
+  if (w == nullptr || placement == nullptr) return FALSE;
+  if (placement->length != 44 && placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+  placement->flags = 0;
+  placement->showCmd = w->show_cmd;
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  // Workspace coordinates equal screen coordinates with the taskbar at the bottom.
+  placement->rcNormalPosition = w->show_cmd == SW_SHOWNORMAL ? w->rect : w->normal;
+  return TRUE;
+}
+
+// The simulated cursor in screen pixels.
+BOOL WINAPI GetCursorPos(LPPOINT point) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "GetCursorPos", {Value(point)});
+  if (point == nullptr) return FALSE;
+  *point = s.cursor;
+  return TRUE;
+}
+
+// Only the left button is simulated; bit 15 (the sign bit of SHORT) means down now.
+SHORT WINAPI GetAsyncKeyState(int key) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "GetAsyncKeyState", {key});
+  if (key == VK_LBUTTON && s.left_down) return static_cast<SHORT>(-0x8000);
+  return 0;
+}
+
+// System cursors only: an instance handle names an application's resources, of which the
+// simulated program has none.
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+  Log(s, "LoadCursorA", {Value(instance), static_cast<int64_t>(id)});
+  if (instance != nullptr || id == 0 || id > 0xFFFF) return nullptr;
+  return SystemCursor(id);
+}
+
+// Only GCL_HCURSOR is kept; returns the previous class cursor.
+DWORD WINAPI SetClassLongA(HWND window, int index, LONG value) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "SetClassLongA", {Value(window), index, value});
+  SimWindow* w = LiveWindow(s, window);
+  if (w == nullptr || index != GCL_HCURSOR) return 0;
+  const DWORD old = static_cast<DWORD>(reinterpret_cast<uintptr_t>(w->class_cursor));
+  w->class_cursor = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(static_cast<DWORD>(value)));
+  return old;
+}
+
+// A posted message reaches the kit window's procedure like any other. A mouse message is queued
+// by the kit as if the mouse had made it, even while a box is open or the window is minimized:
+// those stop input, not posted messages. Of what the kit hands on to the default window
+// procedure only a caption press does something here: with the left button down it starts the
+// system's move loop, in which the window follows the cursor until the button is released.
+// Other messages are only logged.
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> order(s.input_order);
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    Log(s, "PostMessageA",
+        {Value(window), message, static_cast<int64_t>(wparam), static_cast<int64_t>(lparam)});
+    SimWindow* w = LiveWindow(s, window);
+    if (w == nullptr) return FALSE;
+    if (message == WM_NCLBUTTONDOWN && wparam == HTCAPTION && s.left_down && !s.dragging &&
+        (w->style & WS_VISIBLE) && w->show_cmd != SW_SHOWMINIMIZED) {
+      s.dragging = true;
+      s.drag_cursor = s.cursor;
+      s.drag_window = POINT{w->rect.left, w->rect.top};
+    }
+    if (message < WM_MOUSEMOVE || message > WM_MOUSEWHEEL) return TRUE;
+  }
+  KitCoreQueueMouseMessage(PostedMouseMessage(message, wparam, lparam));
+  return TRUE;
+}
+
+// Shows the box: answers at once with a preset answer, else waits until AnswerBox. The state's
+// mutex is released while waiting.
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  SimState& s = State();
+  std::unique_lock<std::mutex> hold(s.lock);
+  Log(s, "MessageBoxA", {Value(owner), Value(text), Value(caption), type}, text);
+  // A null caption shows as "Error", as in Windows.
+  s.boxes.push_back(
+      sim::Box{owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type});
+  if (!s.answers.empty()) {
+    const int answer = s.answers.front();
+    s.answers.pop_front();
+    return answer;
+  }
+  OpenBox box;
+  s.open_boxes.push_back(&box);
+  s.changed.notify_all();
+  // A Reset drops the box from the list unanswered: a program thread left in a box from an
+  // earlier test then stays in it, rather than running on into the next test.
+  s.changed.wait(hold, [&] { return box.answered; });
+  return box.answer;
+}
+
+// Starts a real detached thread running routine(parameter) at once.
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size,
+                           LPTHREAD_START_ROUTINE routine, LPVOID parameter, DWORD flags,
+                           LPDWORD thread_id) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "CreateThread",
+      {Value(security), static_cast<int64_t>(stack_size),
+       static_cast<int64_t>(reinterpret_cast<intptr_t>(routine)), Value(parameter), flags,
+       Value(thread_id)});
+  if (routine == nullptr) return nullptr;
+  const uint64_t generation = s.generation;
+  try {
+    std::thread([routine, parameter, generation] {
+      routine(parameter);
+      SimState& state = State();
+      {
+        std::lock_guard<std::mutex> done(state.lock);
+        if (state.generation == generation) --state.threads_running;
+      }
+      state.changed.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  ++s.threads_started;
+  ++s.threads_running;
+  s.thread_handles.emplace_back();
+  if (thread_id != nullptr) *thread_id = static_cast<DWORD>(s.thread_handles.size());
+  return &s.thread_handles.back();
+}
+
+// Releases a thread handle; the thread runs on. A handle is closed once.
+BOOL WINAPI CloseHandle(HANDLE handle) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Log(s, "CloseHandle", {Value(handle)});
+  for (SimObject& object : s.thread_handles) {
+    if (&object == handle && object.open) {
+      object.open = false;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// A real pause, not logged (see the top of this file).
+void WINAPI Sleep(DWORD milliseconds) {
+  if (milliseconds == 0) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+  State().sleeps.fetch_add(1);
+}
+
+// ---- Scripting and reading back ----
+
+namespace sim {
+
+// Back to the start for the next test; see sim.h.
+void Reset() {
+  SimState& s = State();
+  {
+    std::lock_guard<std::mutex> order(s.input_order);
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.window != nullptr) s.window->exists = false;
+    s.window = nullptr;
+    s.cursor = POINT{0, 0};
+    s.left_down = false;
+    s.dragging = false;
+    s.last_press = LastPress{};
+    s.calls.clear();
+    s.boxes.clear();
+    s.answers.clear();
+    s.open_boxes.clear();
+    s.canvas.clear();
+    s.canvas_width = s.canvas_height = 0;
+    s.presents = 0;
+    s.threads_started = 0;
+    s.threads_running = 0;
+    ++s.generation;
+    s.sleeps = 0;
+  }
+  s.changed.notify_all();
+  KitCoreReset();
+}
+
+// Queues exactly the given message; only the left-button flag is filled in.
+void QueueMouse(uint32_t message, int x, int y) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> order(s.input_order);
+  bool lbutton;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    lbutton = s.left_down;
+  }
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) lbutton = true;
+  if (message == WM_LBUTTONUP) lbutton = false;
+  KitCoreQueueMouseMessage(MouseMessage(message, x, y, lbutton));
+}
+
+// Moves the cursor, and the window with it while a caption drag runs.
+void MoveCursor(int x, int y) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> order(s.input_order);
+  KitMouseMessage message{};
+  bool queue = false;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.cursor = POINT{x, y};
+    SimWindow* w = s.window;
+    if (s.dragging && w != nullptr && w->exists) {
+      // The move loop keeps the window's offset from the cursor as it was when the drag began.
+      const int left = s.drag_window.x + (x - s.drag_cursor.x);
+      const int top = s.drag_window.y + (y - s.drag_cursor.y);
+      w->rect = RECT{left, top, left + Width(w->rect), top + Height(w->rect)};
+    }
+    POINT client;
+    if (ClientPointUnderCursor(s, &client)) {
+      message = MouseMessage(WM_MOUSEMOVE, client.x, client.y, s.left_down);
+      queue = true;
+    }
+  }
+  if (queue) KitCoreQueueMouseMessage(message);
+}
+
+// A press while the button is already down is no press at all, as with a real mouse.
+void PressLeft() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> order(s.input_order);
+  KitMouseMessage message{};
+  bool queue = false;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.left_down) return;
+    s.left_down = true;
+    POINT client;
+    if (!ClientPointUnderCursor(s, &client)) {
+      s.last_press.valid = false;
+      return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    uint32_t code = WM_LBUTTONDOWN;
+    if (s.window->double_clicks && PairsWithLastPress(s, now)) {
+      // The press after a double click starts a new pair.
+      code = WM_LBUTTONDBLCLK;
+      s.last_press.valid = false;
+    } else {
+      s.last_press = LastPress{true, now, s.cursor};
+    }
+    message = MouseMessage(code, client.x, client.y, true);
+    queue = true;
+  }
+  if (queue) KitCoreQueueMouseMessage(message);
+}
+
+// Ends a caption drag without a message, as the move loop eats the release.
+void ReleaseLeft() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> order(s.input_order);
+  KitMouseMessage message{};
+  bool queue = false;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.left_down) return;
+    s.left_down = false;
+    if (s.dragging) {
+      s.dragging = false;
+      return;
+    }
+    POINT client;
+    if (ClientPointUnderCursor(s, &client)) {
+      message = MouseMessage(WM_LBUTTONUP, client.x, client.y, false);
+      queue = true;
+    }
+  }
+  if (queue) KitCoreQueueMouseMessage(message);
+}
+
+// Queues an answer for a later MessageBoxA.
+void SetNextBoxAnswer(int answer) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.answers.push_back(answer);
+}
+
+// Waits until some MessageBoxA is blocked for an answer.
+bool WaitForBox(int timeout_ms) {
+  SimState& s = State();
+  std::unique_lock<std::mutex> hold(s.lock);
+  return s.changed.wait_for(hold, std::chrono::milliseconds(std::max(timeout_ms, 0)),
+                            [&] { return !s.open_boxes.empty(); });
+}
+
+// Answers the oldest open box; with none open there is nothing to answer.
+void AnswerBox(int answer) {
+  SimState& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.open_boxes.empty()) return;
+    OpenBox* box = s.open_boxes.front();
+    s.open_boxes.pop_front();
+    box->answer = answer;
+    box->answered = true;
+  }
+  s.changed.notify_all();
+}
+
+// The kit window's WM_CLOSE: the window goes, then the normal process exit runs (exit handlers
+// included) from this thread while the program's threads are where they are.
+void DeliverSystemClose() {
+  HostCloseWindow();
+  std::exit(0);
+}
+
+// A snapshot of the kit window as the window manager knows it.
+WindowState Window() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  WindowState state;
+  const SimWindow* w = s.window;
+  if (w == nullptr) return state;
+  state.exists = w->exists;
+  state.style = w->style;
+  state.x = w->rect.left;
+  state.y = w->rect.top;
+  state.width = Width(w->rect);
+  state.height = Height(w->rect);
+  state.text = w->text;
+  state.show_cmd = w->show_cmd;
+  state.class_cursor = w->class_cursor;
+  state.dragging = s.dragging;
+  state.double_clicks = w->double_clicks;
+  return state;
+}
+
+// The last presented canvas in the program's colour order.
+Picture Presented() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Picture picture;
+  picture.width = s.canvas_width;
+  picture.height = s.canvas_height;
+  picture.pixels.reserve(s.canvas.size());
+  for (uint32_t rgb : s.canvas) {
+    // 0x00RRGGBB as the canvas holds it, to 0x00BBGGRR as the program names colours.
+    picture.pixels.push_back(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+  }
+  return picture;
+}
+
+// How many presents reached a live window since the last Reset.
+uint64_t PresentCount() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.presents;
+}
+
+// A copy of the call log.
+std::vector<Call> Calls() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  std::vector<Call> calls;
+  calls.reserve(s.calls.size());
+  for (const LoggedCall& logged : s.calls) {
+    Call call;
+    call.name = logged.name;
+    call.args.assign(logged.args, logged.args + logged.count);
+    call.text = logged.text;
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+// Empties the call log.
+void ClearCalls() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.calls.clear();
+}
+
+// Every box shown since the last Reset, answered or not.
+std::vector<Box> Boxes() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.boxes;
+}
+
+// The sim runs no refresh timer of its own; tests drive the kit's refresh with simulated time.
+void RefreshTick(uint64_t now_ms) { KitCoreRefreshTick(now_ms); }
+
+// Threads CreateThread started since the last Reset.
+int ThreadsStarted() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.threads_started;
+}
+
+// Waits until every thread started since the last Reset has returned.
+bool WaitForThreads(int timeout_ms) {
+  SimState& s = State();
+  std::unique_lock<std::mutex> hold(s.lock);
+  return s.changed.wait_for(hold, std::chrono::milliseconds(std::max(timeout_ms, 0)),
+                            [&] { return s.threads_running == 0; });
+}
+
+// Sleep calls whose pause has passed since the last Reset.
+int SleepCount() { return State().sleeps.load(); }
+
+// The handle LoadCursorA gives for IDC_ARROW.
+HCURSOR ArrowCursor() { return SystemCursor(kArrowCursorId); }
+
+// The handle LoadCursorA gives for IDC_SIZENWSE.
+HCURSOR SizingCursor() { return SystemCursor(kSizingCursorId); }
+
+}  // namespace sim
