@@ -23,7 +23,7 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags) {
   s.windows.emplace_back();
   SimWindow* w = &s.windows.back();
   w->exists = true;
-  w->style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE;
+  w->style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPSIBLINGS;
   const int outer_width = ClampWidth(CaptionedOuterWidth(width));
   const int outer_height = ClampHeight(CaptionedOuterHeight(height));
   w->rect = RECT{sim::kDefaultX, sim::kDefaultY, sim::kDefaultX + outer_width,

@@ -164,7 +164,8 @@ bool PairsWithLastPress(const SimState& s, std::chrono::steady_clock::time_point
 
 // ---- The Windows calls ----
 
-// Only GWL_STYLE is kept; the new style takes effect on the frame at once.
+// Only GWL_STYLE is kept; the new style takes effect on the frame at once. A top-level window
+// always clips its siblings: Windows adds WS_CLIPSIBLINGS to whatever style is set.
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -172,7 +173,7 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
   SimWindow* w = LiveWindow(s, window);
   if (w == nullptr || index != GWL_STYLE) return 0;
   const LONG old = w->style;
-  w->style = value;
+  w->style = value | WS_CLIPSIBLINGS;
   if (!(value & WS_VISIBLE)) s.dragging = false;
   return old;
 }

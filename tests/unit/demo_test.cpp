@@ -75,7 +75,7 @@ TEST_F(Demo, EachPassCentresHelloWorldAndPutsGoodMorningTopLeftInBlackWithoutABo
   EXPECT_EQ(p.At(100, 100), 0xFFFFFFu);
   // The window is the borderless 201 x 201 one, titled Tarnwick.
   EXPECT_EQ(sim::Window().width, 201);
-  EXPECT_EQ(sim::Window().style, WS_VISIBLE);
+  EXPECT_EQ(sim::Window().style, WS_VISIBLE | WS_CLIPSIBLINGS);
   EXPECT_EQ(sim::Window().text, "Tarnwick");
 }
 

@@ -43,7 +43,7 @@ TEST_F(FrameLifecycle, OpeningStripsTheFrameSizesTitlesPaintsAndStartsTheThreadI
   EXPECT_EQ(calls[text].text, "Tarnwick");
 
   const sim::WindowState win = sim::Window();
-  EXPECT_EQ(win.style, WS_VISIBLE);                  // the style alone: no caption or border
+  EXPECT_EQ(win.style, WS_VISIBLE | WS_CLIPSIBLINGS);  // no caption or border; Windows adds the clip
   EXPECT_EQ(win.width, 201);
   EXPECT_EQ(win.height, 201);
   EXPECT_EQ(win.x, sim::kDefaultX);                  // the system's default position is kept

@@ -64,6 +64,7 @@ TEST_F(KitApi, OpenWindowGivesABlackCanvasAsTheTargetAndACaptionedWindow) {
   EXPECT_NE(w.style & WS_CAPTION, 0);
   EXPECT_NE(w.style & WS_SYSMENU, 0);
   EXPECT_NE(w.style & WS_MINIMIZEBOX, 0);
+  EXPECT_NE(w.style & WS_CLIPSIBLINGS, 0);
   EXPECT_EQ(w.width, 64 + 2 * GetSystemMetrics(SM_CXFIXEDFRAME));
   EXPECT_EQ(w.height, 48 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME));
   EXPECT_EQ(w.x, sim::kDefaultX);

@@ -95,7 +95,7 @@ TEST_F(SimWindowManagerTest, KitWindowOpensCaptionedAtTheDefaultPositionWithoutL
     EXPECT_EQ(static_cast<HWND>(HostWindowHandle()), window);
     const sim::WindowState w = sim::Window();
     EXPECT_TRUE(w.exists);
-    EXPECT_EQ(w.style, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
+    EXPECT_EQ(w.style, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPSIBLINGS);
     EXPECT_EQ(w.x, sim::kDefaultX);
     EXPECT_EQ(w.y, sim::kDefaultY);
     EXPECT_EQ(w.width, 200 + 2 * 3);
@@ -360,7 +360,7 @@ TEST_F(SimWindowManagerTest, ShowStatesMoveTheWindowAndPlacementReportsThem) {
     EXPECT_EQ(sim::Window().show_cmd, s.show_cmd) << where;
     ExpectRect(RectOf(window), s.rect.left, s.rect.top, s.rect.right, s.rect.bottom, where);
     ExpectRect(p.rcNormalPosition, normal.left, normal.top, normal.right, normal.bottom, where);
-    EXPECT_EQ(sim::Window().style, WS_VISIBLE) << where;
+    EXPECT_EQ(sim::Window().style, WS_VISIBLE | WS_CLIPSIBLINGS) << where;
   }
 
   // Sizing a maximized window keeps it maximized and keeps the size to restore to.
