@@ -1,0 +1,65 @@
+// What the kit probe draws on its canvas and where, shared by the Windows program and its test.
+#pragma once
+
+#include <cstdint>
+
+namespace kit_probe {
+
+// Colours are 0x00BBGGRR, as the kit takes them.
+constexpr const char* kTitle = "kit probe";
+constexpr int kCloseFromThreadExitCode = 7;
+
+// The canvas; the probe strips the native frame so that the window is exactly the canvas.
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr uint32_t kBackground = 0x00402010;
+
+// A rectangle given as the kit takes it: both corners inclusive.
+struct Box {
+  int left, top, right, bottom;
+};
+
+// Solid fills; the second is given with its corners swapped.
+constexpr Box kSolid = {20, 20, 39, 29};
+constexpr uint32_t kSolidColor = 0x000000FF;
+constexpr Box kSolidSwapped = {69, 39, 50, 20};  // covers 50..69 x 20..39
+constexpr uint32_t kSolidSwappedColor = 0x0000FF00;
+// A 1-px outline.
+constexpr Box kOutline = {80, 20, 99, 39};
+constexpr uint32_t kOutlineColor = 0x00FF0000;
+// Fill plus outline.
+constexpr Box kFilled = {110, 20, 139, 39};
+constexpr uint32_t kFilledLineColor = 0x00FF00FF;
+constexpr uint32_t kFilledFillColor = 0x0000FFFF;
+
+// Lines 3 px wide (rounded ends): one horizontal, one vertical.
+constexpr int kThickness = 3;
+constexpr uint32_t kLineColor = 0x00FFFFFF;
+constexpr Box kHorizontalLine = {20, 55, 139, 55};  // (x1, y1, x2, y2)
+constexpr Box kVerticalLine = {160, 20, 160, 60};
+
+// A 20 x 16 image of four quadrants (split at x 10 and y 8), put twice, partly off the canvas.
+constexpr int kImageWidth = 20;
+constexpr int kImageHeight = 16;
+constexpr int kImageSplitX = 10;
+constexpr int kImageSplitY = 8;
+constexpr uint32_t kImageTopLeft = 0x00FF8000;
+constexpr uint32_t kImageTopRight = 0x000080FF;
+constexpr uint32_t kImageBottomLeft = 0x0080FF00;
+constexpr uint32_t kImageBottomRight = 0x00FF0080;
+constexpr int kImageAX = -8, kImageAY = -6;    // off the top-left corner
+constexpr int kImageBX = 305, kImageBY = 228;  // off the bottom-right corner
+
+// Text, in one colour on one background colour; the same text twice per call, once with the
+// background opaque and once transparent.
+constexpr const char* kText = "Probe Ag";
+constexpr uint32_t kTextColor = 0x0000C0FF;
+constexpr uint32_t kTextBackground = 0x00600000;
+constexpr int kTextOpaqueX = 20, kTextOpaqueY = 80;
+constexpr int kTextTransparentX = 20, kTextTransparentY = 120;
+// KitTextInRect rectangles in Win32 RECT terms (right and bottom exclusive), format 0x25.
+constexpr Box kTextRectOpaque = {170, 70, 310, 100};
+constexpr Box kTextRectTransparent = {170, 110, 310, 140};
+constexpr unsigned kTextRectFormat = 0x25;
+
+}  // namespace kit_probe

@@ -1,0 +1,109 @@
+// A console helper that lists the desktop's windows as Windows sees them, for the e2e rig.
+// It writes the visible top-level windows and their child controls, in UTF-8, into a file.
+//
+//   win_inspect.exe OUT_FILE
+//
+// One line per window, fields separated by tabs, with tab, newline and backslash escaped:
+//   top   HWND PID STYLE EXSTYLE L T R B CL CT CR CB CLASS TITLE
+//   child HWND PARENT ID STYLE L T R B CLASS TEXT
+// Rectangles are screen coordinates, right and bottom exclusive; CL..CB is the client area.
+// Message boxes are read this way because Wine's do not copy their text on Ctrl+C.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return "";
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
+  out.resize(static_cast<size_t>(size - 1));
+  return out;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+std::string TextOf(HWND window) {
+  wchar_t text[1024] = {};
+  // WM_GETTEXT rather than GetWindowText: it reaches the controls of other processes too.
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &ignored);
+  text[1023] = L'\0';
+  return Escaped(Utf8(text));
+}
+
+std::string ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return Escaped(Utf8(name));
+}
+
+std::string RectText(const RECT& r) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%ld\t%ld\t%ld\t%ld", static_cast<long>(r.left), static_cast<long>(r.top),
+                static_cast<long>(r.right), static_cast<long>(r.bottom));
+  return buf;
+}
+
+FILE* out = nullptr;
+
+BOOL CALLBACK ListChild(HWND child, LPARAM) {
+  if (!IsWindowVisible(child)) return TRUE;
+  RECT r;
+  GetWindowRect(child, &r);
+  std::fprintf(out, "child\t%lx\t%lx\t%ld\t%lx\t%s\t%s\t%s\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(child)),
+               static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(GetParent(child))),
+               static_cast<long>(GetDlgCtrlID(child)), static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)),
+               RectText(r).c_str(), ClassOf(child).c_str(), TextOf(child).c_str());
+  return TRUE;
+}
+
+BOOL CALLBACK ListTop(HWND window, LPARAM) {
+  if (!IsWindowVisible(window)) return TRUE;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == GetCurrentProcessId()) return TRUE;
+  RECT r, c;
+  GetWindowRect(window, &r);
+  GetClientRect(window, &c);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  OffsetRect(&c, origin.x, origin.y);
+  std::fprintf(out, "top\t%lx\t%lu\t%lx\t%lx\t%s\t%s\t%s\t%s\n",
+               static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)), static_cast<unsigned long>(pid),
+               static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
+               static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), RectText(r).c_str(),
+               RectText(c).c_str(), ClassOf(window).c_str(), TextOf(window).c_str());
+  EnumChildWindows(window, ListChild, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: win_inspect.exe OUT_FILE\n");
+    return 2;
+  }
+  // Written to a temporary name and renamed, so a reader never sees half a list.
+  const std::string temp = std::string(argv[1]) + ".part";
+  out = std::fopen(temp.c_str(), "wb");
+  if (!out) return 1;
+  EnumWindows(ListTop, 0);
+  std::fclose(out);
+  DeleteFileA(argv[1]);
+  return MoveFileA(temp.c_str(), argv[1]) ? 0 : 1;
+}

@@ -1,0 +1,215 @@
+// End-to-end tests of tarnwick.exe's title bar under Wine with real pointer input: button faces,
+// dragging, double-click maximize and restore, minimize, corner resizing with its cursor, and
+// closing through the confirmation box.
+#include <thread>
+
+#include "tarnwick_e2e.h"
+
+namespace {
+
+using namespace tarnwick_e2e;
+
+// Canvas points of the 200 x 200 window's buttons: a point on each glyph, and the centre.
+struct ButtonSpot {
+  const char* name;
+  int glyph_x, glyph_y;  // a pixel of the glyph in every face
+  int centre_x;
+  Color pressed;
+};
+constexpr ButtonSpot kClose = {"close", 186, 15, 186, kClosePressed};    // the cross's middle
+constexpr ButtonSpot kMaximize = {"maximize", 151, 14, 160, kMaxPressed};  // the square's left edge
+constexpr ButtonSpot kMinimize = {"minimize", 134, 15, 134, kMinPressed};  // the bar's middle
+
+class TarnwickMouse : public TarnwickTest {
+ protected:
+  // Moves the pointer to a canvas point.
+  void MoveOnCanvas(int cx, int cy) {
+    const Point p = At(cx, cy);
+    rig().MoveTo(p.x, p.y);
+  }
+  // The pointer over an empty part of the client area: the faces are put, all normal.
+  void ShowFaces() {
+    MoveOnCanvas(60, 120);
+    ASSERT_TRUE(WaitCanvasPixel(kClose.glyph_x, kClose.glyph_y, kNormalGlyph)) << "no faces";
+  }
+  // Windows' view of the window: its style, for the minimized bit.
+  std::optional<NativeWindow> Native() {
+    for (const NativeWindow& n : rig().InspectWindows()) {
+      if (n.top_level && n.text == "Tarnwick") return n;
+    }
+    return std::nullopt;
+  }
+  bool WaitForSize(int width, int height, Millis timeout = 5s) {
+    return WaitUntil([&] {
+      const Rect g = Window();
+      return g.width == width && g.height == height;
+    }, timeout);
+  }
+  // A hand's pause between two gestures. The tracking thread drops whatever arrives while it is
+  // still busy with the previous message, by design; where the screen shows no sign of that
+  // message's end, the script leaves it this long.
+  void Pause() { std::this_thread::sleep_for(150ms); }
+  // The rig's virtual desktop: Windows' whole screen.
+  Rect Screen() { return Rect{0, 0, 1024, 768}; }
+  // Moves the pointer in equal steps without touching the buttons (a held button stays held),
+  // paced like a hand so that a thread polling every 10 ms sees the way.
+  void Glide(int x, int y, int steps) {
+    const Point from = rig().PointerPosition();
+    for (int i = 1; i <= steps; ++i) {
+      rig().MoveTo(from.x + (x - from.x) * i / steps, from.y + (y - from.y) * i / steps);
+      std::this_thread::sleep_for(15ms);
+    }
+  }
+};
+
+TEST_F(TarnwickMouse, ButtonsShowHoverAndPressedFacesAndAPressMovedAwayRunsNothing) {
+  Start();
+  EXPECT_EQ(CanvasPixel(kClose.glyph_x, kClose.glyph_y), kWhite);  // no faces before the mouse
+  ShowFaces();
+  for (const ButtonSpot& b : {kClose, kMaximize, kMinimize}) {
+    EXPECT_EQ(CanvasPixel(b.glyph_x, b.glyph_y), kNormalGlyph) << b.name;
+    MoveOnCanvas(b.centre_x, 15);
+    EXPECT_TRUE(WaitCanvasPixel(b.glyph_x, b.glyph_y, kHoverGlyph)) << b.name << " hover";
+    rig().Press();
+    EXPECT_TRUE(WaitCanvasPixel(b.glyph_x, b.glyph_y, b.pressed)) << b.name << " pressed";
+    // Moving away before the release: the move is the press's follow-up, so the pressed face
+    // stays until the next message; the release comes later, outside, and runs nothing.
+    MoveOnCanvas(60, 120);
+    Pause();
+    MoveOnCanvas(62, 122);
+    EXPECT_TRUE(WaitCanvasPixel(b.glyph_x, b.glyph_y, kNormalGlyph)) << b.name << " back to normal";
+    rig().Release();
+  }
+  // Nothing ran: same size, not minimized, no box.
+  EXPECT_TRUE(WaitForSize(201, 201));
+  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty());
+  EXPECT_TRUE(program().Running());
+}
+
+TEST_F(TarnwickMouse, DraggingTheBarMovesTheWindowByThePointersMovement) {
+  Start();
+  ShowFaces();
+  const Rect before = Window();
+  MoveOnCanvas(60, 12);
+  rig().Press();
+  Glide(before.x + 60 + 137, before.y + 12 + 71, 12);
+  rig().Release();
+  ASSERT_TRUE(WaitUntil([&] { return Window().x != before.x; }, 5s));
+  EXPECT_TRUE(rig().WaitForStill(Rect{0, 0, 1024, 768}, 200ms));
+  const Rect after = Window();
+  EXPECT_EQ(after.x - before.x, 137);
+  EXPECT_EQ(after.y - before.y, 71);
+  EXPECT_EQ(after.width, 201);
+  // The window still works where it went: the faces follow the pointer.
+  MoveOnCanvas(kClose.centre_x, 15);
+  EXPECT_TRUE(WaitCanvasPixel(kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
+}
+
+TEST_F(TarnwickMouse, DoubleClickingTheBarMaximizesAndTheRestoreButtonBringsTheSizeBack) {
+  Start();
+  ShowFaces();
+  const Point bar = At(60, 12);
+  rig().DoubleClick(bar.x, bar.y);
+  // Maximized: the canvas takes the system's full-screen width and maximized height, the window
+  // one pixel more each way; the system may clamp the height to its largest tracking size.
+  const Rect screen = Screen();
+  ASSERT_TRUE(WaitUntil([&] { return Window().width == screen.width + 1; }, 5s)) << RectName(Window());
+  const Rect max = Window();
+  EXPECT_EQ(max.x, 0);
+  EXPECT_EQ(max.y, 0);
+  EXPECT_GE(max.height, screen.height);
+  // The restore faces at the buttons' new place, 52 px in from the new right end.
+  const int restore_left = screen.width - 52;
+  rig().MoveTo(300, 300);
+  EXPECT_TRUE(WaitCanvasPixel(restore_left + 8, 2 + 20, kNormalGlyph)) << "restore glyph's front square";
+  EXPECT_TRUE(WaitCanvasPixel(restore_left + 3, 2 + 5, kNormalGlyph)) << "restore glyph's back square";
+  // The greeting is centred in the new client area.
+  const Capture c = rig().Grab(Rect{0, 0, screen.width, screen.height});
+  const Ink hello = InkOf(c, kBlack, Rect{1, 60, screen.width - 2, screen.height - 61});
+  ASSERT_FALSE(hello.empty());
+  EXPECT_NEAR(hello.cx(), screen.width / 2.0, 3);
+  // Restore: back to the last normal size.
+  rig().Click(restore_left + 12, 15);
+  EXPECT_TRUE(WaitForSize(201, 201)) << RectName(Window());
+  MoveOnCanvas(60, 120);
+  EXPECT_TRUE(WaitCanvasPixel(kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph));
+}
+
+TEST_F(TarnwickMouse, TheMinimizeButtonMinimizesTheWindow) {
+  Start();
+  ShowFaces();
+  const Point min = At(kMinimize.centre_x, 15);
+  rig().Click(min.x, min.y);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::optional<NativeWindow> n = Native();
+    return n && (n->style & 0x20000000u) != 0;  // WS_MINIMIZE
+  }, 10s));
+  EXPECT_TRUE(program().Running());
+}
+
+TEST_F(TarnwickMouse, TheCornerShowsTheSizingCursorAndResizesWithinBothLimits) {
+  Start();
+  ShowFaces();
+  const CursorImage arrow = rig().Cursor();
+  MoveOnCanvas(195, 195);
+  // The class cursor changes; X shows it from the next pointer motion.
+  MoveOnCanvas(196, 196);
+  ASSERT_TRUE(WaitUntil([&] { return !rig().Cursor().SameImage(arrow); }, 5s)) << "no sizing cursor";
+  Pause();
+  const Point anchor = At(196, 196);
+  rig().Press();
+  Glide(anchor.x + 60, anchor.y + 40, 6);
+  EXPECT_TRUE(WaitForSize(261, 241)) << RectName(Window());
+  // Exactly at the limits: width 20, height 50 (the bar's 30 plus 20).
+  Glide(anchor.x - 180, anchor.y - 150, 10);
+  EXPECT_TRUE(WaitForSize(21, 51)) << RectName(Window());
+  // Past them: the size stays at the limits.
+  Glide(anchor.x - 260, anchor.y - 230, 8);
+  EXPECT_TRUE(rig().WaitForStill(Rect{0, 0, 400, 400}, 200ms));
+  EXPECT_EQ(Window().width, 21);
+  EXPECT_EQ(Window().height, 51);
+  rig().Release();
+  // Larger again, in a new resize from the new corner.
+  MoveOnCanvas(15, 45);
+  Pause();
+  const Point corner = At(15, 45);
+  rig().Press();
+  Glide(corner.x + 100, corner.y + 100, 8);
+  rig().Release();
+  EXPECT_TRUE(WaitForSize(121, 151)) << RectName(Window());
+  EXPECT_TRUE(program().Running());
+}
+
+TEST_F(TarnwickMouse, TheCloseButtonAsksCancelAndEscapeKeepItRunningOkEndsWithZero) {
+  Start();
+  ShowFaces();
+  const Point close = At(kClose.centre_x, 15);
+
+  rig().Click(close.x, close.y);
+  const MessageBoxInfo box = rig().ReadMessageBox(kBoxCaption);
+  EXPECT_EQ(box.caption, kBoxCaption);
+  EXPECT_EQ(box.text, kBoxText);
+  ASSERT_EQ(box.buttons.size(), 2u);
+  // While the box is open the window keeps being painted.
+  EXPECT_EQ(CanvasPixel(100, 150), kWhite);
+  rig().ClickMessageBoxButton(kBoxCaption, box.buttons[1].text);  // Cancel
+  EXPECT_FALSE(program().WaitForExit(1s).has_value());
+
+  rig().Click(close.x, close.y);
+  const XWindow again = rig().WaitForMessageBox(kBoxCaption);
+  // Wine opens the box from the tracking thread without activating it: a click on its text
+  // gives it the keyboard, as a user would, before Escape.
+  const MessageBoxInfo shown = rig().ReadMessageBox(kBoxCaption);
+  rig().Click(shown.rect.x + 20, shown.rect.y + shown.rect.height / 2 - 10);
+  rig().AnswerMessageBoxWithKey(again, "Escape");
+  EXPECT_FALSE(program().WaitForExit(1s).has_value());
+  EXPECT_TRUE(program().Running());
+
+  rig().Click(close.x, close.y);
+  rig().ClickMessageBoxButton(kBoxCaption, box.buttons[0].text);  // OK
+  const std::optional<int> code = program().WaitForExit(10s);
+  ASSERT_TRUE(code.has_value()) << "still running after OK";
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
