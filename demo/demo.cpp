@@ -17,21 +17,20 @@ constexpr char kConfirmText[] = "\xC8\xB7\xCA\xB5\xD2\xAA\xB9\xD8\xB1\xD5\xB4\xB
 constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
 static_assert(sizeof kConfirmText == 18 + 1 && sizeof kConfirmCaption == 8 + 1, "GBK texts changed length");
 
-// One pass of the frame loop: the client area and both greetings, then the flush.
-void DrawFrame(FrameWindow* window) {
+}  // namespace
+
+void DrawFramePass(FrameWindow* window) {
   std::lock_guard<std::mutex> hold(FrameLock());
   PaintClientArea(window);
   const Rect area = FrameClientRect(window);
   KitSetTextColor(0x000000);
-  const KitRect text_rect = {area.left, area.top, area.right, area.bottom};
+  const KitRect text_rect = AsKitRect(area);
   KitTextInRect("hello world", &text_rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
   const Rect top = FrameClientRect(window);
   const Rect left = FrameClientRect(window);
   KitTextAt(left.left, top.top, "Good morning!");
   KitFlushBatch();
 }
-
-}  // namespace
 
 void ConfirmClose() {
   HWND owner = static_cast<HWND>(KitWindowHandle());
@@ -49,7 +48,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   OpenFrameWindow(&window);
   KitSetBackgroundColor(0xAA0000);
   for (;;) {
-    DrawFrame(&window);
+    DrawFramePass(&window);
     if (quit_requested == 1) break;
     Sleep(10);
   }

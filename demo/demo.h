@@ -4,10 +4,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "frame/frame_window.h"
 #include "platform/native_window.h"
 
 // Set to 1 by ConfirmClose when the user confirms; the frame loop ends when it reads 1.
 extern std::atomic<uint8_t> quit_requested;
+
+// One pass of the frame loop, under the frame lock: the client area, "hello world" centred in
+// it, "Good morning!" at its top-left corner, then the flush.
+void DrawFramePass(FrameWindow* window);
 
 // The close button's callback: asks the user to confirm, and on OK requests the quit.
 void ConfirmClose();

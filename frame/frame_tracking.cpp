@@ -66,19 +66,27 @@ const TitleButton* ShownMaxButton(const FrameWindow* w, UINT show_cmd) {
   return nullptr;
 }
 
-// Close button: faces, and on release the callback or the built-in close.
-void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
-  FrameWindow* w = t->record;
-  if (!StrictlyInside(w->close_button.rect, *m)) {
-    PutFace(w->close_button, kFaceNormal);
-    return;
+// Puts a button's faces for the message: the hover face, and on a press the pressed face, after
+// which the press's follow-up stands for the message. Outside the button, the normal face.
+// Returns whether the message that stands is a release: the moment the button acts (wherever a
+// release right after a press lies). A null `shown` puts no face but acts the same.
+bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& hold) {
+  if (!StrictlyInside(hit, *m)) {
+    if (shown) PutFace(*shown, kFaceNormal);
+    return false;
   }
-  PutFace(w->close_button, kFaceHover);
+  if (shown) PutFace(*shown, kFaceHover);
   if (m->code == WM_LBUTTONDOWN) {
-    PutFace(w->close_button, kFacePressed);
+    if (shown) PutFace(*shown, kFacePressed);
     *m = TakeFollowUp(hold);
   }
-  if (m->code != WM_LBUTTONUP) return;
+  return m->code == WM_LBUTTONUP;
+}
+
+// Close button: on release the callback, or the built-in close.
+void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
+  FrameWindow* w = t->record;
+  if (!TrackButton(w->close_button.rect, &w->close_button, m, hold)) return;
   if (w->on_close) {
     RunCallback(w->on_close, hold);
   } else {
@@ -94,22 +102,12 @@ void RestoreFrameWindow(Tracker* t) {
   ApplyFrameSize(t->record);
 }
 
-// Maximize/restore button: hit-tested on max_button's rectangle in every show state; acts only
-// on a resizable window.
+// Maximize/restore button: hit-tested on max_button's rectangle in every show state. Over the
+// button of a window that is not resizable nothing happens at all: no face, no follow-up.
 void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* w = t->record;
-  const TitleButton* shown = ShownMaxButton(w, show_cmd);
-  if (!StrictlyInside(w->max_button.rect, *m)) {
-    if (shown) PutFace(*shown, kFaceNormal);
-    return;
-  }
-  if (w->resizable != 1) return;
-  if (shown) PutFace(*shown, kFaceHover);
-  if (m->code == WM_LBUTTONDOWN) {
-    if (shown) PutFace(*shown, kFacePressed);
-    *m = TakeFollowUp(hold);
-  }
-  if (m->code != WM_LBUTTONUP) return;
+  if (w->resizable != 1 && StrictlyInside(w->max_button.rect, *m)) return;
+  if (!TrackButton(w->max_button.rect, ShownMaxButton(w, show_cmd), m, hold)) return;
   if (w->on_maximize) {
     RunCallback(w->on_maximize, hold);
   } else if (show_cmd == SW_SHOWNORMAL) {
@@ -119,19 +117,10 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   }
 }
 
-// Minimize button: faces, and on release the callback or the built-in minimize.
+// Minimize button: on release the callback, or the built-in minimize.
 void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* w = t->record;
-  if (!StrictlyInside(w->min_button.rect, *m)) {
-    PutFace(w->min_button, kFaceNormal);
-    return;
-  }
-  PutFace(w->min_button, kFaceHover);
-  if (m->code == WM_LBUTTONDOWN) {
-    PutFace(w->min_button, kFacePressed);
-    *m = TakeFollowUp(hold);
-  }
-  if (m->code != WM_LBUTTONUP) return;
+  if (!TrackButton(w->min_button.rect, &w->min_button, m, hold)) return;
   if (w->on_minimize) {
     RunCallback(w->on_minimize, hold);
   } else {

@@ -50,8 +50,6 @@ void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint
 int RectWidth(const Rect& r) { return r.right - r.left; }
 int RectHeight(const Rect& r) { return r.bottom - r.top; }
 
-KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right, r.bottom}; }
-
 }  // namespace
 
 void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const char* title, int32_t resizable,

@@ -21,6 +21,9 @@ static_assert(offsetof(Rect, left) == offsetof(RECT, left) && offsetof(Rect, top
               "Rect must have the layout of RECT");
 static_assert(sizeof(Rect) == sizeof(KitRect), "Rect must have the layout of the kit's text rectangle");
 
+// The same rectangle as the kit takes it for text.
+inline KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right, r.bottom}; }
+
 // A callback with no arguments and no result; null selects a button's built-in behaviour.
 using FrameCallback = void (*)();
 

@@ -25,30 +25,6 @@ inline sim::Picture ImagePicture(const KitImage& image) {
   return out;
 }
 
-// The bounding box of the pixels of one colour inside [left, right) x [top, bottom).
-struct InkBounds {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  bool empty() const { return right < 0; }
-};
-inline InkBounds BoundsOf(const sim::Picture& p, uint32_t color, int left = 0, int top = 0, int right = 1 << 30,
-                          int bottom = 1 << 30) {
-  InkBounds b;
-  for (int y = std::max(0, top); y < std::min(bottom, p.height); ++y) {
-    for (int x = std::max(0, left); x < std::min(right, p.width); ++x) {
-      if (p.At(x, y) != color) continue;
-      b.left = std::min(b.left, x);
-      b.top = std::min(b.top, y);
-      b.right = std::max(b.right, x);
-      b.bottom = std::max(b.bottom, y);
-    }
-  }
-  return b;
-}
-
-inline int CountOf(const sim::Picture& p, uint32_t color) {
-  return static_cast<int>(std::count(p.pixels.begin(), p.pixels.end(), color));
-}
-
 // A fixture whose test may open its frame window `w`: the tracking thread is stopped and
 // awaited at the end, before the record (a member, so it outlives the test body) is destroyed.
 class FrameTest : public SimTest {

@@ -26,33 +26,6 @@ uint32_t ImagePixel(const KitImage& image, int x, int y) {
   return PresentedAt(0, 0);
 }
 
-// Counts presented pixels of one colour inside [left, right) x [top, bottom).
-int CountIn(const sim::Picture& p, uint32_t color, int left, int top, int right, int bottom) {
-  int n = 0;
-  for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y) {
-    for (int x = std::max(left, 0); x < std::min(right, p.width); ++x) n += p.At(x, y) == color;
-  }
-  return n;
-}
-
-// The bounding box of the presented pixels of one colour.
-struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-};
-Box InkBox(const sim::Picture& p, uint32_t color) {
-  Box b;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      if (p.At(x, y) != color) continue;
-      b.left = std::min(b.left, x);
-      b.top = std::min(b.top, y);
-      b.right = std::max(b.right, x);
-      b.bottom = std::max(b.bottom, y);
-    }
-  }
-  return b;
-}
-
 TEST_F(KitApi, OpenWindowGivesABlackCanvasAsTheTargetAndACaptionedWindow) {
   const KitNativeHandle handle = KitOpenWindow(64, 48, KIT_DBLCLKS);
   ASSERT_NE(handle, nullptr);
@@ -73,7 +46,7 @@ TEST_F(KitApi, OpenWindowGivesABlackCanvasAsTheTargetAndACaptionedWindow) {
   const sim::Picture p = sim::Presented();
   ASSERT_EQ(p.width, 64);
   ASSERT_EQ(p.height, 48);
-  EXPECT_EQ(CountIn(p, 0x000000, 0, 0, 64, 48), 64 * 48);
+  EXPECT_EQ(CountOf(p, 0x000000, 0, 0, 64, 48), 64 * 48);
 }
 
 TEST_F(KitApi, WithoutTheDoubleClickFlagTheClassTakesNoDoubleClicks) {
@@ -241,7 +214,7 @@ TEST_F(KitApi, PutImageCopiesTheWholeImageAndClipsWhereItOverhangs) {
   KitPutImage(-100, 50, &image, KIT_SRCCOPY);
   KitFlushBatch();
   const sim::Picture p = sim::Presented();
-  EXPECT_EQ(CountIn(p, 0x00FF00, 0, 0, 10, 10), 2 * 1 + 2 * 2);
+  EXPECT_EQ(CountOf(p, 0x00FF00, 0, 0, 10, 10), 2 * 1 + 2 * 2);
   EXPECT_EQ(p.At(1, 0), 0x00FF00u);
   EXPECT_EQ(p.At(2, 0), 0x000000u);
   EXPECT_EQ(p.At(9, 9), 0x00FF00u);
@@ -255,7 +228,7 @@ TEST_F(KitApi, TextInRectCentresOneLineAndLeavesTheRectangleUnchanged) {
   // Measure the text once at the top-left to know its width.
   KitTextAt(0, 0, "hello world");
   KitFlushBatch();
-  const Box alone = InkBox(sim::Presented(), 0x0000FF);
+  const InkBounds alone = BoundsOf(sim::Presented(), 0x0000FF);
   ASSERT_GE(alone.right, alone.left);
   KitClear();
 
@@ -264,7 +237,7 @@ TEST_F(KitApi, TextInRectCentresOneLineAndLeavesTheRectangleUnchanged) {
   KitTextInRect("hello world", &rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
   EXPECT_EQ(std::memcmp(&rect, &before, sizeof rect), 0);
   KitFlushBatch();
-  const Box centred = InkBox(sim::Presented(), 0x0000FF);
+  const InkBounds centred = BoundsOf(sim::Presented(), 0x0000FF);
   // The text's cell is 16 px high: vertically centred at 30 + (60 - 16) / 2 = 52.
   EXPECT_EQ(centred.top - alone.top, 52);
   const int ink_left = centred.left - alone.left;  // where the cell's left edge went
@@ -275,7 +248,7 @@ TEST_F(KitApi, TextInRectCentresOneLineAndLeavesTheRectangleUnchanged) {
   KitClear();
   KitTextInRect("hello world", &rect, KIT_DT_VCENTER | KIT_DT_SINGLELINE);
   KitFlushBatch();
-  EXPECT_EQ(InkBox(sim::Presented(), 0x0000FF).left - alone.left, 20);
+  EXPECT_EQ(BoundsOf(sim::Presented(), 0x0000FF).left - alone.left, 20);
 }
 
 TEST_F(KitApi, TextIsClippedToItsRectangle) {
@@ -288,9 +261,9 @@ TEST_F(KitApi, TextIsClippedToItsRectangle) {
   KitTextInRect("Good morning!", &narrow, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
   KitFlushBatch();
   const sim::Picture p = sim::Presented();
-  const int total = CountIn(p, 0x0000FF, 0, 0, 100, 40) + CountIn(p, 0x00FF00, 0, 0, 100, 40);
+  const int total = CountOf(p, 0x0000FF, 0, 0, 100, 40) + CountOf(p, 0x00FF00, 0, 0, 100, 40);
   EXPECT_GT(total, 0);
-  EXPECT_EQ(total, CountIn(p, 0x0000FF, 10, 10, 30, 20) + CountIn(p, 0x00FF00, 10, 10, 30, 20));
+  EXPECT_EQ(total, CountOf(p, 0x0000FF, 10, 10, 30, 20) + CountOf(p, 0x00FF00, 10, 10, 30, 20));
   EXPECT_EQ(total, 20 * 10);  // opaque text fills the whole clipped rectangle
 }
 
@@ -302,18 +275,18 @@ TEST_F(KitApi, OpaqueModePaintsTheBackgroundBehindTextTransparentDoesNot) {
   KitSetBackgroundMode(KIT_TRANSPARENT);
   KitTextAt(2, 2, "Tarnwick");
   KitFlushBatch();
-  EXPECT_EQ(CountIn(sim::Presented(), 0x0000FF, 0, 0, 120, 40), 0);
-  const Box ink = InkBox(sim::Presented(), 0xFFFFFF);
+  EXPECT_EQ(CountOf(sim::Presented(), 0x0000FF, 0, 0, 120, 40), 0);
+  const InkBounds ink = BoundsOf(sim::Presented(), 0xFFFFFF);
   KitSetBackgroundMode(KIT_OPAQUE);
   KitTextAt(2, 20, "Tarnwick");
   KitFlushBatch();
   const sim::Picture p = sim::Presented();
-  const int paper = CountIn(p, 0x0000FF, 0, 20, 120, 40);
+  const int paper = CountOf(p, 0x0000FF, 0, 20, 120, 40);
   EXPECT_GT(paper, 0);
-  EXPECT_EQ(CountIn(p, 0x0000FF, 0, 0, 120, 20), 0);
+  EXPECT_EQ(CountOf(p, 0x0000FF, 0, 0, 120, 20), 0);
   // The opaque box is the text's cell: 16 rows from y = 20.
-  EXPECT_EQ(InkBox(p, 0x0000FF).top, 20);
-  EXPECT_EQ(InkBox(p, 0x0000FF).bottom, 35);
+  EXPECT_EQ(BoundsOf(p, 0x0000FF).top, 20);
+  EXPECT_EQ(BoundsOf(p, 0x0000FF).bottom, 35);
   EXPECT_GE(ink.left, 2);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -20,6 +21,36 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 5
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// The bounding box of the pixels of one colour inside [left, right) x [top, bottom).
+struct InkBounds {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool empty() const { return right < 0; }
+};
+inline InkBounds BoundsOf(const sim::Picture& p, uint32_t color, int left = 0, int top = 0, int right = 1 << 30,
+                          int bottom = 1 << 30) {
+  InkBounds b;
+  for (int y = std::max(0, top); y < std::min(bottom, p.height); ++y) {
+    for (int x = std::max(0, left); x < std::min(right, p.width); ++x) {
+      if (p.At(x, y) != color) continue;
+      b.left = std::min(b.left, x);
+      b.top = std::min(b.top, y);
+      b.right = std::max(b.right, x);
+      b.bottom = std::max(b.bottom, y);
+    }
+  }
+  return b;
+}
+
+// How many pixels of one colour lie inside [left, right) x [top, bottom).
+inline int CountOf(const sim::Picture& p, uint32_t color, int left = 0, int top = 0, int right = 1 << 30,
+                   int bottom = 1 << 30) {
+  int n = 0;
+  for (int y = std::max(0, top); y < std::min(bottom, p.height); ++y) {
+    for (int x = std::max(0, left); x < std::min(right, p.width); ++x) n += p.At(x, y) == color;
+  }
+  return n;
 }
 
 // Waits until a reader (the tracking thread) is blocked on an empty mouse queue: a message queued
