@@ -390,8 +390,9 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         {Value(window), message, static_cast<int64_t>(wparam), static_cast<int64_t>(lparam)});
     SimWindow* w = LiveWindow(s, window);
     if (w == nullptr) return FALSE;
+    // The system's move loop leaves a maximized window where it is, as Windows (and Wine) do.
     if (message == WM_NCLBUTTONDOWN && wparam == HTCAPTION && s.left_down && !s.dragging &&
-        (w->style & WS_VISIBLE) && w->show_cmd != SW_SHOWMINIMIZED) {
+        (w->style & WS_VISIBLE) && w->show_cmd != SW_SHOWMINIMIZED && w->show_cmd != SW_SHOWMAXIMIZED) {
       s.dragging = true;
       s.drag_cursor = s.cursor;
       s.drag_window = POINT{w->rect.left, w->rect.top};

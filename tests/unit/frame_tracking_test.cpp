@@ -279,6 +279,7 @@ TEST_F(Tracking, APressOnAMaximizedBarReturnsToTheNormalSizeAndDragsWhileStaying
   EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
   EXPECT_EQ(Count("PostMessageA"), 1);
   EXPECT_EQ(Count("ShowWindow"), 0);
+  EXPECT_FALSE(sim::Window().dragging);  // the system does not move a maximized window
   // Still maximized: the restore faces show, and the normal size stays frozen.
   Send(WM_MOUSEMOVE, 100, 100);
   EXPECT_EQ(RestoreOnlyGlyph(), kNormal);

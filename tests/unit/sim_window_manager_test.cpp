@@ -228,6 +228,13 @@ TEST_F(SimWindowManagerTest, CaptionDragMovesTheWindowWithTheCursorAndSwallowsTh
   EXPECT_FALSE(sim::Window().dragging);
   sim::ReleaseLeft();
   ASSERT_EQ(DrainMouse().size(), 2u) << "a press and release that no drag took";
+
+  // A maximized window is not moved by the caption drag.
+  ShowWindow(window, SW_SHOWMAXIMIZED);
+  sim::PressLeft();
+  EXPECT_TRUE(PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0));
+  EXPECT_FALSE(sim::Window().dragging);
+  sim::ReleaseLeft();
 }
 
 TEST_F(SimWindowManagerTest, PostedMouseMessagesReachTheKitQueueEvenWhenInputCannot) {
