@@ -22,15 +22,36 @@ constexpr ButtonSpot kMinimize = {"minimize", 134, 15, 134, kMinPressed};  // th
 
 class TarnwickMouse : public TarnwickTest {
  protected:
-  // Moves the pointer to a canvas point.
+  // Moves the pointer to a canvas point, then leaves the program a hand's pause.
   void MoveOnCanvas(int cx, int cy) {
     const Point p = At(cx, cy);
     rig().MoveTo(p.x, p.y);
+    Pause();
+  }
+  // Moves the pointer to a canvas point and nudges it by a pixel now and then until the canvas
+  // pixel has the colour: a move that lands while the tracking thread is busy is dropped, the
+  // next nudge is not.
+  bool HoverUntil(int cx, int cy, int px, int py, Color color, Millis timeout = 10s) {
+    int nudge = 0;
+    return WaitUntil([&] {
+      const Point p = At(cx + (nudge++ / 5) % 2, cy);
+      rig().MoveTo(p.x, p.y);
+      return CanvasPixel(px, py) == color;
+    }, timeout, 40ms);
+  }
+  // A click at a screen point, then a hand's pause.
+  void Tap(int x, int y) {
+    rig().Click(x, y);
+    Pause();
+  }
+  // Releases the left button, then pauses likewise.
+  void Up() {
+    rig().Release();
+    Pause();
   }
   // The pointer over an empty part of the client area: the faces are put, all normal.
   void ShowFaces() {
-    MoveOnCanvas(60, 120);
-    ASSERT_TRUE(WaitCanvasPixel(kClose.glyph_x, kClose.glyph_y, kNormalGlyph)) << "no faces";
+    ASSERT_TRUE(HoverUntil(60, 120, kClose.glyph_x, kClose.glyph_y, kNormalGlyph)) << "no faces";
   }
   // Windows' view of the window: its style, for the minimized bit.
   std::optional<NativeWindow> Native() {
@@ -48,7 +69,7 @@ class TarnwickMouse : public TarnwickTest {
   // A hand's pause between two gestures. The tracking thread drops whatever arrives while it is
   // still busy with the previous message, by design; where the screen shows no sign of that
   // message's end, the script leaves it this long.
-  void Pause() { std::this_thread::sleep_for(150ms); }
+  void Pause() { std::this_thread::sleep_for(200ms); }
   // The rig's virtual desktop: Windows' whole screen.
   Rect Screen() { return Rect{0, 0, 1024, 768}; }
   // Moves the pointer in equal steps without touching the buttons (a held button stays held),
@@ -68,17 +89,15 @@ TEST_F(TarnwickMouse, ButtonsShowHoverAndPressedFacesAndAPressMovedAwayRunsNothi
   ShowFaces();
   for (const ButtonSpot& b : {kClose, kMaximize, kMinimize}) {
     EXPECT_EQ(CanvasPixel(b.glyph_x, b.glyph_y), kNormalGlyph) << b.name;
+    EXPECT_TRUE(HoverUntil(b.centre_x, 15, b.glyph_x, b.glyph_y, kHoverGlyph)) << b.name << " hover";
     MoveOnCanvas(b.centre_x, 15);
-    EXPECT_TRUE(WaitCanvasPixel(b.glyph_x, b.glyph_y, kHoverGlyph)) << b.name << " hover";
     rig().Press();
     EXPECT_TRUE(WaitCanvasPixel(b.glyph_x, b.glyph_y, b.pressed)) << b.name << " pressed";
     // Moving away before the release: the move is the press's follow-up, so the pressed face
     // stays until the next message; the release comes later, outside, and runs nothing.
     MoveOnCanvas(60, 120);
-    Pause();
-    MoveOnCanvas(62, 122);
-    EXPECT_TRUE(WaitCanvasPixel(b.glyph_x, b.glyph_y, kNormalGlyph)) << b.name << " back to normal";
-    rig().Release();
+    EXPECT_TRUE(HoverUntil(62, 122, b.glyph_x, b.glyph_y, kNormalGlyph)) << b.name << " back to normal";
+    Up();
   }
   // Nothing ran: same size, not minimized, no box.
   EXPECT_TRUE(WaitForSize(201, 201));
@@ -93,7 +112,7 @@ TEST_F(TarnwickMouse, DraggingTheBarMovesTheWindowByThePointersMovement) {
   MoveOnCanvas(60, 12);
   rig().Press();
   Glide(before.x + 60 + 137, before.y + 12 + 71, 12);
-  rig().Release();
+  Up();
   ASSERT_TRUE(WaitUntil([&] { return Window().x != before.x; }, 5s));
   EXPECT_TRUE(rig().WaitForStill(Rect{0, 0, 1024, 768}, 200ms));
   const Rect after = Window();
@@ -101,8 +120,7 @@ TEST_F(TarnwickMouse, DraggingTheBarMovesTheWindowByThePointersMovement) {
   EXPECT_EQ(after.y - before.y, 71);
   EXPECT_EQ(after.width, 201);
   // The window still works where it went: the faces follow the pointer.
-  MoveOnCanvas(kClose.centre_x, 15);
-  EXPECT_TRUE(WaitCanvasPixel(kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
+  EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
 }
 
 TEST_F(TarnwickMouse, DoubleClickingTheBarMaximizesAndTheRestoreButtonBringsTheSizeBack) {
@@ -120,8 +138,7 @@ TEST_F(TarnwickMouse, DoubleClickingTheBarMaximizesAndTheRestoreButtonBringsTheS
   EXPECT_GE(max.height, screen.height);
   // The restore faces at the buttons' new place, 52 px in from the new right end.
   const int restore_left = screen.width - 52;
-  rig().MoveTo(300, 300);
-  EXPECT_TRUE(WaitCanvasPixel(restore_left + 8, 2 + 20, kNormalGlyph)) << "restore glyph's front square";
+  EXPECT_TRUE(HoverUntil(300, 300, restore_left + 8, 2 + 20, kNormalGlyph)) << "restore glyph's front square";
   EXPECT_TRUE(WaitCanvasPixel(restore_left + 3, 2 + 5, kNormalGlyph)) << "restore glyph's back square";
   // The greeting is centred in the new client area.
   const Capture c = rig().Grab(Rect{0, 0, screen.width, screen.height});
@@ -129,17 +146,48 @@ TEST_F(TarnwickMouse, DoubleClickingTheBarMaximizesAndTheRestoreButtonBringsTheS
   ASSERT_FALSE(hello.empty());
   EXPECT_NEAR(hello.cx(), screen.width / 2.0, 3);
   // Restore: back to the last normal size.
-  rig().Click(restore_left + 12, 15);
+  Tap(restore_left + 12, 15);
   EXPECT_TRUE(WaitForSize(201, 201)) << RectName(Window());
-  MoveOnCanvas(60, 120);
-  EXPECT_TRUE(WaitCanvasPixel(kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph));
+  EXPECT_TRUE(HoverUntil(60, 120, kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph));
+}
+
+TEST_F(TarnwickMouse, APressOnAMaximizedBarReturnsToTheNormalSizeButTheWindowStaysMaximized) {
+  Start();
+  ShowFaces();
+  const Point bar = At(60, 12);
+  rig().DoubleClick(bar.x, bar.y);
+  ASSERT_TRUE(WaitUntil([&] { return Window().width == Screen().width + 1; }, 5s));
+  Pause();
+  // A press (and a drag) on the bar: the size goes back to 201 x 201 first; the system's move
+  // loop then leaves the maximized window where it is.
+  rig().MoveTo(300, 12);
+  Pause();
+  rig().Press();
+  EXPECT_TRUE(WaitForSize(201, 201)) << RectName(Window());
+  Glide(400, 100, 6);
+  Up();
+  EXPECT_EQ(Window().x, 0);
+  EXPECT_EQ(Window().y, 0);
+  const std::optional<NativeWindow> n = Native();
+  ASSERT_TRUE(n.has_value());
+  EXPECT_NE(n->style & 0x01000000u, 0u) << "still WS_MAXIMIZE";
+  // Still maximized: the restore faces, now at the normal size's button place.
+  EXPECT_TRUE(HoverUntil(60, 120, 148 + 8, 2 + 20, kNormalGlyph)) << "restore glyph's front square";
+  // The restore button: back to the normal state, at the normal size.
+  Tap(At(160, 15).x, At(160, 15).y);
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::optional<NativeWindow> now = Native();
+    return now && (now->style & 0x01000000u) == 0;
+  }, 10s));
+  EXPECT_TRUE(WaitForSize(201, 201));
+  EXPECT_TRUE(HoverUntil(60, 122, 148 + 8, 2 + 20, kWhite)) << "the maximize face again";
 }
 
 TEST_F(TarnwickMouse, TheMinimizeButtonMinimizesTheWindow) {
   Start();
   ShowFaces();
   const Point min = At(kMinimize.centre_x, 15);
-  rig().Click(min.x, min.y);
+  Tap(min.x, min.y);
   ASSERT_TRUE(WaitUntil([&] {
     const std::optional<NativeWindow> n = Native();
     return n && (n->style & 0x20000000u) != 0;  // WS_MINIMIZE
@@ -155,7 +203,6 @@ TEST_F(TarnwickMouse, TheCornerShowsTheSizingCursorAndResizesWithinBothLimits) {
   // The class cursor changes; X shows it from the next pointer motion.
   MoveOnCanvas(196, 196);
   ASSERT_TRUE(WaitUntil([&] { return !rig().Cursor().SameImage(arrow); }, 5s)) << "no sizing cursor";
-  Pause();
   const Point anchor = At(196, 196);
   rig().Press();
   Glide(anchor.x + 60, anchor.y + 40, 6);
@@ -168,14 +215,13 @@ TEST_F(TarnwickMouse, TheCornerShowsTheSizingCursorAndResizesWithinBothLimits) {
   EXPECT_TRUE(rig().WaitForStill(Rect{0, 0, 400, 400}, 200ms));
   EXPECT_EQ(Window().width, 21);
   EXPECT_EQ(Window().height, 51);
-  rig().Release();
+  Up();
   // Larger again, in a new resize from the new corner.
   MoveOnCanvas(15, 45);
-  Pause();
   const Point corner = At(15, 45);
   rig().Press();
   Glide(corner.x + 100, corner.y + 100, 8);
-  rig().Release();
+  Up();
   EXPECT_TRUE(WaitForSize(121, 151)) << RectName(Window());
   EXPECT_TRUE(program().Running());
 }
@@ -185,7 +231,7 @@ TEST_F(TarnwickMouse, TheCloseButtonAsksCancelAndEscapeKeepItRunningOkEndsWithZe
   ShowFaces();
   const Point close = At(kClose.centre_x, 15);
 
-  rig().Click(close.x, close.y);
+  Tap(close.x, close.y);
   const MessageBoxInfo box = rig().ReadMessageBox(kBoxCaption);
   EXPECT_EQ(box.caption, kBoxCaption);
   EXPECT_EQ(box.text, kBoxText);
@@ -195,17 +241,17 @@ TEST_F(TarnwickMouse, TheCloseButtonAsksCancelAndEscapeKeepItRunningOkEndsWithZe
   rig().ClickMessageBoxButton(kBoxCaption, box.buttons[1].text);  // Cancel
   EXPECT_FALSE(program().WaitForExit(1s).has_value());
 
-  rig().Click(close.x, close.y);
+  Tap(close.x, close.y);
   const XWindow again = rig().WaitForMessageBox(kBoxCaption);
   // Wine opens the box from the tracking thread without activating it: a click on its text
   // gives it the keyboard, as a user would, before Escape.
   const MessageBoxInfo shown = rig().ReadMessageBox(kBoxCaption);
-  rig().Click(shown.rect.x + 20, shown.rect.y + shown.rect.height / 2 - 10);
+  Tap(shown.rect.x + 20, shown.rect.y + shown.rect.height / 2 - 10);
   rig().AnswerMessageBoxWithKey(again, "Escape");
   EXPECT_FALSE(program().WaitForExit(1s).has_value());
   EXPECT_TRUE(program().Running());
 
-  rig().Click(close.x, close.y);
+  Tap(close.x, close.y);
   rig().ClickMessageBoxButton(kBoxCaption, box.buttons[0].text);  // OK
   const std::optional<int> code = program().WaitForExit(10s);
   ASSERT_TRUE(code.has_value()) << "still running after OK";
