@@ -37,8 +37,10 @@ KitTextMask HostRenderText(const char* text);
 // code is not a mouse message); never blocks on the reader.
 void KitCoreQueueMouseMessage(const KitMouseMessage& message);
 // Presents the canvas if it changed, batch drawing is off and 16 ms passed since the last
-// automatic refresh; the host's refresh timer calls it. now_ms is a monotonic clock.
-void KitCoreRefreshTick(uint64_t now_ms);
+// automatic refresh; the host's refresh timer calls it. now_ms is a monotonic clock. Returns
+// false once batch drawing is on: nothing is refreshed automatically any more, and the host may
+// stop its timer.
+bool KitCoreRefreshTick(uint64_t now_ms);
 // Presents the canvas as it stands (the host's repaint of an exposed window).
 void KitCorePresentNow();
 // Called by the host when the window is gone: wakes readers of the mouse queue.

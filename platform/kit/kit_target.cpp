@@ -1,6 +1,7 @@
 // The kit's targets: images as values, the current target and each target's drawing state.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
@@ -20,14 +21,28 @@ KitCore& Core() {
 void KitTarget::Resize(int new_width, int new_height) {
   if (new_width == width && new_height == height) return;
   const uint32_t fill = kit::PixelOf(state.background_color);
-  std::vector<uint32_t> resized(static_cast<size_t>(new_width) * new_height, fill);
+  const size_t old_count = pixels.size();
+  const size_t new_count = static_cast<size_t>(new_width) * new_height;
   const int keep_w = std::min(width, new_width);
   const int keep_h = std::min(height, new_height);
-  for (int y = 0; y < keep_h; ++y) {
-    std::copy_n(pixels.begin() + static_cast<size_t>(y) * width, keep_w,
-                resized.begin() + static_cast<size_t>(y) * new_width);
+  // The rows are rearranged in the storage the canvas already has: a window that is resized
+  // back and forth (a corner drag, maximize and restore) then allocates once, for its largest
+  // size, and writes only what moves and what is new.
+  if (new_count > old_count) pixels.resize(new_count);
+  uint32_t* p = pixels.data();
+  if (new_width > width) {
+    for (int y = keep_h - 1; y > 0; --y) {
+      std::memmove(p + static_cast<size_t>(y) * new_width, p + static_cast<size_t>(y) * width, keep_w * sizeof(uint32_t));
+    }
+  } else if (new_width < width) {
+    for (int y = 1; y < keep_h; ++y) {
+      std::memmove(p + static_cast<size_t>(y) * new_width, p + static_cast<size_t>(y) * width, keep_w * sizeof(uint32_t));
+    }
   }
-  pixels.swap(resized);
+  const kit::Surface s = kit::WholeSurface(p, new_width, new_height);
+  if (new_width > keep_w && keep_h > 0) kit::FillRect(s, keep_w, 0, new_width - 1, keep_h - 1, fill);
+  if (new_height > keep_h) kit::FillRect(s, 0, keep_h, new_width - 1, new_height - 1, fill);
+  if (new_count < old_count) pixels.resize(new_count);
   width = new_width;
   height = new_height;
 }

@@ -58,13 +58,15 @@ void KitFlushBatch() {
   PresentCanvas(Core());
 }
 
-void KitCoreRefreshTick(uint64_t now_ms) {
+bool KitCoreRefreshTick(uint64_t now_ms) {
   KitCore& core = Core();
   std::lock_guard<std::mutex> hold(core.lock);
-  if (core.batching || !core.canvas_dirty) return;
-  if (core.last_refresh_ms != 0 && now_ms - core.last_refresh_ms < 16) return;
+  if (core.batching) return false;
+  if (!core.canvas_dirty) return true;
+  if (core.last_refresh_ms != 0 && now_ms - core.last_refresh_ms < 16) return true;
   core.last_refresh_ms = now_ms;
   PresentCanvas(core);
+  return true;
 }
 
 void KitCorePresentNow() {

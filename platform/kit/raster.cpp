@@ -99,9 +99,13 @@ void FillRect(const Surface& s, int x1, int y1, int x2, int y2, uint32_t pixel) 
   int top = std::max(std::min(y1, y2), s.clip_top);
   int bottom = std::min(std::max(y1, y2), s.clip_bottom - 1);
   if (left > right || top > bottom) return;
-  for (int y = top; y <= bottom; ++y) {
-    uint32_t* row = s.pixels + static_cast<size_t>(y) * s.width;
-    std::fill(row + left, row + right + 1, pixel);
+  const size_t count = static_cast<size_t>(right - left + 1);
+  uint32_t* first = s.pixels + static_cast<size_t>(top) * s.width + left;
+  std::fill(first, first + count, pixel);
+  // The other rows are copies of the first: the C library's copy moves many pixels per step,
+  // where a fill loop stores one at a time unless the compiler widens it (it does not for i686).
+  for (int y = top + 1; y <= bottom; ++y) {
+    std::memcpy(s.pixels + static_cast<size_t>(y) * s.width + left, first, count * sizeof(uint32_t));
   }
 }
 

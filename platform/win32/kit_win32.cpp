@@ -101,7 +101,8 @@ LRESULT CALLBACK KitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM 
       return 0;
     }
     case WM_TIMER:
-      if (wparam == kRefreshTimer) KitCoreRefreshTick(NowMs());
+      // Batch drawing never ends: from then on the timer would only wake this thread for nothing.
+      if (wparam == kRefreshTimer && !KitCoreRefreshTick(NowMs())) KillTimer(window, kRefreshTimer);
       return 0;
     case WM_CLOSE:
       // A close request from the system: close and end the process through the normal exit,
@@ -229,6 +230,12 @@ void HostPresent(const uint32_t* pixels, int width, int height) {
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                     static_cast<UINT>(height), pixels, &bmi, DIB_RGB_COLORS);
   ReleaseDC(window, dc);
+  // Wine draws on a window into a window surface and copies that to the screen when a thread of
+  // the program looks at its message queue and finds nothing pending, otherwise only now and then
+  // (about 14 times a second under Wine 8); the presenting thread looks here so that each present
+  // shows at once. On Windows the call only finds this thread's empty queue.
+  MSG pending;
+  PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 void HostSizeWindowForClient(int width, int height) {

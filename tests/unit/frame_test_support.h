@@ -8,23 +8,6 @@
 #include "frame/frame_window.h"
 #include "tests/unit/kit_test_support.h"
 
-// The pixels of an image, read by copying it onto the window canvas and presenting that.
-inline sim::Picture ImagePicture(const KitImage& image) {
-  KitImage* before = KitGetTarget();
-  KitSetTarget(nullptr);
-  KitPutImage(0, 0, &image, KIT_SRCCOPY);
-  KitFlushBatch();
-  KitSetTarget(before);
-  sim::Picture canvas = sim::Presented();
-  sim::Picture out;
-  out.width = image.getwidth();
-  out.height = image.getheight();
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) out.pixels.push_back(canvas.At(x, y));
-  }
-  return out;
-}
-
 // A fixture whose test may open its frame window `w`: the tracking thread is stopped and
 // awaited at the end, before the record (a member, so it outlives the test body) is destroyed.
 class FrameTest : public SimTest {

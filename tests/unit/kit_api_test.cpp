@@ -161,6 +161,39 @@ TEST_F(KitApi, ResizeKeepsThePictureTopLeftAndFillsNewAreaWithTheBackground) {
   }
 }
 
+TEST_F(KitApi, ResizingBackAndForthKeepsEveryKeptPixelInPlace) {
+  // A picture with a different colour in each pixel, resized through every direction of change;
+  // after each step the kept part is unchanged and the rest has the background colour.
+  KitOpenWindow(40, 40, 0);
+  KitImage image(7, 5);
+  KitSetTarget(&image);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      KitSetFillColor(static_cast<uint32_t>(0x010000 * (x + 1) + 0x000100 * (y + 1) + 7));
+      KitSolidRectangle(x, y, x, y);
+    }
+  }
+  KitSetBackgroundColor(0x0000AA);
+  KitSetTarget(nullptr);
+  auto original = [](int x, int y) { return static_cast<uint32_t>(0x010000 * (x + 1) + 0x000100 * (y + 1) + 7); };
+  const int sizes[][2] = {{9, 5}, {9, 8}, {4, 8}, {4, 3}, {12, 2}, {3, 9}, {7, 5}};
+  int kept_w = 7, kept_h = 5;  // the part of the original that survived every step so far
+  for (const auto& size : sizes) {
+    KitResize(&image, size[0], size[1]);
+    kept_w = std::min(kept_w, size[0]);
+    kept_h = std::min(kept_h, size[1]);
+    const sim::Picture p = ImagePicture(image);
+    ASSERT_EQ(p.width, size[0]);
+    ASSERT_EQ(p.height, size[1]);
+    for (int y = 0; y < size[1]; ++y) {
+      for (int x = 0; x < size[0]; ++x) {
+        const uint32_t expected = (x < kept_w && y < kept_h) ? original(x, y) : 0x0000AAu;
+        ASSERT_EQ(p.At(x, y), expected) << size[0] << "x" << size[1] << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(KitApi, ResizingTheCanvasSizesTheWindowForACaptionedClientArea) {
   KitOpenWindow(50, 40, 0);
   KitBeginBatch();

@@ -23,6 +23,23 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 5
   return true;
 }
 
+// The pixels of an image, read by copying it onto the window canvas and presenting that.
+inline sim::Picture ImagePicture(const KitImage& image) {
+  KitImage* before = KitGetTarget();
+  KitSetTarget(nullptr);
+  KitPutImage(0, 0, &image, KIT_SRCCOPY);
+  KitFlushBatch();
+  KitSetTarget(before);
+  sim::Picture canvas = sim::Presented();
+  sim::Picture out;
+  out.width = image.getwidth();
+  out.height = image.getheight();
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) out.pixels.push_back(canvas.At(x, y));
+  }
+  return out;
+}
+
 // The bounding box of the pixels of one colour inside [left, right) x [top, bottom).
 struct InkBounds {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
