@@ -33,6 +33,10 @@ void DrawFramePass(FrameWindow* window) {
 }
 
 void ConfirmClose() {
+  // Once confirmed, the program is on its way out: a close click that the tracking thread takes
+  // before the frame loop has seen the flag must not open a second box, which would hold the
+  // shutdown (it waits for the tracking thread) until someone answers it.
+  if (quit_requested == 1) return;
   HWND owner = static_cast<HWND>(KitWindowHandle());
   if (MessageBoxA(owner, kConfirmText, kConfirmCaption, MB_OKCANCEL) == IDOK) quit_requested = 1;
 }

@@ -61,8 +61,9 @@ TEST_F(Demo, EachPassCentresHelloWorldAndPutsGoodMorningTopLeftInBlackWithoutABo
   ASSERT_EQ(p.width, 200);
   ASSERT_EQ(p.height, 200);
   // "Good morning!" has its top-left corner at the client rectangle's, (0, 30).
-  const InkBounds gm = BoundsOf(p, kBlack, 0, 31, 199, 46);
-  EXPECT_EQ(gm.left, morning.left);
+  // (Column 0 is the client area's outline: the ink is looked for from column 1.)
+  const InkBounds gm = BoundsOf(p, kBlack, 1, 31, 199, 46);
+  EXPECT_EQ(gm.left, std::max(morning.left, 1));
   EXPECT_EQ(gm.top, 30 + morning.top);
   // "hello world" is centred in (0, 30, 200, 200): its 16-px cell starts at 30 + (170 - 16) / 2.
   const InkBounds hw = BoundsOf(p, kBlack, 1, 60, 199, 199);
@@ -87,12 +88,16 @@ TEST_F(Demo, TheLoopKeepsRepaintingAndRecentresAfterAResize) {
   // Double click the bar: maximized, the next pass centres the greeting in the new client area.
   sim::QueueMouse(WM_LBUTTONDBLCLK, 60, 12);
   ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == SW_SHOWMAXIMIZED; }));
-  ASSERT_TRUE(WaitUntil([] { return sim::Presented().width == GetSystemMetrics(SM_CXFULLSCREEN); }));
-  const sim::Picture p = NextFrame();
+  // The resize's own flush shows the gained area in the dark-blue background; the frame loop's
+  // next pass paints the whole client area over it.
+  sim::Picture p;
+  ASSERT_TRUE(WaitUntil([&] {
+    p = sim::Presented();
+    return p.width == GetSystemMetrics(SM_CXFULLSCREEN) && CountOf(p, 0xAA0000) == 0;
+  }));
   const InkBounds hw = BoundsOf(p, kBlack, 1, 60, p.width - 1, p.height - 1);
   EXPECT_NEAR((hw.left + hw.right) / 2.0, p.width / 2.0, 4);
-  EXPECT_EQ(BoundsOf(p, kBlack, 0, 31, 199, 46).top, 30 + morning.top);
-  EXPECT_EQ(CountOf(p, 0xAA0000), 0);
+  EXPECT_EQ(BoundsOf(p, kBlack, 1, 31, 199, 46).top, 30 + morning.top);
 }
 
 TEST_F(Demo, ConfirmCloseAsksWithTheGbkTextsAndOnlyOkEndsWinMain) {
@@ -119,6 +124,15 @@ TEST_F(Demo, ConfirmCloseAsksWithTheGbkTextsAndOnlyOkEndsWinMain) {
   sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
   sim::QueueMouse(WM_LBUTTONUP, 186, 15);
   EXPECT_EQ(result.get(), 0);
+  EXPECT_EQ(quit_requested.load(), 1);
+}
+
+// A close click that the tracking thread takes after the confirmation but before the frame loop
+// has seen the flag must not open a second box: the shutdown waits for the tracking thread.
+TEST_F(Demo, ConfirmCloseAfterTheQuitShowsNoBox) {
+  quit_requested = 1;
+  ConfirmClose();
+  EXPECT_TRUE(sim::Boxes().empty());
   EXPECT_EQ(quit_requested.load(), 1);
 }
 
