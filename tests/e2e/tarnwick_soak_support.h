@@ -1,0 +1,361 @@
+// Shared pieces of the soak tests of tarnwick.exe under Wine: the program's memory as Linux sees
+// it, tallies of outcomes, timing figures, and a fixture that runs the program again and again in
+// one session.
+#pragma once
+
+#include <dirent.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tarnwick_e2e.h"
+
+namespace tarnwick_soak {
+
+using namespace tarnwick_e2e;
+
+// ---------------------------------------------------------------- settings
+
+// A whole-number setting from the environment, or `fallback` when unset or not a number.
+inline long EnvNumber(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end && *end == '\0' ? value : fallback;
+}
+
+// The seed of a randomised soak: TARNWICK_SOAK_SEED replays a run, otherwise a fresh one.
+inline uint32_t SoakSeed() {
+  const long fixed = EnvNumber("TARNWICK_SOAK_SEED", -1);
+  if (fixed >= 0) return static_cast<uint32_t>(fixed);
+  std::random_device entropy;
+  return entropy();
+}
+
+// ---------------------------------------------------------------- the process and its memory
+
+inline std::string ReadProcFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// /proc's cmdline and environ are NUL-separated lists.
+inline std::vector<std::string> SplitNul(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (c == '\0') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+inline bool RunsExe(pid_t pid, const std::string& exe_name) {
+  const std::vector<std::string> argv = SplitNul(ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline"));
+  if (argv.empty()) return false;
+  const std::string& first = argv.front();
+  return first.size() >= exe_name.size() &&
+         first.compare(first.size() - exe_name.size(), exe_name.size(), exe_name) == 0;
+}
+
+inline bool InPrefix(pid_t pid, const std::string& prefix) {
+  for (const std::string& entry : SplitNul(ReadProcFile("/proc/" + std::to_string(pid) + "/environ"))) {
+    if (entry == "WINEPREFIX=" + prefix) return true;
+  }
+  return false;
+}
+
+// The Linux process that runs the .exe. `wine prog.exe` is a shell script that execs Wine's
+// loader, which execs the preloader, which loads the .exe into itself: the pid the rig started
+// ends up being the program, and its cmdline then names the .exe (Wine rewrites it). Until that
+// has happened, or should a Wine version fork instead, the process is looked for by its cmdline
+// among those of this session's prefix. -1 when there is none.
+inline pid_t FindExeProcess(const Program& program, const std::string& prefix) {
+  const std::string exe_name = std::filesystem::path(program.exe()).filename().string();
+  if (RunsExe(program.pid(), exe_name)) return program.pid();
+  DIR* proc = opendir("/proc");
+  if (!proc) return -1;
+  pid_t found = -1;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (!end || *end != '\0' || pid <= 0) continue;
+    if (RunsExe(static_cast<pid_t>(pid), exe_name) && InPrefix(static_cast<pid_t>(pid), prefix)) {
+      found = static_cast<pid_t>(pid);
+      break;
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+// Resident and virtual size of a process, from /proc/<pid>/status, in KiB; -1 when unreadable.
+// The resident size splits into anonymous pages (heaps, stacks, buffers: where a leak would go)
+// and file pages (the .exe's and Wine's code and data, which grow as code runs for the first time).
+struct Memory {
+  long rss_kib = -1;
+  long size_kib = -1;
+  long anon_kib = -1;
+  long file_kib = -1;
+  bool valid() const { return rss_kib >= 0 && size_kib >= 0 && anon_kib >= 0; }
+};
+
+inline Memory ReadMemory(pid_t pid) {
+  Memory memory;
+  if (pid <= 0) return memory;
+  std::istringstream status(ReadProcFile("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    long value = -1;
+    fields >> key >> value;
+    if (key == "VmRSS:") memory.rss_kib = value;
+    if (key == "VmSize:") memory.size_kib = value;
+    if (key == "RssAnon:") memory.anon_kib = value;
+    if (key == "RssFile:") memory.file_kib = value;
+  }
+  return memory;
+}
+
+inline std::string MemoryName(const Memory& m) {
+  return "VmRSS " + std::to_string(m.rss_kib) + " KiB (RssAnon " + std::to_string(m.anon_kib) + ", RssFile " +
+         std::to_string(m.file_kib) + "), VmSize " + std::to_string(m.size_kib) + " KiB";
+}
+
+// ---------------------------------------------------------------- figures
+
+// How many runs ended each way ("0" for exit code 0, or a word for a run that did not end).
+class Tally {
+ public:
+  void Add(const std::string& outcome) { ++counts_[outcome]; }
+  int Count(const std::string& outcome) const {
+    const auto it = counts_.find(outcome);
+    return it == counts_.end() ? 0 : it->second;
+  }
+  int Total() const {
+    int total = 0;
+    for (const auto& entry : counts_) total += entry.second;
+    return total;
+  }
+  // "{0: 100}", "{0: 98, no exit: 2}".
+  std::string Text() const {
+    std::string text = "{";
+    for (const auto& entry : counts_) {
+      if (text.size() > 1) text += ", ";
+      text += entry.first + ": " + std::to_string(entry.second);
+    }
+    return text + "}";
+  }
+
+ private:
+  std::map<std::string, int> counts_;
+};
+
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Durations of one step over many runs.
+class Durations {
+ public:
+  void Add(Clock::duration d) { ms_.push_back(std::chrono::duration<double, std::milli>(d).count()); }
+  // "min 612 ms, median 730 ms, max 1104 ms (100)".
+  std::string Text() const {
+    if (ms_.empty()) return "none";
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(0);
+    out << "min " << *std::min_element(ms_.begin(), ms_.end()) << " ms, median " << Median(ms_) << " ms, max "
+        << *std::max_element(ms_.begin(), ms_.end()) << " ms (" << ms_.size() << ")";
+    return out.str();
+  }
+
+ private:
+  std::vector<double> ms_;
+};
+
+inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// ---------------------------------------------------------------- the fixture
+
+// Runs tarnwick.exe any number of times, one after another, in the fixture's one session (one
+// display and prefix): a fresh session per run would cost seconds and test the rig rather than
+// the program. Failures of one run are reported as an outcome instead of ending the test, so that
+// a soak always finishes with its counts.
+class TarnwickSoak : public RigTest {
+ protected:
+  // Starts the program and waits for its first frame; empty on success, else what went wrong.
+  std::string StartRun() {
+    if (!rig().WaitForNoWindow("Tarnwick", 10s)) return "the previous run's window stayed";
+    started_ = Clock::now();
+    program_ = &rig().Run(TarnwickExe());
+    try {
+      window_ = rig().WaitForWindow("Tarnwick", 20s);
+      const Rect g = rig().Geometry(window_);
+      // The first frame is painted once the bar's outline is black and the client area white.
+      if (!rig().WaitForPixel(g.x + 100, g.y + 100, kWhite, 20s) ||
+          !rig().WaitForPixel(g.x + 100, g.y + 30, kBlack, 5s)) {
+        return "no first frame";
+      }
+    } catch (const rig::Error& e) {
+      return std::string("no window: ") + e.what();
+    }
+    first_frame_ = Clock::now();
+    pid_ = FindExeProcess(*program_, rig().prefix());
+    return "";
+  }
+
+  // Ends whatever is left of the run: a program that did not end is killed (its outcome was
+  // already counted), so that the next run starts alone.
+  void EndRun() {
+    if (program_ && program_->Running()) program_->Kill();
+    rig().WaitForNoWindow(kBoxCaption, 5s);
+    rig().WaitForNoWindow("Tarnwick", 10s);
+  }
+
+  // Waits for the exit and names the outcome: the exit code, or "no exit" (then killed).
+  std::string AwaitExit(Millis timeout = 10s) {
+    const std::optional<int> code = program_->WaitForExit(timeout);
+    if (!code) return "no exit";
+    return std::to_string(*code);
+  }
+
+  // A screenshot and Wine's log for one run that went wrong, kept beside the failed tests'.
+  void LeaveEvidence(const std::string& what) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string base =
+        (std::filesystem::path(FailureDir()) /
+         (std::string(info->test_suite_name()) + "." + info->name() + "." + what + "." + std::to_string(evidence_++)))
+            .string();
+    try {
+      rig().SaveScreenshot(base + ".png");
+      std::cerr << "soak: screenshot: " << base << ".png\n";
+    } catch (const std::exception& e) {
+      std::cerr << "soak: no screenshot: " << e.what() << "\n";
+    }
+    std::error_code ignored;
+    std::filesystem::copy_file(rig().wine_log(), base + ".wine.log", std::filesystem::copy_options::overwrite_existing,
+                               ignored);
+  }
+
+  Rect Window() { return rig().Geometry(window_); }
+  Point At(int cx, int cy) {
+    const Rect g = Window();
+    return {g.x + cx, g.y + cy};
+  }
+  Color CanvasPixel(int cx, int cy) {
+    const Point p = At(cx, cy);
+    return rig().Pixel(p.x, p.y);
+  }
+  bool WaitCanvasPixel(int cx, int cy, Color color, Millis timeout = Session::kDefaultTimeout) {
+    return WaitUntil([&] { return CanvasPixel(cx, cy) == color; }, timeout);
+  }
+  void MoveOnCanvas(int cx, int cy) {
+    const Point p = At(cx, cy);
+    rig().MoveTo(p.x, p.y);
+  }
+
+  // The canvas's right end (the record's width; the native window is one pixel wider) and the
+  // buttons' points that follow it: the close cross's middle and the centres of the maximize
+  // (restore) and minimize buttons, all on the bar's middle line.
+  int CanvasRight() { return Window().width - 1; }
+  Point CloseGlyph() { return {CanvasRight() - 14, 15}; }
+  Point MaxCentre() { return {CanvasRight() - 40, 15}; }
+  Point MinCentre() { return {CanvasRight() - 66, 15}; }
+
+  // The close button's hover face once the pointer is over it. The tracking thread drops the
+  // messages that arrive while it is busy (and those that came while the box was open, once it is
+  // answered), so a move that landed then is answered by a nudge.
+  bool HoverClose(Millis timeout = 10s) {
+    const auto deadline = Clock::now() + timeout;
+    for (int nudge = 0; Clock::now() < deadline; ++nudge) {
+      const Point c = CloseGlyph();
+      MoveOnCanvas(c.x + nudge % 2, c.y);
+      if (WaitCanvasPixel(c.x, c.y, kHoverGlyph, kNudgeAfter)) return true;
+    }
+    return false;
+  }
+  static constexpr Millis kNudgeAfter = 400ms;
+
+  // The pointer over the client area, away from the buttons and the corner, and the faces back
+  // to normal.
+  bool PointerToClientArea(Millis timeout = 10s) {
+    const auto deadline = Clock::now() + timeout;
+    for (int nudge = 0; Clock::now() < deadline; ++nudge) {
+      const Rect g = Window();
+      MoveOnCanvas(std::min(60, g.width / 3) + nudge % 2, std::min(120, 30 + (g.height - 30) / 2));
+      const Point c = CloseGlyph();
+      if (WaitCanvasPixel(c.x, c.y, kNormalGlyph, kNudgeAfter)) return true;
+    }
+    return false;
+  }
+
+  // Opens the confirmation box with a click on the close button; its X window, or 0.
+  XWindow OpenBox() {
+    if (!HoverClose()) return 0;
+    rig().Press();
+    rig().Release();
+    try {
+      return rig().WaitForMessageBox(kBoxCaption, 10s);
+    } catch (const rig::Error&) {
+      return 0;
+    }
+  }
+
+  // Clicks a button of the open box (0: OK, the first; 1: Cancel) and waits for the box to go.
+  bool AnswerBox(XWindow box, size_t button) {
+    try {
+      const MessageBoxInfo info = rig().ReadMessageBox(kBoxCaption, 10s);
+      if (info.buttons.size() <= button) return false;
+      ok_text_ = info.buttons[0].text;
+      const Point p = info.buttons[button].rect.Center();
+      rig().Click(p.x, p.y);
+      return rig().WaitForGone(box, 10s);
+    } catch (const rig::Error&) {
+      return false;
+    }
+  }
+
+  Program& program() { return *program_; }
+  XWindow window() const { return window_; }
+  pid_t pid() const { return pid_; }
+  Memory ProgramMemory() { return ReadMemory(pid_); }
+  Clock::time_point started() const { return started_; }
+  Clock::time_point first_frame() const { return first_frame_; }
+  const std::string& ok_text() const { return ok_text_; }
+
+ private:
+  Program* program_ = nullptr;
+  XWindow window_ = 0;
+  pid_t pid_ = -1;
+  Clock::time_point started_{};
+  Clock::time_point first_frame_{};
+  std::string ok_text_;
+  int evidence_ = 0;  // numbers the evidence of one test, which may leave several
+};
+
+}  // namespace tarnwick_soak
