@@ -151,14 +151,16 @@ void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
 bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
 // Resizes the window with the cursor while the left button stays down, polling every 10 ms and
-// only when the cursor moved; the size never goes below the limits.
+// applying a size only when the cursor moved; the size never goes below the limits.
 void ResizeFromCorner(Tracker* t, Hold& hold) {
   FrameWindow* w = t->record;
   GetCursorPos(&t->anchor_point);
   const int32_t start_width = w->width;
   const int32_t start_height = w->height;
   POINT last = t->anchor_point;
-  while (LeftButtonDown()) {
+  // The resize also ends when the thread is told to stop: the program's shutdown waits for this
+  // thread, and must not wait for a button that someone keeps holding down.
+  while (LeftButtonDown() && tracking_stopped != 1) {
     hold.unlock();
     Sleep(10);
     POINT now;

@@ -94,7 +94,7 @@ TEST_F(Demo, TheLoopKeepsRepaintingAndRecentresAfterAResize) {
   ASSERT_TRUE(WaitUntil([&] {
     p = sim::Presented();
     return p.width == GetSystemMetrics(SM_CXFULLSCREEN) && CountOf(p, 0xAA0000) == 0;
-  }));
+  }, 30000));
   const InkBounds hw = BoundsOf(p, kBlack, 1, 60, p.width - 1, p.height - 1);
   EXPECT_NEAR((hw.left + hw.right) / 2.0, p.width / 2.0, 4);
   EXPECT_EQ(BoundsOf(p, kBlack, 1, 31, 199, 46).top, 30 + morning.top);

@@ -352,6 +352,15 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   EXPECT_EQ(w.height, 50);
 }
 
+TEST_F(Tracking, ACornerResizeEndsWhenTheThreadIsToldToStopWhileTheButtonIsHeld) {
+  OpenIt();
+  Step([&] { sim::MoveCursor(origin_x + 195, origin_y + 195); });
+  PressAndWaitForResize();
+  StopFrameTracking();  // returns only once the thread has ended, the button still held
+  EXPECT_TRUE(sim::WaitForThreads(5000));
+  sim::ReleaseLeft();
+}
+
 TEST_F(Tracking, MessagesQueuedDuringACallbackAreDropped) {
   w.on_close = HoldingCallback;
   OpenIt();
