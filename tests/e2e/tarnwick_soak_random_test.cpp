@@ -24,9 +24,9 @@ struct Sample {
 };
 
 // How far the median of the last minute's samples may lie above the first minute's. In the
-// normalised state the samples were measured to spread over 200-420 KiB (heap pages of earlier
-// sizes stay in use for a while), their medians a minute apart within 100 KiB. A leak per mouse
-// message or per size change would pass 512 KiB within the run: it makes thousands of mouse
+// normalised state the samples were measured to spread over at most 420 KiB (heap pages of
+// earlier sizes stay in use for a while), their medians a minute apart within 100 KiB. A leak per
+// mouse message or per size change would pass 512 KiB within the run: it makes thousands of mouse
 // messages and hundreds of size changes.
 constexpr long kFlatToleranceKib = 512;
 

@@ -581,7 +581,8 @@ class Runner {
     }
   }
 
-  // After the steps: WinMain returns 0 and the tracking thread has ended.
+  // After the steps: WinMain returns 0 and the tracking thread has ended. The left button stays
+  // as the sequence left it, held or not: the shutdown must not wait for the user to let go.
   int End() {
     if (!Quitting()) Fail("the sequence ended without a confirmed close");
     if (!WaitUntil([&] { return run_->done.load(); }, kHangMs)) {
