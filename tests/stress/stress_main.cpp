@@ -199,6 +199,7 @@ class Pool {
       const pid_t pid = waitpid(-1, &status, WNOHANG);
       if (pid > 0) {
         Reap(pid, status);
+        Progress(start);
         continue;
       }
       KillHung();
@@ -321,6 +322,15 @@ class Pool {
       }
       printf("=== end of seed %" PRIu64 "\n", c.seed);
     }
+    fflush(stdout);
+  }
+
+  // A line every 500 sequences, so that a run of hours shows where it is.
+  void Progress(Clock::time_point start) const {
+    const long done = t_.passed + t_.failed;
+    if (done % 500 != 0 || done == o_.sequences) return;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    printf("  %ld of %ld sequences done, %ld failed, %.0f s\n", done, o_.sequences, t_.failed, wall);
     fflush(stdout);
   }
 
