@@ -52,14 +52,27 @@ inline Ink InkOf(const Capture& c, Color color, const Rect& area) {
 // A fixture that runs tarnwick.exe and knows where its canvas is on the screen.
 class TarnwickTest : public RigTest {
  protected:
-  void Start() {
+  void Start() { ASSERT_EQ(Launch(), "") << "tarnwick.exe did not start"; }
+
+  // Starts tarnwick.exe and waits for its window and its first frame; empty on success, else
+  // what went wrong.
+  std::string Launch(Millis window_timeout = Session::kDefaultTimeout,
+                     Millis frame_timeout = Session::kDefaultTimeout) {
     program_ = &rig().Run(TarnwickExe());
-    window_ = rig().WaitForWindow("Tarnwick");
+    try {
+      window_ = rig().WaitForWindow("Tarnwick", window_timeout);
+    } catch (const rig::Error& e) {
+      return std::string("no window: ") + e.what();
+    }
     // The first frame is painted once the bar's outline is black and the client area white.
     const Rect g = rig().Geometry(window_);
-    ASSERT_TRUE(rig().WaitForPixel(g.x + 100, g.y + 100, kWhite)) << "no first frame";
-    ASSERT_TRUE(rig().WaitForPixel(g.x + 100, g.y + 30, kBlack));
+    if (!rig().WaitForPixel(g.x + 100, g.y + 100, kWhite, frame_timeout) ||
+        !rig().WaitForPixel(g.x + 100, g.y + 30, kBlack, frame_timeout)) {
+      return "no first frame";
+    }
+    return "";
   }
+
   Rect Window() { return rig().Geometry(window_); }
   // Screen position of a canvas point.
   Point At(int cx, int cy) {
@@ -73,6 +86,8 @@ class TarnwickTest : public RigTest {
   bool WaitCanvasPixel(int cx, int cy, Color color, Millis timeout = Session::kDefaultTimeout) {
     return WaitUntil([&] { return CanvasPixel(cx, cy) == color; }, timeout);
   }
+  // The program of the last Launch, which is null before the first.
+  Program* launched() { return program_; }
   Program& program() { return *program_; }
   XWindow window() const { return window_; }
 

@@ -206,40 +206,30 @@ inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(
 // display and prefix): a fresh session per run would cost seconds and test the rig rather than
 // the program. Failures of one run are reported as an outcome instead of ending the test, so that
 // a soak always finishes with its counts.
-class TarnwickSoak : public RigTest {
+class TarnwickSoak : public TarnwickTest {
  protected:
   // Starts the program and waits for its first frame; empty on success, else what went wrong.
   std::string StartRun() {
     if (!rig().WaitForNoWindow("Tarnwick", 10s)) return "the previous run's window stayed";
     started_ = Clock::now();
-    program_ = &rig().Run(TarnwickExe());
-    try {
-      window_ = rig().WaitForWindow("Tarnwick", 20s);
-      const Rect g = rig().Geometry(window_);
-      // The first frame is painted once the bar's outline is black and the client area white.
-      if (!rig().WaitForPixel(g.x + 100, g.y + 100, kWhite, 20s) ||
-          !rig().WaitForPixel(g.x + 100, g.y + 30, kBlack, 5s)) {
-        return "no first frame";
-      }
-    } catch (const rig::Error& e) {
-      return std::string("no window: ") + e.what();
-    }
+    const std::string failure = Launch(20s, 20s);
+    if (!failure.empty()) return failure;
     first_frame_ = Clock::now();
-    pid_ = FindExeProcess(*program_, rig().prefix());
+    pid_ = FindExeProcess(program(), rig().prefix());
     return "";
   }
 
   // Ends whatever is left of the run: a program that did not end is killed (its outcome was
   // already counted), so that the next run starts alone.
   void EndRun() {
-    if (program_ && program_->Running()) program_->Kill();
+    if (launched() && launched()->Running()) launched()->Kill();
     rig().WaitForNoWindow(kBoxCaption, 5s);
     rig().WaitForNoWindow("Tarnwick", 10s);
   }
 
   // Waits for the exit and names the outcome: the exit code, or "no exit" (then killed).
   std::string AwaitExit(Millis timeout = 10s) {
-    const std::optional<int> code = program_->WaitForExit(timeout);
+    const std::optional<int> code = program().WaitForExit(timeout);
     if (!code) return "no exit";
     return std::to_string(*code);
   }
@@ -262,18 +252,6 @@ class TarnwickSoak : public RigTest {
                                ignored);
   }
 
-  Rect Window() { return rig().Geometry(window_); }
-  Point At(int cx, int cy) {
-    const Rect g = Window();
-    return {g.x + cx, g.y + cy};
-  }
-  Color CanvasPixel(int cx, int cy) {
-    const Point p = At(cx, cy);
-    return rig().Pixel(p.x, p.y);
-  }
-  bool WaitCanvasPixel(int cx, int cy, Color color, Millis timeout = Session::kDefaultTimeout) {
-    return WaitUntil([&] { return CanvasPixel(cx, cy) == color; }, timeout);
-  }
   void MoveOnCanvas(int cx, int cy) {
     const Point p = At(cx, cy);
     rig().MoveTo(p.x, p.y);
@@ -340,8 +318,6 @@ class TarnwickSoak : public RigTest {
     }
   }
 
-  Program& program() { return *program_; }
-  XWindow window() const { return window_; }
   pid_t pid() const { return pid_; }
   Memory ProgramMemory() { return ReadMemory(pid_); }
   Clock::time_point started() const { return started_; }
@@ -349,8 +325,6 @@ class TarnwickSoak : public RigTest {
   const std::string& ok_text() const { return ok_text_; }
 
  private:
-  Program* program_ = nullptr;
-  XWindow window_ = 0;
   pid_t pid_ = -1;
   Clock::time_point started_{};
   Clock::time_point first_frame_{};
