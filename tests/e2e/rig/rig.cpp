@@ -596,7 +596,7 @@ std::string Session::Title(XWindow window) {
   return title;
 }
 
-std::vector<XWindow> Session::FindWindows(const std::string& title) {
+std::vector<XWindow> Session::FindViewable(const std::function<bool(XWindow, int, int)>& keep) {
   std::vector<XWindow> found;
   std::function<void(Window)> walk = [&](Window w) {
     Window root_return, parent;
@@ -608,12 +608,16 @@ std::vector<XWindow> Session::FindWindows(const std::string& title) {
     for (Window child : list) {
       XWindowAttributes attributes;
       if (!XGetWindowAttributes(display_, child, &attributes) || attributes.map_state != IsViewable) continue;
-      if (Title(child) == title) found.push_back(child);
+      if (keep(child, attributes.width, attributes.height)) found.push_back(child);
       walk(child);
     }
   };
   walk(DefaultRootWindow(display_));
   return found;
+}
+
+std::vector<XWindow> Session::FindWindows(const std::string& title) {
+  return FindViewable([&](XWindow window, int, int) { return Title(window) == title; });
 }
 
 XWindow Session::WaitForWindow(const std::string& title, Millis timeout) {
@@ -632,29 +636,14 @@ XWindow Session::WaitForWindow(const std::string& title, Millis timeout) {
 
 std::vector<XWindow> Session::FindProgramWindows(const Program& program) {
   const std::string exe = fs::path(program.exe()).filename().string();
-  std::vector<XWindow> found;
-  std::function<void(Window)> walk = [&](Window w) {
-    Window root_return, parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, w, &root_return, &parent, &children, &count)) return;
-    std::vector<Window> list(children, children + count);
-    if (children) XFree(children);
-    for (Window child : list) {
-      XWindowAttributes attributes;
-      if (!XGetWindowAttributes(display_, child, &attributes) || attributes.map_state != IsViewable) continue;
-      XClassHint hint = {nullptr, nullptr};
-      if (XGetClassHint(display_, child, &hint)) {
-        const bool ours = hint.res_name && exe == hint.res_name;
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        if (ours && attributes.width > 1 && attributes.height > 1) found.push_back(child);
-      }
-      walk(child);
-    }
-  };
-  walk(DefaultRootWindow(display_));
-  return found;
+  return FindViewable([&](XWindow window, int width, int height) {
+    XClassHint hint = {nullptr, nullptr};
+    if (!XGetClassHint(display_, window, &hint)) return false;
+    const bool ours = hint.res_name && exe == hint.res_name;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return ours && width > 1 && height > 1;
+  });
 }
 
 XWindow Session::WaitForProgramWindow(const Program& program, Millis timeout) {

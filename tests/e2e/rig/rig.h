@@ -275,6 +275,9 @@ class Session {
   void WaitOutClickSpacing();
   void Sync();
   void RunWineserver(const std::string& argument, Millis timeout);
+  // Viewable windows anywhere in the tree, in stacking order (topmost last), that `keep` accepts;
+  // it gets each window with its width and height.
+  std::vector<XWindow> FindViewable(const std::function<bool(XWindow, int, int)>& keep);
 
   std::string work_dir_;
   std::string session_dir_;
