@@ -10,6 +10,13 @@ namespace rig {
 
 void RigTest::SetUp() { session_ = std::make_unique<Session>(); }
 
+std::optional<int> RigTest::Poke(const std::string& title, const std::vector<std::string>& command,
+                                 Millis timeout) {
+  std::vector<std::string> args = {title};
+  args.insert(args.end(), command.begin(), command.end());
+  return rig().Run(E2eProgram("win_poke.exe"), args).WaitForExit(timeout);
+}
+
 void RigTest::TearDown() {
   if (HasFailure() && session_ && session_->x_display()) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

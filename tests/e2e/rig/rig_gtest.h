@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "rig.h"
 
@@ -16,6 +18,10 @@ class RigTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   Session& rig() { return *session_; }
+  // Runs win_poke.exe (tests/e2e/programs/win_poke.cpp) on the window titled `title` and waits
+  // for it: its exit status (0 done, 5 the window stopped answering), nullopt on timeout.
+  std::optional<int> Poke(const std::string& title, const std::vector<std::string>& command,
+                          Millis timeout = 30s);
 
  private:
   std::unique_ptr<Session> session_;

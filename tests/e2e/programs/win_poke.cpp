@@ -1,0 +1,131 @@
+// A console helper that pokes another program's window from outside, as a hostile or careless
+// program would: posts and sends it messages, changes its show state and size, and repaints it
+// in a loop. The e2e tests run it beside the program under test.
+//
+//   win_poke.exe TITLE COMMAND [ARGUMENTS]
+//
+// The window is the top-level window whose text is exactly TITLE. Commands:
+//   post MSG WPARAM LPARAM     PostMessageA (numbers in C notation: 0x8001, 18, ...)
+//   send MSG WPARAM LPARAM     SendMessageTimeoutA, waiting at most 2 s for the answer
+//   show CMD                   ShowWindow, e.g. 9 (SW_RESTORE), 3 (SW_MAXIMIZE), 6 (SW_MINIMIZE)
+//   size WIDTH HEIGHT          SetWindowPos of the outer size, position and z-order kept
+//   redraw MS                  RedrawWindow(RDW_INVALIDATE | RDW_UPDATENOW) in a loop for MS ms
+//   paint MS                   for MS ms one thread sends WM_PAINT (SendMessageTimeoutA) while a
+//                              second one invalidates the window (InvalidateRect)
+//
+// Exit codes: 0 done; 2 usage; 3 no such window; 4 the call failed; 5 the window stopped
+// answering (a redraw or a send did not return within 2 s; the helper gives up rather than hang
+// with the window).
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kUsage = 2;
+constexpr int kNoWindow = 3;
+constexpr int kFailed = 4;
+constexpr int kStuck = 5;
+constexpr DWORD kAnswerTimeoutMs = 2000;
+
+unsigned long Number(const char* text) { return std::strtoul(text, nullptr, 0); }
+
+// Ends the helper with kStuck unless Pet is called at least every kAnswerTimeoutMs: a call into a
+// frozen window would otherwise block for ever.
+class Watchdog {
+ public:
+  Watchdog() {
+    Pet();
+    std::thread([this] {
+      for (;;) {
+        Sleep(100);
+        if (GetTickCount() - last_.load() > kAnswerTimeoutMs) {
+          std::fprintf(stderr, "win_poke: the window stopped answering\n");
+          std::fflush(stderr);
+          ExitProcess(kStuck);
+        }
+      }
+    }).detach();
+  }
+  void Pet() { last_.store(GetTickCount()); }
+
+ private:
+  std::atomic<DWORD> last_{0};
+};
+
+int Redraw(HWND window, DWORD ms) {
+  Watchdog watchdog;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    watchdog.Pet();
+  }
+  return kDone;
+}
+
+int Paint(HWND window, DWORD ms) {
+  Watchdog watchdog;
+  std::atomic<bool> done{false};
+  std::thread invalidator([&] {
+    while (!done.load()) InvalidateRect(window, nullptr, FALSE);
+  });
+  const DWORD start = GetTickCount();
+  int status = kDone;
+  while (GetTickCount() - start < ms) {
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutA(window, WM_PAINT, 0, 0, SMTO_NORMAL, kAnswerTimeoutMs, &ignored)) {
+      status = IsWindow(window) ? kStuck : kNoWindow;
+      break;
+    }
+    watchdog.Pet();
+  }
+  done.store(true);
+  invalidator.join();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: win_poke.exe TITLE COMMAND [ARGUMENTS]\n");
+    return kUsage;
+  }
+  HWND window = FindWindowA(nullptr, argv[1]);
+  if (!window) return kNoWindow;
+  const char* command = argv[2];
+  const int extra = argc - 3;
+  char** arg = argv + 3;
+
+  if (!std::strcmp(command, "post") && extra == 3) {
+    return PostMessageA(window, Number(arg[0]), Number(arg[1]), static_cast<LPARAM>(Number(arg[2]))) ? kDone
+                                                                                                   : kFailed;
+  }
+  if (!std::strcmp(command, "send") && extra == 3) {
+    DWORD_PTR ignored = 0;
+    if (SendMessageTimeoutA(window, Number(arg[0]), Number(arg[1]), static_cast<LPARAM>(Number(arg[2])),
+                            SMTO_NORMAL, kAnswerTimeoutMs, &ignored)) {
+      return kDone;
+    }
+    return IsWindow(window) ? kStuck : kFailed;
+  }
+  if (!std::strcmp(command, "show") && extra == 1) {
+    ShowWindow(window, static_cast<int>(Number(arg[0])));
+    return kDone;
+  }
+  if (!std::strcmp(command, "size") && extra == 2) {
+    return SetWindowPos(window, nullptr, 0, 0, static_cast<int>(Number(arg[0])), static_cast<int>(Number(arg[1])),
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? kDone
+               : kFailed;
+  }
+  if (!std::strcmp(command, "redraw") && extra == 1) return Redraw(window, Number(arg[0]));
+  if (!std::strcmp(command, "paint") && extra == 1) return Paint(window, Number(arg[0]));
+  std::fprintf(stderr, "win_poke: unknown command or wrong arguments: %s\n", command);
+  return kUsage;
+}
