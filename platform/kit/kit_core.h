@@ -59,3 +59,5 @@ void NoteDrawn(KitCore& core);
 void PresentCanvas(KitCore& core);
 // Resets the mouse queue to empty and waiting (for KitCoreReset).
 void ResetMouseQueue();
+// Closes the window from the process's exit without waiting for the window thread.
+void KitCoreCloseAtExit();

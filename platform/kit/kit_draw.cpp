@@ -17,31 +17,46 @@ void DrawOnTarget(Draw draw) {
   NoteDrawn(core);
 }
 
-// Where DrawText puts a one-line text box of text_w x text_h inside rect for the format.
-void PlaceText(const KitRect& rect, unsigned format, int text_w, int text_h, int* x, int* y) {
+// Where DrawText puts a one-line text box of text_w x text_h inside rect for the format. In 64
+// bits: a rectangle may span the whole int range, and a box may start far outside every target.
+void PlaceText(const KitRect& rect, unsigned format, int text_w, int text_h, long long* x, long long* y) {
   constexpr unsigned kRight = 0x02, kBottom = 0x08;
-  const int rect_w = rect.right - rect.left;
-  const int rect_h = rect.bottom - rect.top;
+  const long long rect_w = static_cast<long long>(rect.right) - rect.left;
+  const long long rect_h = static_cast<long long>(rect.bottom) - rect.top;
   if (format & KIT_DT_CENTER) {
     *x = rect.left + (rect_w - text_w) / 2;
   } else if (format & kRight) {
-    *x = rect.right - text_w;
+    *x = static_cast<long long>(rect.right) - text_w;
   } else {
     *x = rect.left;
   }
   if (format & KIT_DT_VCENTER) {
     *y = rect.top + (rect_h - text_h) / 2;
   } else if (format & kBottom) {
-    *y = rect.bottom - text_h;
+    *y = static_cast<long long>(rect.bottom) - text_h;
   } else {
     *y = rect.top;
   }
 }
 
-// Paints a rendered text box at (x, y) with the target's text colour and background mode.
-void PaintText(const kit::Surface& s, const KitDrawState& state, const KitTextMask& mask, int x, int y) {
-  kit::Mask(s, x, y, mask.bits, mask.width, mask.height, kit::PixelOf(state.text_color),
-            state.background_mode == KIT_OPAQUE, kit::PixelOf(state.background_color));
+// Paints one line of text whose box of `box` has its top-left at (x, y), with the target's text
+// colour and background mode. Only the part of the box inside the clip is rendered: a text far
+// longer than any target costs no more than one that fits.
+void PaintText(const kit::Surface& s, const KitDrawState& state, const char* text, KitTextSize box, long long x,
+               long long y) {
+  const long long left = std::max<long long>(x, s.clip_left);
+  const long long right = std::min<long long>(x + box.width, s.clip_right);
+  const long long top = std::max<long long>(y, s.clip_top);
+  const long long bottom = std::min<long long>(y + box.height, s.clip_bottom);
+  if (left >= right || top >= bottom) return;
+  const KitTextMask mask =
+      HostRenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left));
+  if (mask.bits == nullptr || mask.height != box.height) return;
+  // The rows above the clip are skipped here, so the mask is placed inside the surface.
+  const uint8_t* rows = mask.bits + static_cast<size_t>(top - y) * static_cast<size_t>(mask.width);
+  kit::Mask(s, static_cast<int>(left), static_cast<int>(top), rows, mask.width, static_cast<int>(bottom - top),
+            kit::PixelOf(state.text_color), state.background_mode == KIT_OPAQUE,
+            kit::PixelOf(state.background_color));
 }
 
 }  // namespace
@@ -81,9 +96,7 @@ void KitSolidRectangle(int left, int top, int right, int bottom) {
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
-    PaintText(s, t.state, HostRenderText(text), x, y);
-  });
+  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) { PaintText(s, t.state, text, HostMeasureText(text), x, y); });
 }
 
 // One line of text placed in the rectangle as DrawText would, and clipped to it (the kit draws
@@ -93,11 +106,11 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   constexpr unsigned kNoClip = 0x100;
   const KitRect r = *rect;
   DrawOnTarget([=](KitTarget& t, const kit::Surface& whole) {
-    const KitTextMask mask = HostRenderText(text);
-    int x = 0, y = 0;
-    PlaceText(r, format, mask.width, mask.height, &x, &y);
+    const KitTextSize box = HostMeasureText(text);
+    long long x = 0, y = 0;
+    PlaceText(r, format, box.width, box.height, &x, &y);
     const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);
-    PaintText(s, t.state, mask, x, y);
+    PaintText(s, t.state, text, box, x, y);
   });
 }
 

@@ -15,21 +15,39 @@ struct KitTextMask {
 };
 
 // ---- Provided by the host. ----
-// The core calls HostPresent and HostRenderText with the kit lock held, and the three calls that
-// talk to the window thread (open, close, size) without it, so that a window thread waiting for
-// the kit lock can never deadlock a caller that waits for the window thread.
+// The core calls HostPresent, HostMeasureText and HostRenderText with the kit lock held, and the
+// calls that talk to the window thread (open, close, size, HostPresentDone) without it. A call
+// made with the kit lock held never dispatches messages and never waits for the window thread:
+// the window thread takes the kit lock to repaint, and a message dispatched under the lock could
+// re-enter the window procedure and wait for the lock its own thread holds.
 
 // Creates and shows the window (canvas width x height) and returns once it is shown.
 KitNativeHandle HostOpenWindow(int width, int height, int flags);
-// Hides and closes the window; safe from any thread, also when none is open.
-void HostCloseWindow();
+// Hides and closes the window; safe from any thread, also when none is open, and returns once it
+// is gone. Without wait (the process is exiting, and the window thread may itself be waiting for
+// the exit to finish) it returns at once, and a window that another thread owns may be left to go
+// with the process.
+void HostCloseWindow(bool wait);
 KitNativeHandle HostWindowHandle();
-// Copies the canvas (top-down 0x00RRGGBB rows) to the screen.
+// Copies the canvas (top-down 0x00RRGGBB rows) to the window.
 void HostPresent(const uint32_t* pixels, int width, int height);
+// Called after a present once the kit lock is released: lets the window system show what was
+// presented.
+void HostPresentDone();
 // Sizes the native window so that a captioned window has a client area of width x height.
 void HostSizeWindowForClient(int width, int height);
-// Renders one line of text in the kit's font as a mask of the text's cell (DrawText's box).
-KitTextMask HostRenderText(const char* text);
+
+// The box of one line of text in the kit's font (DrawText's box): its width and height.
+struct KitTextSize {
+  int width = 0;
+  int height = 0;
+};
+KitTextSize HostMeasureText(const char* text);
+// Renders the columns [first_column, first_column + columns) of the text's box, as
+// HostMeasureText gave it, as a mask of columns x box height; the columns lie within the box and
+// are no more than a target's width, so a text never costs more than the part of it that can
+// show. An empty mask (null bits) when it cannot be rendered.
+KitTextMask HostRenderText(const char* text, KitTextSize box, int first_column, int columns);
 
 // ---- Provided by the core for the host. ----
 

@@ -9,7 +9,7 @@
 // The kit's state is built during static initialisation, with its clean-up registered for
 // process exit: the kit is usable from the program's first call on.
 namespace {
-void CloseAtExit() { KitCloseWindow(); }
+void CloseAtExit() { KitCoreCloseAtExit(); }
 const bool kit_ready = (Core(), std::atexit(CloseAtExit), true);
 }  // namespace
 

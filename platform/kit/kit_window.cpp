@@ -35,17 +35,32 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
 
 KitNativeHandle KitWindowHandle() { return HostWindowHandle(); }
 
-// Hides and closes the window from any thread; the canvas and its state stay usable.
-void KitCloseWindow() {
+namespace {
+
+// Marks the window closed, once, and has the host close it; false when it was not open.
+bool CloseOnce(bool wait) {
   KitCore& core = Core();
   {
     std::lock_guard<std::mutex> hold(core.lock);
-    if (core.phase != KitWindowPhase::kOpen) return;
+    if (core.phase != KitWindowPhase::kOpen) return false;
     core.phase = KitWindowPhase::kClosed;
   }
-  HostCloseWindow();
+  HostCloseWindow(wait);
   KitCoreWindowClosed();
+  return true;
 }
+
+}  // namespace
+
+// Hides and closes the window from any thread, and returns once it is gone; the canvas and its
+// state stay usable.
+void KitCloseWindow() { CloseOnce(true); }
+
+// The process is exiting on this thread and holds the run-time's exit lock. The window thread
+// may be handling a system close request, whose own exit waits for that lock: waiting here for
+// the window thread would leave each way out waiting for the other. So the window is closed
+// without waiting; it goes with the process in any case.
+void KitCoreCloseAtExit() { CloseOnce(false); }
 
 void KitBeginBatch() {
   std::lock_guard<std::mutex> hold(Core().lock);
@@ -54,8 +69,11 @@ void KitBeginBatch() {
 
 // Copies the whole canvas to the screen, whatever the current target is.
 void KitFlushBatch() {
-  std::lock_guard<std::mutex> hold(Core().lock);
-  PresentCanvas(Core());
+  {
+    std::lock_guard<std::mutex> hold(Core().lock);
+    PresentCanvas(Core());
+  }
+  HostPresentDone();
 }
 
 bool KitCoreRefreshTick(uint64_t now_ms) {

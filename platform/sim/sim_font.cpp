@@ -1,6 +1,10 @@
 // The sim's bitmap font: a hand-drawn table of the printable ASCII glyphs and the line renderer.
 #include "platform/sim/sim_font.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
 namespace {
 
 // One glyph, drawn as rows separated by spaces, '#' for ink and '.' for none. Every row is the
@@ -162,21 +166,32 @@ const Glyph* GlyphOf(unsigned char byte) {
   return &kGlyphs[byte - kFirstGlyph];
 }
 
-// Inks the hollow box of an unknown byte with its left edge at column x.
-void DrawBox(uint8_t* mask, int mask_width, int x) {
+// One row of a cell at pen column `pen` (of the line's box), clipped to the mask's columns
+// [first, first + width).
+struct MaskView {
+  uint8_t* bits;
+  int width;
+  long long first;
+  void Ink(int row, long long column) const {
+    const long long x = column - first;
+    if (x >= 0 && x < width) bits[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 1;
+  }
+};
+
+// Inks the hollow box of an unknown byte with its left edge at pen column x.
+void DrawBox(const MaskView& mask, long long x) {
   for (int row = kBoxTop; row <= kBoxBottom; ++row) {
-    uint8_t* line = mask + row * mask_width + x;
     if (row == kBoxTop || row == kBoxBottom) {
-      for (int col = 0; col < sim::kFontBoxWidth; ++col) line[col] = 1;
+      for (int col = 0; col < sim::kFontBoxWidth; ++col) mask.Ink(row, x + col);
     } else {
-      line[0] = 1;
-      line[sim::kFontBoxWidth - 1] = 1;
+      mask.Ink(row, x);
+      mask.Ink(row, x + sim::kFontBoxWidth - 1);
     }
   }
 }
 
-// Inks a glyph with its left edge at column x.
-void DrawGlyph(const Glyph& glyph, uint8_t* mask, int mask_width, int x) {
+// Inks a glyph with its left edge at pen column x.
+void DrawGlyph(const Glyph& glyph, const MaskView& mask, long long x) {
   int row = 0;
   int col = 0;
   for (const char* p = glyph.rows; *p != '\0'; ++p) {
@@ -185,7 +200,7 @@ void DrawGlyph(const Glyph& glyph, uint8_t* mask, int mask_width, int x) {
       col = 0;
       continue;
     }
-    if (*p == '#') mask[(kGlyphTop + row) * mask_width + x + col] = 1;
+    if (*p == '#') mask.Ink(kGlyphTop + row, x + col);
     ++col;
   }
 }
@@ -200,25 +215,29 @@ int FontAdvance(unsigned char byte) {
   return (glyph != nullptr ? GlyphWidth(glyph->rows) : kFontBoxWidth) + 1;
 }
 
-// Sum of the advances of the bytes of text.
+// Sum of the advances of the bytes of text, saturated so that no length overflows it.
 int FontTextWidth(const char* text) {
-  int width = 0;
-  for (const char* p = text; *p != '\0'; ++p) width += FontAdvance(static_cast<unsigned char>(*p));
-  return width;
+  long long width = 0;
+  for (const char* p = text; *p != '\0' && width < INT_MAX; ++p) width += FontAdvance(static_cast<unsigned char>(*p));
+  return static_cast<int>(std::min<long long>(width, INT_MAX));
 }
 
-// Inks each byte's glyph or box cell after cell.
-void FontDrawText(const char* text, uint8_t* mask, int mask_width) {
-  int x = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
+// Inks the cells that reach into the mask's columns, one after the other; the cells before them
+// are only counted.
+void FontDrawText(const char* text, uint8_t* mask, int mask_width, int first_column) {
+  const MaskView view{mask, mask_width, first_column};
+  const long long end = static_cast<long long>(first_column) + mask_width;
+  long long x = 0;
+  for (const char* p = text; *p != '\0' && x < end; ++p) {
     const unsigned char byte = static_cast<unsigned char>(*p);
     const int advance = FontAdvance(byte);
-    if (x + advance > mask_width) return;
-    const Glyph* glyph = GlyphOf(byte);
-    if (glyph != nullptr) {
-      DrawGlyph(*glyph, mask, mask_width, x);
-    } else {
-      DrawBox(mask, mask_width, x);
+    if (x + advance > first_column) {
+      const Glyph* glyph = GlyphOf(byte);
+      if (glyph != nullptr) {
+        DrawGlyph(*glyph, view, x);
+      } else {
+        DrawBox(view, x);
+      }
     }
     x += advance;
   }

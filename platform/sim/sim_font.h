@@ -13,10 +13,10 @@ constexpr int kFontBoxWidth = 7;
 
 // How far a byte moves the pen: its glyph's width plus a one-pixel gap.
 int FontAdvance(unsigned char byte);
-// The width of a line's cell box: the sum of the advances of its bytes.
+// The width of a line's cell box: the sum of the advances of its bytes (at most INT_MAX).
 int FontTextWidth(const char* text);
-// Inks text into a zeroed mask of mask_width x kFontCellHeight bytes, row by row (non-zero is
-// ink), with the first cell at the left edge; mask_width is FontTextWidth(text) or more.
-void FontDrawText(const char* text, uint8_t* mask, int mask_width);
+// Inks the columns [first_column, first_column + mask_width) of the line's box into a zeroed mask
+// of mask_width x kFontCellHeight bytes, row by row (non-zero is ink).
+void FontDrawText(const char* text, uint8_t* mask, int mask_width, int first_column = 0);
 
 }  // namespace sim

@@ -39,7 +39,8 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags) {
 }
 
 // The window is gone for good; readers of the mouse queue are woken outside the state's mutex.
-void HostCloseWindow() {
+// The sim has no window thread, so closing never waits for one.
+void HostCloseWindow(bool) {
   SimState& s = State();
   {
     std::lock_guard<std::mutex> hold(s.lock);
@@ -71,6 +72,9 @@ void HostPresent(const uint32_t* pixels, int width, int height) {
   ++s.presents;
 }
 
+// The sim's window system shows a present at once.
+void HostPresentDone() {}
+
 // Sizes the window for a captioned client area of width x height, keeping its position.
 void HostSizeWindowForClient(int width, int height) {
   SimState& s = State();
@@ -81,19 +85,29 @@ void HostSizeWindowForClient(int width, int height) {
   w->rect.bottom = w->rect.top + ClampHeight(CaptionedOuterHeight(height));
 }
 
+KitTextSize HostMeasureText(const char* text) {
+  KitTextSize box;
+  box.width = sim::FontTextWidth(text != nullptr ? text : "");
+  box.height = sim::kFontCellHeight;  // as GDI gives an empty line the font's height
+  return box;
+}
+
 // Renders into one buffer that only ever grows: the frame loop draws text every pass and must not
 // allocate for it. The kit lock, held by the caller, serialises the use of the buffer.
-KitTextMask HostRenderText(const char* text) {
+KitTextMask HostRenderText(const char* text, KitTextSize box, int first_column, int columns) {
   static std::vector<uint8_t>* const buffer =
       new std::vector<uint8_t>(static_cast<size_t>(256) * sim::kFontCellHeight);
-  if (text == nullptr) text = "";
-  const int width = sim::FontTextWidth(text);
-  const size_t size = static_cast<size_t>(width) * sim::kFontCellHeight;
+  KitTextMask mask;
+  if (text == nullptr || box.height != sim::kFontCellHeight || columns <= 0 || first_column < 0 ||
+      first_column >= box.width) {
+    return mask;
+  }
+  columns = std::min(columns, box.width - first_column);
+  const size_t size = static_cast<size_t>(columns) * sim::kFontCellHeight;
   if (buffer->size() < size) buffer->resize(size);
   std::memset(buffer->data(), 0, size);
-  sim::FontDrawText(text, buffer->data(), width);
-  KitTextMask mask;
-  mask.width = width;
+  sim::FontDrawText(text, buffer->data(), columns, first_column);
+  mask.width = columns;
   mask.height = sim::kFontCellHeight;
   mask.bits = buffer->data();
   return mask;

@@ -3,7 +3,7 @@
 //
 // Locking: the state's mutex is never held while calling into the kit core (KitCore*), while a
 // MessageBoxA waits for its answer, or while sleeping. The kit core calls the host (HostPresent,
-// HostRenderText) with the kit lock held, and those take the state's mutex, so the only order
+// HostMeasureText, HostRenderText) with the kit lock held, and those take the state's mutex, so the only order
 // ever taken is kit lock, then state mutex.
 //
 // The call log holds every native call the program makes except Sleep: the tracking thread and
@@ -638,7 +638,7 @@ void AnswerBox(int answer) {
 // The kit window's WM_CLOSE: the window goes, then the normal process exit runs (exit handlers
 // included) from this thread while the program's threads are where they are.
 void DeliverSystemClose() {
-  HostCloseWindow();
+  HostCloseWindow(true);
   std::exit(0);
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/kit/kit_host.h"
@@ -12,7 +13,10 @@
 namespace {
 
 constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr UINT kCloseRequest = WM_APP + 1;  // another thread asks the window thread to close
+// The kit asks the window thread to close its window. Any program can post any number to a
+// window, so the request carries no authority of its own: it is honoured only while `closing`
+// says the kit made it.
+constexpr UINT kCloseRequest = WM_APP + 1;
 constexpr UINT_PTR kRefreshTimer = 1;
 
 // Everything the host keeps; allocated once and never destroyed, like the kit's own state.
@@ -21,7 +25,12 @@ struct Win32Host {
   std::atomic<DWORD> window_thread_id{0};
   std::atomic<int> canvas_width{0};
   std::atomic<int> canvas_height{0};
+  // Set once the kit has asked for the window to go (KitCloseWindow or the process's exit). The
+  // window ending any other way (a WM_QUIT from another program, a destruction the kit did not
+  // ask for) ends the process, as a system close request does.
+  std::atomic<bool> closing{false};
   // Text rendering; used only under the kit lock.
+  bool text_ready = false;  // the DC and the font were made (either may have failed)
   HDC text_dc = nullptr;
   HFONT font = nullptr;
   HBITMAP text_bitmap = nullptr;
@@ -82,6 +91,14 @@ void QueueMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   KitCoreQueueMouseMessage(m);
 }
 
+// A close request from the system, or the window's end behind the kit's back: close and end the
+// process through the normal exit, without asking the program. The kit's state outlives exit,
+// so threads that still draw until the process ends find it intact.
+[[noreturn]] void EndAsSystemClose() {
+  KitCloseWindow();
+  std::exit(0);
+}
+
 LRESULT CALLBACK KitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message >= 0x200 && message <= 0x20A) {
     QueueMouse(window, message, wparam, lparam);
@@ -91,11 +108,15 @@ LRESULT CALLBACK KitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_ERASEBKGND:
       return 1;  // the canvas covers the client area; erasing first would flicker
     case WM_PAINT: {
+      // Other programs can send WM_PAINT at any time, also while this thread presents; nothing
+      // here holds a lock across a call that could dispatch one.
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
-      RECT client;
-      GetClientRect(window, &client);
-      PaintOutsideCanvas(dc, client);
+      if (dc) {
+        RECT client;
+        GetClientRect(window, &client);
+        PaintOutsideCanvas(dc, client);
+      }
       EndPaint(window, &ps);
       KitCorePresentNow();
       return 0;
@@ -105,15 +126,17 @@ LRESULT CALLBACK KitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM 
       if (wparam == kRefreshTimer && !KitCoreRefreshTick(NowMs())) KillTimer(window, kRefreshTimer);
       return 0;
     case WM_CLOSE:
-      // A close request from the system: close and end the process through the normal exit,
-      // without asking the program. The kit's state outlives exit, so threads that still draw
-      // until the process ends find it intact.
-      KitCloseWindow();
-      std::exit(0);
+      EndAsSystemClose();
     case kCloseRequest:
-      DestroyWindow(window);
+      if (Host().closing.load()) DestroyWindow(window);
       return 0;
     case WM_DESTROY:
+      if (!Host().closing.load()) {
+        // Not the kit's own DestroyWindow: anyone can send WM_DESTROY. The message loop looks
+        // after the next message (this wakes it) whether the window really went.
+        PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+        return 0;
+      }
       KillTimer(window, kRefreshTimer);
       Host().window.store(nullptr);
       PostQuitMessage(0);
@@ -179,7 +202,12 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
+    if (!Host().closing.load() && !IsWindow(window)) break;
   }
+  // The loop ends when the kit closed the window, or else behind its back (a WM_QUIT posted by
+  // another program, the window destroyed by someone else): a process whose window is gone must
+  // not live on without it.
+  if (!Host().closing.load()) EndAsSystemClose();
   Host().window_thread_id.store(0);
   KitCoreWindowClosed();
   return 0;
@@ -188,7 +216,8 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
 }  // namespace
 
 KitNativeHandle HostOpenWindow(int width, int height, int flags) {
-  if (Host().window.load()) HostCloseWindow();
+  if (Host().window.load()) HostCloseWindow(true);
+  Host().closing.store(false);
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
   OpenRequest request = {width, height, flags, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
@@ -199,16 +228,20 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags) {
   return Host().window.load();
 }
 
-void HostCloseWindow() {
+void HostCloseWindow(bool wait) {
   HWND window = Host().window.load();
   if (!window) return;
+  Host().closing.store(true);
   if (GetCurrentThreadId() == Host().window_thread_id.load()) {
     DestroyWindow(window);
-  } else {
+  } else if (wait) {
     // The window belongs to the window thread: it must destroy it itself. SendMessage returns
     // once it has, also while that thread runs a modal loop (a drag).
     SendMessageA(window, kCloseRequest, 0, 0);
   }
+  // Without waiting (the process is exiting) the window is left to go with the process: a window
+  // thread set to destroying it would be inside the window system while the exit ends it, and
+  // under Wine that can hold the rest of the exit up until the server kills the process.
 }
 
 KitNativeHandle HostWindowHandle() { return Host().window.load(); }
@@ -230,10 +263,16 @@ void HostPresent(const uint32_t* pixels, int width, int height) {
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                     static_cast<UINT>(height), pixels, &bmi, DIB_RGB_COLORS);
   ReleaseDC(window, dc);
-  // Wine draws on a window into a window surface and copies that to the screen when a thread of
-  // the program looks at its message queue and finds nothing pending, otherwise only now and then
-  // (about 14 times a second under Wine 8); the presenting thread looks here so that each present
-  // shows at once. On Windows the call only finds this thread's empty queue.
+}
+
+// Wine draws on a window into a window surface and copies that to the screen when a thread of the
+// program looks at its message queue and finds nothing pending, otherwise only now and then
+// (about 14 times a second under Wine 8); the presenting thread looks here so that each present
+// shows at once. Looking can dispatch messages sent to this thread's windows, so it happens only
+// with the kit lock released. The window thread looks anyway when it goes back to its loop. On
+// Windows the call only finds this thread's empty queue.
+void HostPresentDone() {
+  if (GetCurrentThreadId() == Host().window_thread_id.load()) return;
   MSG pending;
   PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE);
 }
@@ -247,52 +286,99 @@ void HostSizeWindowForClient(int width, int height) {
   SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Renders the text with GDI's TextOut (the glyphs DrawText draws for one line; '&' is not taken
-// as a prefix) in white on black into a scratch DIB, and reads the ink back as a mask.
-KitTextMask HostRenderText(const char* text) {
+namespace {
+
+// The memory DC and the font that text is measured and rendered with, made on first use; false
+// when GDI could not make the DC.
+bool TextReady() {
   Win32Host& h = Host();
-  if (!h.text_dc) {
+  if (!h.text_ready) {
+    h.text_ready = true;
     h.text_dc = CreateCompatibleDC(nullptr);
+    if (!h.text_dc) return false;
     h.font = CreateFontA(16, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "System");
-    SelectObject(h.text_dc, h.font);
+    if (h.font) SelectObject(h.text_dc, h.font);  // else the DC's own font: text still shows
     SetBkMode(h.text_dc, TRANSPARENT);
     SetTextColor(h.text_dc, RGB(255, 255, 255));
   }
-  const int length = lstrlenA(text);
+  return h.text_dc != nullptr;
+}
+
+// A scratch DIB of at least width x height selected into the text DC. Grows only, so steady
+// redraws of the same texts allocate nothing; when GDI cannot make a larger one, false, and the
+// old one stays.
+bool TextBitmapAtLeast(int width, int height) {
+  Win32Host& h = Host();
+  if (width <= h.text_bitmap_w && height <= h.text_bitmap_h) return true;
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width > h.text_bitmap_w ? width : h.text_bitmap_w;
+  bmi.bmiHeader.biHeight = -(height > h.text_bitmap_h ? height : h.text_bitmap_h);
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(h.text_dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) {
+    if (bitmap) DeleteObject(bitmap);
+    return false;
+  }
+  const size_t mask_size = static_cast<size_t>(bmi.bmiHeader.biWidth) * static_cast<size_t>(-bmi.bmiHeader.biHeight);
+  try {
+    h.mask.resize(mask_size);
+  } catch (const std::bad_alloc&) {
+    DeleteObject(bitmap);
+    return false;
+  }
+  HGDIOBJ old = SelectObject(h.text_dc, bitmap);
+  if (h.text_bitmap) DeleteObject(old);
+  h.text_bitmap = bitmap;
+  h.text_bits = static_cast<uint32_t*>(bits);
+  h.text_bitmap_w = bmi.bmiHeader.biWidth;
+  h.text_bitmap_h = -bmi.bmiHeader.biHeight;
+  return true;
+}
+
+// GDI's own coordinates have 27 bits on Windows NT: a line whose box is wider cannot be placed
+// by its left end, and draws nothing.
+constexpr int kWidestText = 1 << 26;
+
+}  // namespace
+
+KitTextSize HostMeasureText(const char* text) {
+  KitTextSize box;
+  if (!TextReady()) return box;
   SIZE size = {0, 0};
-  GetTextExtentPoint32A(h.text_dc, text, length, &size);
-  if (size.cx > h.text_bitmap_w || size.cy > h.text_bitmap_h) {
-    // Grows only: steady redraws of the same texts allocate nothing.
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = size.cx > h.text_bitmap_w ? size.cx : h.text_bitmap_w;
-    bmi.bmiHeader.biHeight = -(size.cy > h.text_bitmap_h ? size.cy : h.text_bitmap_h);
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(h.text_dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(h.text_dc, bitmap);
-    if (h.text_bitmap) DeleteObject(old);
-    h.text_bitmap = bitmap;
-    h.text_bits = static_cast<uint32_t*>(bits);
-    h.text_bitmap_w = bmi.bmiHeader.biWidth;
-    h.text_bitmap_h = -bmi.bmiHeader.biHeight;
-    h.mask.resize(static_cast<size_t>(h.text_bitmap_w) * h.text_bitmap_h);
-  }
-  RECT box = {0, 0, size.cx, size.cy};
-  FillRect(h.text_dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  TextOutA(h.text_dc, 0, 0, text, length);
-  GdiFlush();
-  for (int y = 0; y < size.cy; ++y) {
-    const uint32_t* row = h.text_bits + static_cast<size_t>(y) * h.text_bitmap_w;
-    uint8_t* out = h.mask.data() + static_cast<size_t>(y) * size.cx;
-    for (int x = 0; x < size.cx; ++x) out[x] = (row[x] & 0xFFFFFF) != 0;
-  }
+  if (!GetTextExtentPoint32A(Host().text_dc, text, lstrlenA(text), &size)) return box;
+  if (size.cx <= 0 || size.cy <= 0 || size.cx > kWidestText) return box;
+  box.width = size.cx;
+  box.height = size.cy;
+  return box;
+}
+
+// Renders the columns with GDI's TextOut (the glyphs DrawText draws for one line; '&' is not taken
+// as a prefix), shifted left by first_column, in white on black into the scratch DIB, and reads
+// the ink back as a mask.
+KitTextMask HostRenderText(const char* text, KitTextSize box, int first_column, int columns) {
   KitTextMask mask;
-  mask.width = size.cx;
-  mask.height = size.cy;
+  if (box.width <= 0 || box.height <= 0 || columns <= 0 || first_column < 0 || first_column >= box.width) {
+    return mask;
+  }
+  if (columns > box.width - first_column) columns = box.width - first_column;
+  if (!TextReady() || !TextBitmapAtLeast(columns, box.height)) return mask;
+  Win32Host& h = Host();
+  RECT area = {0, 0, columns, box.height};
+  FillRect(h.text_dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  TextOutA(h.text_dc, -first_column, 0, text, lstrlenA(text));
+  GdiFlush();
+  for (int y = 0; y < box.height; ++y) {
+    const uint32_t* row = h.text_bits + static_cast<size_t>(y) * h.text_bitmap_w;
+    uint8_t* out = h.mask.data() + static_cast<size_t>(y) * columns;
+    for (int x = 0; x < columns; ++x) out[x] = (row[x] & 0xFFFFFF) != 0;
+  }
+  mask.width = columns;
+  mask.height = box.height;
   mask.bits = h.mask.data();
   return mask;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,9 +28,17 @@ struct Mask {
   }
 };
 
-// Renders text and copies the mask, which is only valid until the next text call.
-Mask Render(const std::string& text) {
-  const KitTextMask m = HostRenderText(text.c_str());
+// The whole line's mask, as the kit asks for a line that fits its target.
+KitTextMask RenderWhole(const char* text) {
+  const KitTextSize box = HostMeasureText(text);
+  return HostRenderText(text, box, 0, box.width);
+}
+
+// Renders text (columns [first, first + columns) of its box, or all of it) and copies the mask,
+// which is only valid until the next text call.
+Mask Render(const std::string& text, int first = 0, int columns = -1) {
+  const KitTextSize box = HostMeasureText(text.c_str());
+  const KitTextMask m = HostRenderText(text.c_str(), box, first, columns < 0 ? box.width : columns);
   Mask mask;
   mask.width = m.width;
   mask.height = m.height;
@@ -61,9 +70,14 @@ TEST(SimFontTest, CellsAre16HighAndGlyphsProportional) {
   };
 
   for (const Case& c : cases) {
-    const KitTextMask mask = HostRenderText(c.text);
-    EXPECT_EQ(mask.height, sim::kFontCellHeight) << '"' << c.text << '"';
-    EXPECT_EQ(mask.width, c.width) << '"' << c.text << '"';
+    const KitTextSize box = HostMeasureText(c.text);
+    EXPECT_EQ(box.height, sim::kFontCellHeight) << '"' << c.text << '"';
+    EXPECT_EQ(box.width, c.width) << '"' << c.text << '"';
+    if (c.width > 0) {
+      const KitTextMask mask = RenderWhole(c.text);
+      EXPECT_EQ(mask.height, sim::kFontCellHeight) << '"' << c.text << '"';
+      EXPECT_EQ(mask.width, c.width) << '"' << c.text << '"';
+    }
     EXPECT_EQ(sim::FontTextWidth(c.text), c.width) << '"' << c.text << '"';
   }
   EXPECT_LT(sim::FontAdvance('i'), sim::FontAdvance('a'));
@@ -128,11 +142,34 @@ TEST(SimFontTest, ALineIsItsGlyphsSideBySide) {
   }
 }
 
+// A span of columns is exactly that slice of the whole line, wherever it starts: inside a cell,
+// on a cell's edge, inside a box, at the end; a span past the box renders nothing.
+TEST(SimFontTest, ASpanOfColumnsIsThatSliceOfTheWholeLine) {
+  const std::string text = "Wi\xb9 mW";
+  const Mask whole = Render(text);
+  struct Span {
+    int first, columns;
+  } spans[] = {{0, 1}, {3, 9}, {8, 1}, {9, 12}, {whole.width - 4, 4}, {whole.width - 1, 10}};
+  for (const Span& span : spans) {
+    const Mask part = Render(text, span.first, span.columns);
+    const int expected_width = std::min(span.columns, whole.width - span.first);
+    ASSERT_EQ(part.width, expected_width) << span.first << "+" << span.columns;
+    for (int y = 0; y < part.height; ++y) {
+      for (int x = 0; x < part.width; ++x) {
+        EXPECT_EQ(part.Ink(x, y), whole.Ink(span.first + x, y)) << span.first << "+" << span.columns << " at " << x << "," << y;
+      }
+    }
+  }
+  const KitTextSize box = HostMeasureText(text.c_str());
+  EXPECT_EQ(HostRenderText(text.c_str(), box, box.width, 5).bits, nullptr);
+  EXPECT_EQ(HostRenderText(text.c_str(), box, 0, 0).bits, nullptr);
+}
+
 TEST(SimFontTest, TheMaskBufferIsReusedOnceBigEnough) {
   const std::string long_line(400, 'W');
-  const uint8_t* first = HostRenderText(long_line.c_str()).bits;
-  const uint8_t* shorter = HostRenderText("hello world").bits;
-  const uint8_t* again = HostRenderText(long_line.c_str()).bits;
+  const uint8_t* first = RenderWhole(long_line.c_str()).bits;
+  const uint8_t* shorter = RenderWhole("hello world").bits;
+  const uint8_t* again = RenderWhole(long_line.c_str()).bits;
   EXPECT_EQ(first, shorter);
   EXPECT_EQ(first, again);
   EXPECT_NE(first, nullptr);

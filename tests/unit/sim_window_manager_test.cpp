@@ -647,7 +647,7 @@ TEST_F(SimWindowManagerTest, PresentKeepsTheCanvasInProgramColourOrder) {
   EXPECT_EQ(picture.At(0, 0), 0u);
 
   // A closed window shows nothing more.
-  HostCloseWindow();
+  HostCloseWindow(true);
   EXPECT_FALSE(sim::Window().exists);
   HostPresent(pixels, 2, 1);
   EXPECT_EQ(sim::PresentCount(), 2u);

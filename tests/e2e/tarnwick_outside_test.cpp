@@ -1,0 +1,80 @@
+// End-to-end tests of tarnwick.exe under Wine against other programs and the system: another
+// process repaints its window in a loop, posts or sends it the messages that end a window's
+// message loop, or changes its show state behind the program's back. Whatever it gets, the
+// program keeps working or ends with exit code 0; it never freezes or lives on without its window.
+#include "tarnwick_e2e.h"
+
+namespace {
+
+using namespace tarnwick_e2e;
+
+class TarnwickOutside : public TarnwickTest {
+ protected:
+  // The program still answers the mouse and a close request afterwards.
+  void ExpectStillWorking() {
+    EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph))
+        << "no hover face: the program stopped answering the mouse";
+    EXPECT_TRUE(HoverUntil(60, 120, kClose.glyph_x, kClose.glyph_y, kNormalGlyph)) << "no normal face";
+    rig().RequestClose(window());
+    EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0)) << "a close request did not end it";
+  }
+};
+
+// Messages by number, as another program would post or send them.
+constexpr const char* kWmDestroy = "0x0002";
+constexpr const char* kWmQuit = "0x0012";
+constexpr const char* kKitPrivateClose = "0x8001";  // WM_APP + 1
+
+class RepaintFromOutside : public TarnwickOutside, public ::testing::WithParamInterface<const char*> {};
+
+// "redraw": RedrawWindow(RDW_INVALIDATE | RDW_UPDATENOW) in a loop; "paint": WM_PAINT sent while
+// a second thread invalidates the window. Both make the window thread paint again and again,
+// also from inside its own painting.
+TEST_P(RepaintFromOutside, NeverFreezesTheProgram) {
+  Start();
+  ShowFaces();
+  EXPECT_EQ(Poke("Tarnwick", {GetParam(), "3000"}), std::optional<int>(0)) << "the window stopped answering";
+  ExpectStillWorking();
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, RepaintFromOutside, ::testing::Values("redraw", "paint"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(TarnwickOutside, AQuitMessagePostedToTheWindowEndsTheProgramWithCodeZero) {
+  Start();
+  ShowFaces();
+  EXPECT_EQ(Poke("Tarnwick", {"post", kWmQuit, "0", "0"}), std::optional<int>(0));
+  EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0)) << "the program lived on after its window loop ended";
+  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked before ending";
+}
+
+struct StrayMessage {
+  const char* name;
+  const char* how;  // "post" or "send"
+  const char* message;
+};
+
+void PrintTo(const StrayMessage& m, std::ostream* os) { *os << m.how << " " << m.message; }
+
+class StrayMessageFromOutside : public TarnwickOutside, public ::testing::WithParamInterface<StrayMessage> {};
+
+// A WM_DESTROY that no DestroyWindow sent, and the kit's own close request made by someone other
+// than the kit, leave the window as it was.
+TEST_P(StrayMessageFromOutside, LeavesTheWindowWorking) {
+  Start();
+  ShowFaces();
+  const StrayMessage m = GetParam();
+  EXPECT_EQ(Poke("Tarnwick", {m.how, m.message, "0", "0"}), std::optional<int>(0));
+  // The message has been handled once a later one has: a hover face needs the mouse message
+  // that the window thread takes after it.
+  ExpectStillWorking();
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, StrayMessageFromOutside,
+                         ::testing::Values(StrayMessage{"SentDestroy", "send", kWmDestroy},
+                                           StrayMessage{"PostedDestroy", "post", kWmDestroy},
+                                           StrayMessage{"PostedKitClose", "post", kKitPrivateClose},
+                                           StrayMessage{"SentKitClose", "send", kKitPrivateClose}),
+                         [](const ::testing::TestParamInfo<StrayMessage>& info) { return info.param.name; });
+
+}  // namespace
