@@ -2,6 +2,7 @@
 // border the program draws itself.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,8 +22,22 @@ static_assert(offsetof(Rect, left) == offsetof(RECT, left) && offsetof(Rect, top
               "Rect must have the layout of RECT");
 static_assert(sizeof(Rect) == sizeof(KitRect), "Rect must have the layout of the kit's text rectangle");
 
-// The same rectangle as the kit takes it for text.
-inline KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right, r.bottom}; }
+// A coordinate or size worked out in 64 bits, stored back in an int32: beyond its range it
+// stops at the nearer end instead of wrapping around, so a window sized at the ends of int gets
+// a layout at the ends of int.
+inline int32_t SaturatedInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The same rectangle as the kit takes it for text. Its corners are kept within +-2^29, where the
+// rectangle's width and height and the place of a text centred in it stay inside int; a corner
+// further out lies far outside any canvas (KIT_MAX_SIDE), so a text narrower than 2^29 pixels
+// shows the same.
+inline KitRect AsKitRect(const Rect& r) {
+  constexpr int32_t kFar = -(1 << 29), kNear = 1 << 29;
+  return KitRect{std::clamp(r.left, kFar, kNear), std::clamp(r.top, kFar, kNear), std::clamp(r.right, kFar, kNear),
+                 std::clamp(r.bottom, kFar, kNear)};
+}
 
 // A callback with no arguments and no result; null selects a button's built-in behaviour.
 using FrameCallback = void (*)();
