@@ -62,4 +62,18 @@ constexpr Box kTextRectOpaque = {170, 70, 310, 100};
 constexpr Box kTextRectTransparent = {170, 110, 310, 140};
 constexpr unsigned kTextRectFormat = 0x25;
 
+// --extremes: after the drawing above (and before the window is named), requests the kit must
+// refuse or clip (sizes past its limits, coordinates at the ends of int), each checked from
+// inside where the API can tell, then the marker. The probe then waits for a left-button press
+// on its window and returns kExtremesExitCode when every check held, kExtremesFailedExitCode
+// (with the failed checks' names on stderr) when one did not.
+constexpr int kExtremesExitCode = 8;
+constexpr int kExtremesFailedExitCode = 9;
+// A 3-px line from x = INT_MIN to x = INT_MAX: rows kExtremesLineY - 1 .. + 1, the whole width.
+constexpr int kExtremesLineY = 190;
+constexpr uint32_t kExtremesLineColor = 0x0040C0C0;
+// Painted once every request is done.
+constexpr Box kExtremesMarker = {240, 200, 279, 219};
+constexpr uint32_t kExtremesMarkerColor = 0x00C040FF;
+
 }  // namespace kit_probe
