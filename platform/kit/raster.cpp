@@ -72,7 +72,7 @@ void WideLine(const Surface& s, int x1, int y1, int x2, int y2, int thickness, u
   const double r = thickness / 2.0;
   const double r2 = r * r;
   // The box around the capsule is worked out in 64 bits: end points anywhere in int, and a
-  // thickness up to INT_MAX, reach past its ends; only the part inside the clip is kept.
+  // thickness up to INT_MAX, reach past its ends; only what lies inside the clip is kept.
   const long long reach = static_cast<long long>(r) + 1;
   int left = static_cast<int>(std::max<long long>(std::min(x1, x2) - reach, s.clip_left));
   int right = static_cast<int>(std::min<long long>(std::max(x1, x2) + reach, s.clip_right - 1LL));
