@@ -37,9 +37,10 @@ HWND OpenFrameWindow(FrameWindow* window) {
   KitBeginBatch();
   HWND native = static_cast<HWND>(KitWindowHandle());
   SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
-  SetWindowPos(native, nullptr, 0, 0, window->width + 1, window->height + 1, SWP_NOMOVE);
+  SetWindowPos(native, nullptr, 0, 0, SaturatedInt32(int64_t{window->width} + 1),
+               SaturatedInt32(int64_t{window->height} + 1), SWP_NOMOVE);
   SetWindowTextA(native, window->title);
-  const int side = window->bar.bottom - window->bar.top - 6;
+  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 6);
   KitResize(&window->icon, side, side);
   PaintFrameWindow(window);
   KitFlushBatch();
@@ -54,8 +55,8 @@ HWND OpenFrameWindow(FrameWindow* window) {
 
 void ApplyFrameSize(FrameWindow* window) {
   KitResize(nullptr, window->width, window->height);
-  SetWindowPos(static_cast<HWND>(KitWindowHandle()), nullptr, 0, 0, window->width + 1, window->height + 1,
-               SWP_NOMOVE);
+  SetWindowPos(static_cast<HWND>(KitWindowHandle()), nullptr, 0, 0, SaturatedInt32(int64_t{window->width} + 1),
+               SaturatedInt32(int64_t{window->height} + 1), SWP_NOMOVE);
   window->bar.right = window->width;
   PaintTitleBar(window);
   LayoutFrameWindow(window);

@@ -167,10 +167,11 @@ void ResizeFromCorner(Tracker* t, Hold& hold) {
     GetCursorPos(&now);
     hold.lock();
     if (now.x == last.x && now.y == last.y) continue;
-    const int32_t new_width = start_width + (now.x - t->anchor_point.x);
-    if (new_width >= 20) w->width = new_width;
-    const int32_t new_height = start_height + (now.y - t->anchor_point.y);
-    if (new_height >= w->bar.bottom + 20) w->height = new_height;
+    // In 64 bits: the cursor's travel and the size it asks for may both be more than an int holds.
+    const int64_t new_width = int64_t{start_width} + (int64_t{now.x} - t->anchor_point.x);
+    if (new_width >= 20) w->width = SaturatedInt32(new_width);
+    const int64_t new_height = int64_t{start_height} + (int64_t{now.y} - t->anchor_point.y);
+    if (new_height >= int64_t{w->bar.bottom} + 20) w->height = SaturatedInt32(new_height);
     ApplyFrameSize(w);
     last = now;
   }
@@ -181,7 +182,8 @@ void ResizeFromCorner(Tracker* t, Hold& hold) {
 void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
   FrameWindow* w = t->record;
   if (w->resizable != 1) return;
-  const bool in_corner = w->width - 10 < m.x && m.x < w->width && w->height - 10 < m.y && m.y < w->height;
+  const int64_t width = w->width, height = w->height;  // width - 10 must not wrap at INT_MIN
+  const bool in_corner = width - 10 < m.x && m.x < width && height - 10 < m.y && m.y < height;
   if (!in_corner) {
     SetClassLongA(t->window, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
     return;

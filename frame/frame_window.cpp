@@ -35,10 +35,18 @@ void DrawGlyph(Glyph glyph, int w, int h) {
   }
 }
 
+int RectWidth(const Rect& r) { return SaturatedInt32(int64_t{r.right} - r.left); }
+int RectHeight(const Rect& r) { return SaturatedInt32(int64_t{r.bottom} - r.top); }
+
+// A coordinate moved by `delta`, saturated.
+int32_t Moved(int32_t coordinate, int64_t delta) { return SaturatedInt32(coordinate + delta); }
+
 // Renders one button's three faces through a scratch image that the caller made the target.
 void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint32_t (&colors)[3]) {
-  const int w = button->rect.right - button->rect.left;
-  const int h = button->rect.bottom - button->rect.top;
+  // A face of no width or height, or larger than the kit's largest image, is an empty image
+  // whatever is drawn on it; within that range the glyph's coordinates cannot overflow.
+  const int w = std::clamp(RectWidth(button->rect), 0, KIT_MAX_SIDE);
+  const int h = std::clamp(RectHeight(button->rect), 0, KIT_MAX_SIDE);
   for (int face = kFaceNormal; face <= kFacePressed; ++face) {
     KitClear();
     KitSetLineColor(colors[face]);
@@ -46,9 +54,6 @@ void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint
     button->faces[face] = *scratch;
   }
 }
-
-int RectWidth(const Rect& r) { return r.right - r.left; }
-int RectHeight(const Rect& r) { return r.bottom - r.top; }
 
 }  // namespace
 
@@ -75,10 +80,10 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
 
 void LayoutFrameWindow(FrameWindow* window) {
   const int32_t r = window->bar.right, t = window->bar.top, b = window->bar.bottom;
-  window->close_button.rect = Rect{r - 26, t + 2, r - 2, b - 2};
-  window->max_button.rect = Rect{r - 52, t + 2, r - 28, b - 2};
-  window->restore_button.rect = Rect{r - 52, t + 2, r - 28, b - 2};
-  window->min_button.rect = Rect{r - 78, t + 2, r - 54, b - 2};
+  window->close_button.rect = Rect{Moved(r, -26), Moved(t, 2), Moved(r, -2), Moved(b, -2)};
+  window->max_button.rect = Rect{Moved(r, -52), Moved(t, 2), Moved(r, -28), Moved(b, -2)};
+  window->restore_button.rect = Rect{Moved(r, -52), Moved(t, 2), Moved(r, -28), Moved(b, -2)};
+  window->min_button.rect = Rect{Moved(r, -78), Moved(t, 2), Moved(r, -54), Moved(b, -2)};
 }
 
 void RenderButtonFaces(FrameWindow* window) {
@@ -115,12 +120,12 @@ void PaintTitleBar(FrameWindow* window) {
   KitSetFillColor(window->bar_color);
   KitSetLineColor(window->border_color);
   KitFillRectangle(bar.left, bar.top, bar.right, bar.bottom);
-  if (window->show_icon) KitPutImage(bar.left + 3, bar.top + 3, &window->icon, KIT_SRCCOPY);
+  if (window->show_icon) KitPutImage(Moved(bar.left, 3), Moved(bar.top, 3), &window->icon, KIT_SRCCOPY);
   KitSetBackgroundMode(KIT_TRANSPARENT);
   KitSetTextColor(window->title_color);
   if (window->title_mode == 1) {
     // Left-aligned after the square at the bar's left end that holds the icon.
-    const KitRect text = {bar.left + RectHeight(bar), bar.top, bar.right, bar.bottom};
+    const KitRect text = AsKitRect(Rect{Moved(bar.left, RectHeight(bar)), bar.top, bar.right, bar.bottom});
     KitTextInRect(window->title, &text, KIT_DT_VCENTER | KIT_DT_SINGLELINE);
   } else if (window->title_mode == 2) {
     const KitRect text = AsKitRect(bar);

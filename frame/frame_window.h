@@ -2,6 +2,7 @@
 // border the program draws itself.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +21,13 @@ static_assert(offsetof(Rect, left) == offsetof(RECT, left) && offsetof(Rect, top
                   offsetof(Rect, right) == offsetof(RECT, right) && offsetof(Rect, bottom) == offsetof(RECT, bottom),
               "Rect must have the layout of RECT");
 static_assert(sizeof(Rect) == sizeof(KitRect), "Rect must have the layout of the kit's text rectangle");
+
+// A coordinate or size worked out in 64 bits, stored back in an int32: beyond its range it
+// stops at the nearer end instead of wrapping around, so a window sized at the ends of int gets
+// a layout at the ends of int.
+inline int32_t SaturatedInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 // The same rectangle as the kit takes it for text.
 inline KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right, r.bottom}; }

@@ -1,5 +1,16 @@
 // The graphics kit's API: one window backed by an off-screen canvas, images, drawing, batch
 // presenting and a mouse queue. Portable declarations; a host (win32 or sim) supplies the window.
+//
+// Sizes: a canvas or an image holds at most KIT_MAX_SIDE pixels on each side and KIT_MAX_PIXELS
+// pixels in all (below). A request beyond them changes nothing: KitResize leaves the target (its
+// size and pixels) and the native window as they were, KitImage(width, height) gives an empty
+// 0 x 0 image, and KitOpenWindow opens its window for an empty 0 x 0 canvas. When the memory for
+// the pixels runs out while a target is resized, copied or assigned, no exception leaves the kit
+// and that target stays as it was (a copy being made, or a canvas being opened, stays empty); no
+// allocation for pixels is ever larger than the largest canvas. Lines, rectangles, text and image
+// copies take coordinates and line thicknesses anywhere in int; what falls outside is clipped.
+// Text is one line in the kit's font; only the part of it that falls inside the target is
+// rendered, so a text far longer than the target costs no more than one that fits.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +69,10 @@ constexpr unsigned KIT_DT_CENTER = 0x01;
 constexpr unsigned KIT_DT_VCENTER = 0x04;
 constexpr unsigned KIT_DT_SINGLELINE = 0x20;
 constexpr int KIT_MOUSE_QUEUE_CAPACITY = 63;
+// The largest canvas and image: each side, and width * height (128 MiB of 32-bit pixels, which a
+// 32-bit process can still address and whose byte count fits its size_t).
+constexpr int KIT_MAX_SIDE = 16384;
+constexpr int KIT_MAX_PIXELS = 1 << 25;
 
 // Window.
 KitNativeHandle KitOpenWindow(int width, int height, int flags);

@@ -30,8 +30,10 @@ struct KitTarget {
   KitDrawState state;
 
   kit::Surface Surface() { return kit::WholeSurface(pixels.data(), width, height); }
-  // Resizes, keeping the picture at the top-left; new area takes the background colour.
-  void Resize(int new_width, int new_height);
+  // Resizes, keeping the picture at the top-left; new area takes the background colour. A size
+  // beyond KIT_MAX_SIDE or KIT_MAX_PIXELS (or below 0), or one whose memory cannot be had,
+  // changes nothing and gives false.
+  bool Resize(int new_width, int new_height);
 };
 
 enum class KitWindowPhase { kNeverOpened, kOpen, kClosed };

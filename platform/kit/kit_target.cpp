@@ -1,7 +1,10 @@
 // The kit's targets: images as values, the current target and each target's drawing state.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
@@ -18,8 +21,59 @@ KitCore& Core() {
   return *core;
 }
 
-void KitTarget::Resize(int new_width, int new_height) {
-  if (new_width == width && new_height == height) return;
+namespace {
+
+// Whether a target may be new_width x new_height. The product is taken in 64 bits: in a 32-bit
+// size_t, 65537 x 65537 pixels would wrap around to a small count.
+bool WithinLimits(int new_width, int new_height) {
+  return new_width >= 0 && new_height >= 0 && new_width <= KIT_MAX_SIDE && new_height <= KIT_MAX_SIDE &&
+         static_cast<int64_t>(new_width) * new_height <= KIT_MAX_PIXELS;
+}
+
+// Makes room for `count` pixels without touching the ones there. The storage grows as the
+// standard vector grows it (to twice the pixels held, when that is more), but never past the
+// largest canvas; when that much cannot be had, exactly `count` is tried. Returns false, with the
+// storage as it was, when not even that can be had.
+bool MakeRoom(std::vector<uint32_t>* pixels, size_t count) {
+  if (count <= pixels->capacity()) return true;
+  const size_t grown = std::min(std::max(count, 2 * pixels->size()), static_cast<size_t>(KIT_MAX_PIXELS));
+  try {
+    pixels->reserve(grown);
+    return true;
+  } catch (const std::bad_alloc&) {
+  }
+  try {
+    pixels->reserve(count);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Gives `to` the size and pixels of `from`; it keeps its drawing state. When the memory for the
+// pixels cannot be had, `to` stays as it was and false is returned.
+bool CopyPicture(const KitTarget& from, KitTarget* to) {
+  if (from.pixels.size() > to->pixels.capacity()) {
+    std::vector<uint32_t> fresh;
+    try {
+      fresh = from.pixels;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    to->pixels.swap(fresh);
+  } else {
+    to->pixels.assign(from.pixels.begin(), from.pixels.end());
+  }
+  to->width = from.width;
+  to->height = from.height;
+  return true;
+}
+
+}  // namespace
+
+bool KitTarget::Resize(int new_width, int new_height) {
+  if (!WithinLimits(new_width, new_height)) return false;
+  if (new_width == width && new_height == height) return true;
   const uint32_t fill = kit::PixelOf(state.background_color);
   const size_t old_count = pixels.size();
   const size_t new_count = static_cast<size_t>(new_width) * new_height;
@@ -28,7 +82,10 @@ void KitTarget::Resize(int new_width, int new_height) {
   // The rows are rearranged in the storage the canvas already has: a window that is resized
   // back and forth (a corner drag, maximize and restore) then allocates once, for its largest
   // size, and writes only what moves and what is new.
-  if (new_count > old_count) pixels.resize(new_count);
+  if (new_count > old_count) {
+    if (!MakeRoom(&pixels, new_count)) return false;
+    pixels.resize(new_count);  // within the room made: allocates nothing, cannot throw
+  }
   uint32_t* p = pixels.data();
   if (new_width > width) {
     for (int y = keep_h - 1; y > 0; --y) {
@@ -45,6 +102,7 @@ void KitTarget::Resize(int new_width, int new_height) {
   if (new_count < old_count) pixels.resize(new_count);
   width = new_width;
   height = new_height;
+  return true;
 }
 
 KitTarget& CurrentTarget(KitCore& core) {
@@ -57,25 +115,23 @@ void NoteDrawn(KitCore& core) {
 
 // ---- KitImage ----
 
+// A size the kit cannot hold, or memory that cannot be had, gives an empty image.
 KitImage::KitImage(int width, int height) : target_(new KitTarget) {
   if (width > 0 && height > 0) target_->Resize(width, height);
 }
 
+// When the pixels cannot be had, the copy is an empty image.
 KitImage::KitImage(const KitImage& other) : target_(new KitTarget) {
   std::lock_guard<std::mutex> hold(Core().lock);
-  target_->width = other.target_->width;
-  target_->height = other.target_->height;
-  target_->pixels = other.target_->pixels;
+  CopyPicture(*other.target_, target_);
 }
 
 KitImage& KitImage::operator=(const KitImage& other) {
   if (this == &other) return *this;
   std::lock_guard<std::mutex> hold(Core().lock);
-  // Size and pixels travel; this image keeps its own drawing state.
-  target_->width = other.target_->width;
-  target_->height = other.target_->height;
-  target_->pixels = other.target_->pixels;
-  if (Core().current == this) NoteDrawn(Core());
+  // Size and pixels travel; this image keeps its own drawing state. When the pixels cannot be
+  // had, it keeps its own picture too.
+  if (CopyPicture(*other.target_, target_) && Core().current == this) NoteDrawn(Core());
   return *this;
 }
 
@@ -119,7 +175,8 @@ void KitResize(KitImage* image, int width, int height) {
   {
     std::lock_guard<std::mutex> hold(core.lock);
     KitTarget& target = image ? *image->target() : core.canvas;
-    target.Resize(width, height);
+    // Beyond the limits, or without the memory, neither the target nor the window changes.
+    if (!target.Resize(width, height)) return;
     if (!image) core.canvas_dirty = true;
   }
   // The native window is sized outside the lock: sizing talks to the window thread, which may

@@ -10,22 +10,27 @@ void PresentCanvas(KitCore& core) {
   HostPresent(core.canvas.pixels.data(), core.canvas.width, core.canvas.height);
 }
 
-// Opens the window with a black canvas of width x height as the target, in fresh state.
+// Opens the window with a black canvas of width x height as the target, in fresh state. A side
+// <= 0, a size beyond the limits or memory that cannot be had gives an empty canvas, and the
+// window is made for the canvas there is.
 KitNativeHandle KitOpenWindow(int width, int height, int flags) {
   KitCore& core = Core();
+  int canvas_width = 0, canvas_height = 0;
   {
     std::lock_guard<std::mutex> hold(core.lock);
     core.canvas.state = KitDrawState{};
     core.canvas.width = core.canvas.height = 0;
     core.canvas.pixels.clear();
-    core.canvas.Resize(width > 0 ? width : 0, height > 0 ? height : 0);
+    if (width > 0 && height > 0) core.canvas.Resize(width, height);
+    canvas_width = core.canvas.width;
+    canvas_height = core.canvas.height;
     core.current = nullptr;
     core.batching = false;
     core.canvas_dirty = true;
   }
   ResetMouseQueue();
   // The window thread is started and waited for outside the lock: it repaints under the lock.
-  KitNativeHandle handle = HostOpenWindow(width, height, flags);
+  KitNativeHandle handle = HostOpenWindow(canvas_width, canvas_height, flags);
   {
     std::lock_guard<std::mutex> hold(core.lock);
     core.phase = KitWindowPhase::kOpen;

@@ -71,11 +71,13 @@ void ThinLine(const Surface& s, int x1, int y1, int x2, int y2, uint32_t pixel) 
 void WideLine(const Surface& s, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel) {
   const double r = thickness / 2.0;
   const double r2 = r * r;
-  const int reach = static_cast<int>(r) + 1;
-  int left = std::max(std::min(x1, x2) - reach, s.clip_left);
-  int right = std::min(std::max(x1, x2) + reach, s.clip_right - 1);
-  int top = std::max(std::min(y1, y2) - reach, s.clip_top);
-  int bottom = std::min(std::max(y1, y2) + reach, s.clip_bottom - 1);
+  // The box around the capsule is worked out in 64 bits: end points anywhere in int, and a
+  // thickness up to INT_MAX, reach past its ends; only what lies inside the clip is kept.
+  const long long reach = static_cast<long long>(r) + 1;
+  int left = static_cast<int>(std::max<long long>(std::min(x1, x2) - reach, s.clip_left));
+  int right = static_cast<int>(std::min<long long>(std::max(x1, x2) + reach, s.clip_right - 1LL));
+  int top = static_cast<int>(std::max<long long>(std::min(y1, y2) - reach, s.clip_top));
+  int bottom = static_cast<int>(std::min<long long>(std::max(y1, y2) + reach, s.clip_bottom - 1LL));
   const double vx = static_cast<double>(x2) - x1;
   const double vy = static_cast<double>(y2) - y1;
   const double len2 = vx * vx + vy * vy;
@@ -144,7 +146,7 @@ void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, in
   const bool upwards = src == s.pixels && y > 0;
   for (long long i = 0; i < bottom - top; ++i) {
     long long row = upwards ? (bottom - 1 - i) : (top + i);
-    const uint32_t* from = src + static_cast<size_t>(row - y) * src_width + (left - x);
+    const uint32_t* from = src + static_cast<size_t>(row - y) * src_width + (static_cast<long long>(left) - x);
     uint32_t* to = s.pixels + static_cast<size_t>(row) * s.width + left;
     std::memmove(to, from, count * sizeof(uint32_t));
   }

@@ -120,10 +120,11 @@ bool ClientPointUnderCursor(const SimState& s, POINT* client) {
   const Insets in = InsetsOf(w->style);
   const int width = Width(w->rect) - 2 * in.side;
   const int height = Height(w->rect) - in.caption - 2 * in.side;
-  const int x = s.cursor.x - (w->rect.left + in.side);
-  const int y = s.cursor.y - (w->rect.top + in.side + in.caption);
+  // The cursor may stand anywhere in int, the window far from it.
+  const int64_t x = int64_t{s.cursor.x} - (int64_t{w->rect.left} + in.side);
+  const int64_t y = int64_t{s.cursor.y} - (int64_t{w->rect.top} + in.side + in.caption);
   if (x < 0 || y < 0 || x >= width || y >= height) return false;
-  *client = POINT{x, y};
+  *client = POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
   return true;
 }
 

@@ -1,6 +1,6 @@
 // End-to-end tests of the kit on the real screen under Wine, through the kit probe.
-// Its shapes, images and texts pixel by pixel, and its ways out (the system's close request, a
-// close from another thread).
+// Its shapes, images and texts pixel by pixel, its ways out (the system's close request, a
+// close from another thread), and requests past its limits in the 32-bit build.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -82,6 +82,50 @@ std::optional<Expected> Model(int x, int y) {
   return Expected{kBackground, "background"};
 }
 
+// The canvas after --extremes: the marker, the line from x = INT_MIN to x = INT_MAX across the
+// whole width, and everywhere else the drawing from before.
+// The rows of the two long-text bands (the first reaches down to the second); their pixels are
+// checked on their own.
+bool InLongTextBand(int y) { return y >= kLongTextAtY && y < kLongTextRect.bottom; }
+
+std::optional<Expected> ExtremesModel(int x, int y) {
+  if (InBox(x, y, kExtremesMarker)) return Expected{kExtremesMarkerColor, "marker"};
+  if (InLongTextBand(y)) return std::nullopt;
+  if (y >= kExtremesLineY - kThickness / 2 && y <= kExtremesLineY + kThickness / 2) {
+    return Expected{kExtremesLineColor, "line from INT_MIN to INT_MAX"};
+  }
+  return Model(x, y);
+}
+
+// How the captured canvas differs from a model: a count per shape and the first pixels listed;
+// empty when every pixel the model knows is right.
+std::string Differences(const Capture& c, std::optional<Expected> (*model)(int, int)) {
+  std::map<std::string, int> wrong_by_shape;
+  std::map<std::string, int> total_by_shape;
+  std::string examples;
+  int shown = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto expected = model(x, y);
+      if (!expected) continue;
+      ++total_by_shape[expected->what];
+      const Color actual = c.AtLocal(x, y);
+      if (actual == expected->color) continue;
+      ++wrong_by_shape[expected->what];
+      if (shown++ < 25) {
+        examples += "\n  (" + std::to_string(x) + ", " + std::to_string(y) + ") " + expected->what + ": expected " +
+                    ColorName(expected->color) + ", actual " + ColorName(actual);
+      }
+    }
+  }
+  if (wrong_by_shape.empty()) return "";
+  std::string summary;
+  for (const auto& [what, count] : wrong_by_shape) {
+    summary += "\n  " + what + ": " + std::to_string(count) + " of " + std::to_string(total_by_shape[what]) + " wrong";
+  }
+  return summary + "\nfirst ones:" + examples;
+}
+
 // The pixels of one text zone: which colours occur, and where the non-background ones are.
 struct Zone {
   Rect area;                          // canvas coordinates
@@ -147,31 +191,8 @@ Rect RectZone(const Box& b) { return Rect{b.left, b.top, b.right - b.left, b.bot
 
 TEST_F(KitProbeTest, CanvasShowsEveryShapeOnItsExactPixels) {
   Start();
-  const Capture c = GrabCanvas();
-  std::map<std::string, int> wrong_by_shape;
-  std::map<std::string, int> total_by_shape;
-  std::string examples;
-  int shown = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const auto expected = Model(x, y);
-      if (!expected) continue;
-      ++total_by_shape[expected->what];
-      const Color actual = c.AtLocal(x, y);
-      if (actual == expected->color) continue;
-      ++wrong_by_shape[expected->what];
-      if (shown++ < 25) {
-        examples += "\n  (" + std::to_string(x) + ", " + std::to_string(y) + ") " + expected->what + ": expected " +
-                    ColorName(expected->color) + ", actual " + ColorName(actual);
-      }
-    }
-  }
-  std::string summary;
-  for (const auto& [what, count] : wrong_by_shape) {
-    summary += "\n  " + what + ": " + std::to_string(count) + " of " + std::to_string(total_by_shape[what]) + " wrong";
-  }
-  EXPECT_TRUE(wrong_by_shape.empty()) << "canvas pixels differ from the drawing (canvas coordinates):" << summary
-                                      << "\nfirst ones:" << examples;
+  const std::string differences = Differences(GrabCanvas(), Model);
+  EXPECT_TRUE(differences.empty()) << "canvas pixels differ from the drawing (canvas coordinates):" << differences;
 }
 
 TEST_F(KitProbeTest, RectanglesIncludeTheirRightAndBottomEdges) {
@@ -315,6 +336,50 @@ TEST_F(KitProbeTest, TextInRectIsCentredInsideItsRectangle) {
   // Transparent: the same glyphs at the same place in its rectangle (40 px lower).
   EXPECT_TRUE(transparent.ink == opaque.ink) << "the transparent rectangle's glyphs differ from the opaque one's ("
                                              << transparent.ink.size() << " vs " << opaque.ink.size() << " pixels)";
+}
+
+TEST_F(KitProbeTest, RequestsPastTheLimitsAndAtTheEndsOfIntLeaveTheCanvasAsDrawn) {
+  // Before the kit had limits, the 32-bit build wrote far past the canvas on the first of them.
+  Start({"--extremes"});
+  const int mx = (kExtremesMarker.left + kExtremesMarker.right) / 2;
+  const int my = (kExtremesMarker.top + kExtremesMarker.bottom) / 2;
+  ASSERT_TRUE(WaitUntil([&] { return CanvasPixel(mx, my) == kExtremesMarkerColor; }, 5s))
+      << "the marker never showed at (" << mx << ", " << my << "): it is " << ColorName(CanvasPixel(mx, my));
+  const Rect now = rig().Geometry(window_);
+  EXPECT_EQ(now.width, kWidth) << "the window was resized: " << RectName(now);
+  EXPECT_EQ(now.height, kHeight) << "the window was resized: " << RectName(now);
+  const Capture canvas = GrabCanvas();
+  const std::string differences = Differences(canvas, ExtremesModel);
+  EXPECT_TRUE(differences.empty()) << "canvas pixels differ from the drawing (canvas coordinates):" << differences;
+  // The mebibyte-long lines: glyphs from the left edge to the right edge of each band, and only
+  // the text's colour on the background.
+  for (const auto& [top, bottom] : {std::pair{kLongTextAtY, kLongTextRect.top}, std::pair{kLongTextRect.top, kLongTextRect.bottom}}) {
+    int left_ink = 0, right_ink = 0, other = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Color c = canvas.AtLocal(x, y);
+        if (c == kLongTextColor) {
+          left_ink += x < 12;
+          right_ink += x >= kWidth - 12;
+        } else if (c != kBackground) {
+          ++other;
+        }
+      }
+    }
+    EXPECT_GT(left_ink, 0) << "no glyph at the left end of the long line at y " << top;
+    EXPECT_GT(right_ink, 0) << "no glyph at the right end of the long line at y " << top;
+    EXPECT_EQ(other, 0) << "colours other than the text's and the background in the long line at y " << top;
+  }
+
+  // A press on the window asks for the verdict of the probe's own checks; a press that Wine did
+  // not deliver is made again.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+    rig().Click(canvas_.x + mx, canvas_.y + my);
+    code = program_->WaitForExit(5s);
+  }
+  EXPECT_EQ(code, std::optional<int>(kExtremesExitCode))
+      << "exit code " << kExtremesFailedExitCode << " means a check inside the probe failed (see Wine's output)";
 }
 
 TEST_F(KitProbeTest, SystemCloseRequestEndsTheProcessWithExitCodeZero) {

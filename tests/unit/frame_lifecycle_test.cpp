@@ -1,6 +1,7 @@
 // Tests of the frame window's lifecycle: what opening does and in which order, applying a size,
 // maximizing and closing.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "tests/unit/frame_test_support.h"
@@ -157,6 +158,123 @@ TEST_F(FrameLifecycle, CloseClosesTheWindowAndHandleAndStopsTheThread) {
   EXPECT_EQ(calls[closed].args[0], reinterpret_cast<int64_t>(thread));
   // The waiting thread is released by the closed window and ends.
   EXPECT_TRUE(sim::WaitForThreads(5000));
+}
+
+TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdinarySizeStillApplies) {
+  // Per size: the left and right ends of the close, maximize and minimize buttons, the width of
+  // each button's faces, the outer window size SetWindowPos gets (the size plus one, saturated)
+  // and what the sim makes of it, and whether (195, 195) lies in the resizing corner.
+  struct Case {
+    int32_t width, height;
+    int32_t close_left, close_right, max_left, max_right, min_left, min_right;
+    int close_face, max_face, min_face;
+    int32_t pos_width, pos_height;
+    int outer_width, outer_height;
+    bool corner;
+  };
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const int max_track_w = GetSystemMetrics(SM_CXMAXTRACK), max_track_h = GetSystemMetrics(SM_CYMAXTRACK);
+  const Case cases[] = {
+      {kMin, 200, kMin, kMin, kMin, kMin, kMin, kMin, 0, 0, 0, kMin + 1, 201, 0, 201, false},
+      {kMax, 200, kMax - 26, kMax - 2, kMax - 52, kMax - 28, kMax - 78, kMax - 54, 24, 24, 24, kMax, 201,
+       max_track_w, 201, false},
+      {kMin + 40, 200, kMin + 14, kMin + 38, kMin, kMin + 12, kMin, kMin, 24, 12, 0, kMin + 41, 201, 0, 201, false},
+      {200, kMin, 174, 198, 148, 172, 122, 146, 24, 24, 24, 201, kMin + 1, 201, 0, false},
+      {200, kMax, 174, 198, 148, 172, 122, 146, 24, 24, 24, 201, kMax, 201, max_track_h, false},
+      {kMin, kMax, kMin, kMin, kMin, kMin, kMin, kMin, 0, 0, 0, kMin + 1, kMax, 0, max_track_h, false},
+      {kMax, kMin, kMax - 26, kMax - 2, kMax - 52, kMax - 28, kMax - 78, kMax - 54, 24, 24, 24, kMax, kMin + 1,
+       max_track_w, 0, false},
+      {kMax, kMax, kMax - 26, kMax - 2, kMax - 52, kMax - 28, kMax - 78, kMax - 54, 24, 24, 24, kMax, kMax,
+       max_track_w, max_track_h, false},
+      {200, 200, 174, 198, 148, 172, 122, 146, 24, 24, 24, 201, 201, 201, 201, true},
+  };
+  auto expect_layout = [&](const Case& c) {
+    EXPECT_EQ(w.bar.right, c.width);
+    EXPECT_EQ(w.close_button.rect.left, c.close_left);
+    EXPECT_EQ(w.close_button.rect.right, c.close_right);
+    EXPECT_EQ(w.max_button.rect.left, c.max_left);
+    EXPECT_EQ(w.max_button.rect.right, c.max_right);
+    EXPECT_EQ(w.restore_button.rect.left, c.max_left);
+    EXPECT_EQ(w.restore_button.rect.right, c.max_right);
+    EXPECT_EQ(w.min_button.rect.left, c.min_left);
+    EXPECT_EQ(w.min_button.rect.right, c.min_right);
+    for (const TitleButton* b : {&w.close_button, &w.max_button, &w.restore_button, &w.min_button}) {
+      EXPECT_EQ(b->rect.top, 2);
+      EXPECT_EQ(b->rect.bottom, 28);
+    }
+  };
+  auto last_position = [] {
+    const std::vector<sim::Call> calls = sim::Calls();
+    for (size_t i = calls.size(); i-- > 0;) {
+      if (calls[i].name == "SetWindowPos") return std::make_pair(calls[i].args[4], calls[i].args[5]);
+    }
+    return std::make_pair(int64_t{-1}, int64_t{-1});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    sim::Reset();
+    InitFrameWindow(&w, c.width, c.height, "Tarnwick", 1, 1);
+    expect_layout(c);
+    const int face_widths[] = {c.close_face, c.max_face, c.max_face, c.min_face};
+    const TitleButton* buttons[] = {&w.close_button, &w.max_button, &w.restore_button, &w.min_button};
+    for (int i = 0; i < 4; ++i) {
+      for (const KitImage& face : buttons[i]->faces) {
+        EXPECT_EQ(face.getwidth(), face_widths[i]) << "button " << i;
+        EXPECT_EQ(face.getheight(), face_widths[i] > 0 ? 26 : 0) << "button " << i;
+      }
+    }
+
+    // Opened at that size: the canvas is the kit's (empty beyond its limits), the window what
+    // the saturated size gives; the tracking thread tests the corner without overflowing.
+    const HWND handle = Open(&w);
+    const bool fits = c.width > 0 && c.height > 0 && c.width <= KIT_MAX_SIDE && c.height <= KIT_MAX_SIDE;
+    EXPECT_EQ(sim::Presented().width, fits ? c.width : 0);
+    EXPECT_EQ(sim::Presented().height, fits ? c.height : 0);
+    EXPECT_EQ(last_position(), std::make_pair(int64_t{c.pos_width}, int64_t{c.pos_height}));
+    EXPECT_EQ(sim::Window().width, c.outer_width);
+    EXPECT_EQ(sim::Window().height, c.outer_height);
+    EXPECT_EQ(w.icon.getwidth(), 24);
+    const HCURSOR expected_cursor = c.corner ? sim::SizingCursor() : sim::ArrowCursor();
+    const HCURSOR other_cursor = c.corner ? sim::ArrowCursor() : sim::SizingCursor();
+    SetClassLongA(handle, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(other_cursor)));
+    ASSERT_TRUE(WaitForIdleReader());
+    sim::QueueMouse(WM_MOUSEMOVE, 195, 195);
+    ASSERT_TRUE(WaitUntil([&] { return sim::Window().class_cursor == expected_cursor; }));
+
+    // An ordinary size applies as always, and the extreme one again afterwards.
+    {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      w.width = 300;
+      w.height = 150;
+      ApplyFrameSize(&w);
+    }
+    EXPECT_EQ(w.bar.right, 300);
+    EXPECT_EQ(w.close_button.rect.left, 274);
+    EXPECT_EQ(w.close_button.rect.right, 298);
+    EXPECT_EQ(w.min_button.rect.left, 222);
+    EXPECT_EQ(sim::Presented().width, 300);
+    EXPECT_EQ(sim::Presented().height, 150);
+    EXPECT_EQ(sim::Window().width, 301);
+    EXPECT_EQ(sim::Window().height, 151);
+    {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      w.width = c.width;
+      w.height = c.height;
+      ApplyFrameSize(&w);
+    }
+    expect_layout(c);
+    EXPECT_EQ(last_position(), std::make_pair(int64_t{c.pos_width}, int64_t{c.pos_height}));
+    EXPECT_EQ(sim::Window().width, c.outer_width);
+    EXPECT_EQ(sim::Window().height, c.outer_height);
+    EXPECT_EQ(sim::Presented().width, fits ? c.width : 300);
+    EXPECT_EQ(sim::Presented().height, fits ? c.height : 150);
+
+    StopFrameTracking();
+    ASSERT_TRUE(sim::WaitForThreads(5000));
+    tracking_stopped = 1;
+    tracked_window = nullptr;
+    tracker_thread = nullptr;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests of the mouse tracking thread, driven by scripted mouse messages, cursor and button state
 // on the simulated host: faces, button actions, dragging, double clicks and corner resizing.
 #include <atomic>
+#include <climits>
 #include <string>
 
 #include "tests/unit/frame_test_support.h"
@@ -350,6 +351,45 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   Send(WM_MOUSEMOVE, 5, 40);
   EXPECT_EQ(w.width, 20);
   EXPECT_EQ(w.height, 50);
+}
+
+TEST_F(Tracking, ACornerResizeToTheEndsOfIntSaturatesTheSize) {
+  OpenIt();
+  // Off the screen's top-left, the cursor's travel from the corner to INT_MAX is more than an
+  // int holds, and the size it asks for too.
+  SetWindowPos(static_cast<HWND>(KitWindowHandle()), nullptr, -1000, -1000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  const int cx = -1000 + 195, cy = -1000 + 195;
+  Step([&] { sim::MoveCursor(cx, cy); });
+  ASSERT_EQ(sim::Window().class_cursor, sim::SizingCursor());
+  PressAndWaitForResize();
+  const struct {
+    int x, y;
+    int32_t width, height;  // the record's size afterwards
+    int outer_width, outer_height;
+  } steps[] = {
+      {INT_MIN, INT_MIN, 200, 200, 201, 201},  // under both limits: the size stays
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)},
+      {INT_MIN, INT_MAX, INT_MAX, INT_MAX, GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)},
+      {cx + 50, cy + 30, 250, 230, 251, 231},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::to_string(s.x) + ", " + std::to_string(s.y));
+    const int positions = Count("SetWindowPos");
+    sim::MoveCursor(s.x, s.y);
+    EXPECT_TRUE(WaitUntil([&] {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      return Count("SetWindowPos") > positions && w.width == s.width && w.height == s.height;
+    }));
+    std::lock_guard<std::mutex> hold(FrameLock());
+    EXPECT_EQ(w.bar.right, s.width);
+    EXPECT_EQ(w.close_button.rect.right, s.width - 2);
+    EXPECT_EQ(sim::Window().width, s.outer_width);
+    EXPECT_EQ(sim::Window().height, s.outer_height);
+  }
+  sim::ReleaseLeft();
+  Send(WM_MOUSEMOVE, 5, 40);
+  EXPECT_EQ(w.width, 250);
+  EXPECT_EQ(w.height, 230);
 }
 
 TEST_F(Tracking, ACornerResizeEndsWhenTheThreadIsToldToStopWhileTheButtonIsHeld) {

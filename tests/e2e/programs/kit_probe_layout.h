@@ -62,4 +62,25 @@ constexpr Box kTextRectOpaque = {170, 70, 310, 100};
 constexpr Box kTextRectTransparent = {170, 110, 310, 140};
 constexpr unsigned kTextRectFormat = 0x25;
 
+// --extremes: after the drawing above (and before the window is named), requests the kit must
+// refuse or clip (sizes past its limits, coordinates at the ends of int), each checked from
+// inside where the API can tell, then the marker. The probe then waits for a left-button press
+// on its window and returns kExtremesExitCode when every check held, kExtremesFailedExitCode
+// (with the failed checks' names on stderr) when one did not.
+constexpr int kExtremesExitCode = 8;
+constexpr int kExtremesFailedExitCode = 9;
+// A 3-px line from x = INT_MIN to x = INT_MAX: rows kExtremesLineY - 1 .. + 1, the whole width.
+constexpr int kExtremesLineY = 190;
+constexpr uint32_t kExtremesLineColor = 0x0040C0C0;
+// A line of a mebibyte of 'W's, in transparent mode: at (0, kLongTextAtY), and centred in the
+// band kLongTextRect. Each band shows the text's colour on the background from its left edge to
+// its right edge, and nothing else.
+constexpr int kLongTextLength = 1 << 20;
+constexpr uint32_t kLongTextColor = 0x0000E0E0;
+constexpr int kLongTextAtY = 148;
+constexpr Box kLongTextRect = {0, 166, kWidth, 184};  // Win32 RECT terms, format 0x25
+// Painted once every request is done.
+constexpr Box kExtremesMarker = {240, 200, 279, 219};
+constexpr uint32_t kExtremesMarkerColor = 0x00C040FF;
+
 }  // namespace kit_probe
