@@ -1,6 +1,10 @@
 // The mouse tracking thread of a frame window: puts the buttons' faces, runs their actions on
-// release, drags the window by its bar, maximizes on a double click and resizes from the corner.
+// release, drags the window by its bar, maximizes on a double click and resizes from the corner,
+// and makes the frame follow the native window when the system changes its size or show state.
 #include "frame/frame_tracking.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include "frame/frame_lifecycle.h"
 
@@ -15,6 +19,9 @@ struct Tracker {
   POINT anchor_point;
   int32_t normal_width;   // the size to restore to: followed while the window is normal
   int32_t normal_height;
+  // The show state as this thread last knew it: read at every message, and again right after
+  // each show-state change of its own. A change it did not make itself came from the system.
+  UINT seen_show_cmd;
 };
 
 // The part of a mouse message the thread acts on: its code and canvas point.
@@ -59,6 +66,69 @@ UINT ReadShowCmd(HWND window) {
   return placement.showCmd;
 }
 
+// Called right after the thread changed the show state itself, so that the next message does not
+// take the change for the system's.
+void NoteOwnShowState(Tracker* t) { t->seen_show_cmd = ReadShowCmd(t->window); }
+
+// The native window's outer size, wide enough for any rectangle the system reports.
+struct OuterSize {
+  bool known;
+  int64_t width;
+  int64_t height;
+};
+
+OuterSize ReadOuterSize(HWND window) {
+  RECT r = {};
+  if (!GetWindowRect(window, &r)) return OuterSize{false, 0, 0};
+  return OuterSize{true, static_cast<int64_t>(r.right) - r.left, static_cast<int64_t>(r.bottom) - r.top};
+}
+
+// The least size the frame takes, the corner resize's limits: the buttons and the corner keep
+// some room below and beside the bar.
+constexpr int64_t kLeastWidth = 20;
+constexpr int64_t kLeastHeightBelowBar = 20;
+
+// A canvas length for an outer length: the program keeps the window one pixel larger than its
+// canvas (its style is WS_VISIBLE alone, so the outer size is the client size), never below
+// `least`, and within the record's range.
+int32_t CanvasLengthFor(int64_t outer, int64_t least) { return SaturatedInt32(std::max(outer - 1, least)); }
+
+// Takes the last normal size the program itself had, on the canvas and the native window.
+void ReturnToNormalSize(Tracker* t) {
+  t->record->width = t->normal_width;
+  t->record->height = t->normal_height;
+  ApplyFrameSize(t->record);
+}
+
+// Makes the frame match a native window that the system changed behind the program's back (a
+// restore from the taskbar or the keyboard, another program's ShowWindow or SetWindowPos), so
+// that the canvas, the bar and the buttons lie where the window is. Runs before the normal size
+// is taken from the record: a record left at the maximized size by a system restore must not
+// become the size to restore to.
+void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
+  FrameWindow* w = t->record;
+  const UINT seen = t->seen_show_cmd;
+  t->seen_show_cmd = show_cmd;
+  // A minimized window's rectangle is the system's small bar or icon, nothing the frame can take.
+  if (show_cmd != SW_SHOWNORMAL && show_cmd != SW_SHOWMAXIMIZED) return;
+  if (show_cmd == SW_SHOWNORMAL && (seen == SW_SHOWMINIMIZED || seen == SW_SHOWMAXIMIZED)) {
+    // The system restored the window to its own idea of the normal rectangle; the program's
+    // normal size is the one to come back to, as its own restore does.
+    ReturnToNormalSize(t);
+    return;
+  }
+  if (!outer.known) return;
+  if (outer.width == static_cast<int64_t>(w->width) + 1 && outer.height == static_cast<int64_t>(w->height) + 1) {
+    return;
+  }
+  // This also takes the system's clamp of a size the program asked for: under Wine a maximized
+  // window asked to be 1025 x 807 is held at 1025 x 780, and the frame then takes 1024 x 779, so
+  // that its border and its corner lie at the window's real edge rather than below the screen.
+  w->width = CanvasLengthFor(outer.width, kLeastWidth);
+  w->height = CanvasLengthFor(outer.height, static_cast<int64_t>(w->bar.bottom) + kLeastHeightBelowBar);
+  ApplyFrameSize(w);
+}
+
 // The button whose faces stand for maximize/restore in this show state, or none.
 const TitleButton* ShownMaxButton(const FrameWindow* w, UINT show_cmd) {
   if (show_cmd == SW_SHOWNORMAL || show_cmd == SW_SHOWMINIMIZED) return &w->max_button;
@@ -97,9 +167,8 @@ void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
 // Returns a maximized or minimized window to its last normal size.
 void RestoreFrameWindow(Tracker* t) {
   ShowWindow(t->window, SW_SHOWNORMAL);
-  t->record->width = t->normal_width;
-  t->record->height = t->normal_height;
-  ApplyFrameSize(t->record);
+  NoteOwnShowState(t);
+  ReturnToNormalSize(t);
 }
 
 // Maximize/restore button: hit-tested on max_button's rectangle in every show state. Over the
@@ -112,6 +181,7 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
     RunCallback(w->on_maximize, hold);
   } else if (show_cmd == SW_SHOWNORMAL) {
     MaximizeFrameWindow(w);
+    NoteOwnShowState(t);
   } else if (show_cmd == SW_SHOWMINIMIZED || show_cmd == SW_SHOWMAXIMIZED) {
     RestoreFrameWindow(t);
   }
@@ -125,6 +195,7 @@ void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
     RunCallback(w->on_minimize, hold);
   } else {
     ShowWindow(t->window, SW_SHOWMINIMIZED);
+    NoteOwnShowState(t);
   }
 }
 
@@ -145,6 +216,7 @@ void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
     PostMessageA(t->window, WM_NCLBUTTONDOWN, HTCAPTION, point);
   } else if (m.code == WM_LBUTTONDBLCLK) {
     MaximizeFrameWindow(w);
+    NoteOwnShowState(t);
   }
 }
 
@@ -169,9 +241,9 @@ void ResizeFromCorner(Tracker* t, Hold& hold) {
     if (now.x == last.x && now.y == last.y) continue;
     // In 64 bits: the cursor's travel and the size it asks for may both be more than an int holds.
     const int64_t new_width = int64_t{start_width} + (int64_t{now.x} - t->anchor_point.x);
-    if (new_width >= 20) w->width = SaturatedInt32(new_width);
+    if (new_width >= kLeastWidth) w->width = SaturatedInt32(new_width);
     const int64_t new_height = int64_t{start_height} + (int64_t{now.y} - t->anchor_point.y);
-    if (new_height >= int64_t{w->bar.bottom} + 20) w->height = SaturatedInt32(new_height);
+    if (new_height >= int64_t{w->bar.bottom} + kLeastHeightBelowBar) w->height = SaturatedInt32(new_height);
     ApplyFrameSize(w);
     last = now;
   }
@@ -202,6 +274,7 @@ Tracker StartTracking() {
   std::lock_guard<std::mutex> hold(FrameLock());
   t.normal_width = t.record->width;
   t.normal_height = t.record->height;
+  t.seen_show_cmd = ReadShowCmd(t.window);
   return t;
 }
 
@@ -211,8 +284,14 @@ Tracker StartTracking() {
 bool TrackOneMessage(Tracker* t) {
   Message m = Take(KitNextMouseMessage());
   if (m.code == 0) return false;
-  const UINT show_cmd = ReadShowCmd(t->window);
   Hold hold(FrameLock());
+  // Read under the lock, so that no size change of the program's lies between them and the
+  // comparison; the size first: should the system change the window between the two reads, a
+  // maximize is then seen with the old size (and followed at the next message) rather than a
+  // maximized size being taken for a normal one.
+  const OuterSize outer = ReadOuterSize(t->window);
+  const UINT show_cmd = ReadShowCmd(t->window);
+  FollowNativeWindow(t, show_cmd, outer);
   if (show_cmd == SW_SHOWNORMAL) {
     t->normal_width = t->record->width;
     t->normal_height = t->record->height;

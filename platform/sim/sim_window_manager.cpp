@@ -249,14 +249,14 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
       s.dragging = false;
       return was_visible;
     case SW_SHOWNORMAL:
-    case 9:  // SW_RESTORE
+    case SW_RESTORE:
       if (w->show_cmd != SW_SHOWNORMAL) {
         w->rect = w->normal;
         w->show_cmd = SW_SHOWNORMAL;
       }
       break;
     case SW_SHOWMINIMIZED:
-    case 6:  // SW_MINIMIZE
+    case SW_MINIMIZE:
     case 7:  // SW_SHOWMINNOACTIVE
       if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
       if (w->show_cmd != SW_SHOWMINIMIZED) {

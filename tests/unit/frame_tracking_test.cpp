@@ -79,6 +79,10 @@ class Tracking : public FrameTest {
   uint32_t MaxGlyph() { return GlyphAt(w.max_button, 3, 12); }        // the left edge: max and restore
   uint32_t RestoreOnlyGlyph() { return GlyphAt(w.max_button, 8, 20); }  // front square's left edge
   uint32_t MinGlyph() { return GlyphAt(w.min_button, 12, 13); }
+  int MaxButtonCentre() {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    return (w.max_button.rect.left + w.max_button.rect.right) / 2;
+  }
   int Count(const std::string& name) {
     int n = 0;
     for (const sim::Call& c : sim::Calls()) n += c.name == name;
@@ -199,7 +203,11 @@ TEST_F(Tracking, OnMaximizeRunsInEveryShowStateAndMinimizeIgnoresIt) {
   int expected = 0;
   for (int command : commands) {
     ShowWindow(static_cast<HWND>(KitWindowHandle()), command);
-    Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+    // A show state set from outside moves the button with the window's new size at the next
+    // message: the click goes where the button is then.
+    Send(WM_MOUSEMOVE, 100, 100);
+    const int x = MaxButtonCentre();
+    Click(WM_LBUTTONDOWN, x, 15, WM_LBUTTONUP, x, 15);
     EXPECT_EQ(maximize_calls.load(), ++expected) << command;
     EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(command)) << command;
   }

@@ -385,6 +385,39 @@ TEST_F(SimWindowManagerTest, ShowStatesMoveTheWindowAndPlacementReportsThem) {
   ExpectRect(RectOf(framed), 0, 0, 1936, 1056, "framed, maximized");
 }
 
+// Another program restores, minimizes and maximizes the window with the commands a taskbar or
+// a keyboard shortcut uses. As measured under Wine 8 on a borderless window, a maximize fills the
+// work area and a restore brings back the normal rectangle, also after the window was sized while
+// maximized; a minimized window sits where Windows puts it (Wine's virtual desktop shows a bar
+// at the bottom left instead).
+TEST_F(SimWindowManagerTest, TheRestoreMinimizeAndMaximizeCommandsOfOtherProgramsMoveTheWindow) {
+  const HWND window = OpenKitWindow();
+  StripFrame(window);
+  const RECT normal{sim::kDefaultX, sim::kDefaultY, sim::kDefaultX + 201, sim::kDefaultY + 201};
+  struct Step {
+    const char* name;
+    int command;
+    int sized_cx, sized_cy;  // a SetWindowPos after the command, or 0
+    UINT show_cmd;
+    RECT rect;
+  };
+  const Step steps[] = {
+      {"maximize", SW_MAXIMIZE, 0, 0, 3, {0, 0, 1920, 1040}},
+      {"restore", SW_RESTORE, 0, 0, 1, normal},
+      {"maximize, then sized", SW_MAXIMIZE, 1921, 1057, 3, {0, 0, 1921, 1057}},
+      {"restore of the sized one", SW_RESTORE, 0, 0, 1, normal},
+      {"minimize", SW_MINIMIZE, 0, 0, 2, {-32000, -32000, -32000 + 160, -32000 + 28}},
+      {"restore of the minimized one", SW_RESTORE, 0, 0, 1, normal},
+      {"restore of a normal one", SW_RESTORE, 0, 0, 1, normal},
+  };
+  for (const Step& s : steps) {
+    ShowWindow(window, s.command);
+    if (s.sized_cx != 0) SetWindowPos(window, nullptr, 0, 0, s.sized_cx, s.sized_cy, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(PlacementOf(window).showCmd, s.show_cmd) << s.name;
+    ExpectRect(RectOf(window), s.rect.left, s.rect.top, s.rect.right, s.rect.bottom, s.name);
+  }
+}
+
 TEST_F(SimWindowManagerTest, PlacementNeedsTheRecordLength) {
   const HWND window = OpenKitWindow();
   ShowWindow(window, SW_SHOWMAXIMIZED);
