@@ -92,6 +92,15 @@ uint32_t PixelOfImage(const KitImage& image, int x, int y) {
   return sim::Presented().At(0, 0);
 }
 
+// Paints all of an image in one colour, the current target kept.
+void PaintAll(KitImage* image, uint32_t color) {
+  KitImage* before = KitGetTarget();
+  KitSetTarget(image);
+  KitSetBackgroundColor(color);
+  KitClear();
+  KitSetTarget(before);
+}
+
 // What a look at a target found: its size and the pixels asked for.
 struct Look {
   int width = 0, height = 0;
@@ -336,22 +345,14 @@ std::vector<Row> Rows() {
                         ") draws nothing",
                     kOnBoth, [=](Target& t) {
                       KitImage put(4, 4);
-                      KitImage* target = KitGetTarget();
-                      KitSetTarget(&put);
-                      KitSetBackgroundColor(kPut);
-                      KitClear();
-                      KitSetTarget(target);
+                      PaintAll(&put, kPut);
                       t.Act([&] { KitPutImage(spot.width, spot.height, &put, KIT_SRCCOPY); });
                       ExpectUnchanged(t);
                     }});
   }
   rows.push_back({"KitPutImage at (20, 20) still copies the whole image", kOnBoth, [=](Target& t) {
                     KitImage put(4, 4);
-                    KitImage* target = KitGetTarget();
-                    KitSetTarget(&put);
-                    KitSetBackgroundColor(kPut);
-                    KitClear();
-                    KitSetTarget(target);
+                    PaintAll(&put, kPut);
                     t.Act([&] { KitPutImage(20, 20, &put, KIT_SRCCOPY); });
                     ExpectPicture(t, [](int x, int y, uint32_t b) {
                       return x >= 20 && x <= 23 && y >= 20 && y <= 23 ? kPut : b;
@@ -360,11 +361,7 @@ std::vector<Row> Rows() {
   rows.push_back({"KitPutImage of a 16384-wide image mostly to the left copies its visible end", kOnBoth,
                   [=](Target& t) {
                     KitImage put(KIT_MAX_SIDE, 2);
-                    KitImage* target = KitGetTarget();
-                    KitSetTarget(&put);
-                    KitSetBackgroundColor(kPut);
-                    KitClear();
-                    KitSetTarget(target);
+                    PaintAll(&put, kPut);
                     t.Act([&] { KitPutImage(-(KIT_MAX_SIDE - 3), 30, &put, KIT_SRCCOPY); });
                     ExpectPicture(t, [](int x, int y, uint32_t b) { return x < 3 && (y == 30 || y == 31) ? kPut : b; });
                   }});
