@@ -20,6 +20,9 @@ struct SimWindow {
   LONG style = 0;
   RECT rect{};    // outer rectangle, screen pixels
   RECT normal{};  // where SW_SHOWNORMAL puts it back while maximized or minimized
+  // Minimized while maximized: a restore (SW_RESTORE or SW_SHOWNORMAL, as measured under Wine 8)
+  // brings it back maximized, not to `normal`.
+  bool restore_to_maximized = false;
   std::string text;
   UINT show_cmd = SW_SHOWNORMAL;
   HCURSOR class_cursor = nullptr;

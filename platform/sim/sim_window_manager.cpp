@@ -250,7 +250,10 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
       return was_visible;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-      if (w->show_cmd != SW_SHOWNORMAL) {
+      if (w->show_cmd == SW_SHOWMINIMIZED && w->restore_to_maximized) {
+        w->rect = MaximizedRect(w->style);
+        w->show_cmd = SW_SHOWMAXIMIZED;
+      } else if (w->show_cmd != SW_SHOWNORMAL) {
         w->rect = w->normal;
         w->show_cmd = SW_SHOWNORMAL;
       }
@@ -260,6 +263,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case 7:  // SW_SHOWMINNOACTIVE
       if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
       if (w->show_cmd != SW_SHOWMINIMIZED) {
+        w->restore_to_maximized = w->show_cmd == SW_SHOWMAXIMIZED;
         w->rect = RECT{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + kMinimizedWidth,
                        kMinimizedPosition + kMinimizedHeight};
         w->show_cmd = SW_SHOWMINIMIZED;

@@ -353,9 +353,12 @@ TEST_F(SimWindowManagerTest, ShowStatesMoveTheWindowAndPlacementReportsThem) {
   };
   const Step steps[] = {
       {SW_SHOWMAXIMIZED, 3, maximized}, {SW_SHOWMAXIMIZED, 3, maximized},
-      {SW_SHOWMINIMIZED, 2, minimized}, {SW_SHOWNORMAL, 1, normal},
-      {SW_SHOWMINIMIZED, 2, minimized}, {SW_SHOWMAXIMIZED, 3, maximized},
-      {SW_SHOWNORMAL, 1, normal},       {SW_SHOWNORMAL, 1, normal},
+      // Minimized while maximized, a restore brings it back maximized, as Wine does.
+      {SW_SHOWMINIMIZED, 2, minimized}, {SW_SHOWNORMAL, 3, maximized},
+      {SW_SHOWNORMAL, 1, normal},       {SW_SHOWMINIMIZED, 2, minimized},
+      {SW_SHOWNORMAL, 1, normal},       {SW_SHOWMINIMIZED, 2, minimized},
+      {SW_SHOWMAXIMIZED, 3, maximized}, {SW_SHOWNORMAL, 1, normal},
+      {SW_SHOWNORMAL, 1, normal},
   };
   for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
     const Step& s = steps[i];
@@ -388,8 +391,9 @@ TEST_F(SimWindowManagerTest, ShowStatesMoveTheWindowAndPlacementReportsThem) {
 // Another program restores, minimizes and maximizes the window with the commands a taskbar or
 // a keyboard shortcut uses. As measured under Wine 8 on a borderless window, a maximize fills the
 // work area and a restore brings back the normal rectangle, also after the window was sized while
-// maximized; a minimized window sits where Windows puts it (Wine's virtual desktop shows a bar
-// at the bottom left instead).
+// maximized, except that a window minimized while maximized comes back maximized; a minimized
+// window sits where Windows puts it (Wine's virtual desktop shows a bar at the bottom left
+// instead).
 TEST_F(SimWindowManagerTest, TheRestoreMinimizeAndMaximizeCommandsOfOtherProgramsMoveTheWindow) {
   const HWND window = OpenKitWindow();
   StripFrame(window);
@@ -409,6 +413,10 @@ TEST_F(SimWindowManagerTest, TheRestoreMinimizeAndMaximizeCommandsOfOtherProgram
       {"minimize", SW_MINIMIZE, 0, 0, 2, {-32000, -32000, -32000 + 160, -32000 + 28}},
       {"restore of the minimized one", SW_RESTORE, 0, 0, 1, normal},
       {"restore of a normal one", SW_RESTORE, 0, 0, 1, normal},
+      {"maximize again", SW_MAXIMIZE, 0, 0, 3, {0, 0, 1920, 1040}},
+      {"minimize the maximized one", SW_MINIMIZE, 0, 0, 2, {-32000, -32000, -32000 + 160, -32000 + 28}},
+      {"restore of the minimized maximized one: maximized again", SW_RESTORE, 0, 0, 3, {0, 0, 1920, 1040}},
+      {"restore of that one", SW_RESTORE, 0, 0, 1, normal},
   };
   for (const Step& s : steps) {
     ShowWindow(window, s.command);
