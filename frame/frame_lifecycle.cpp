@@ -29,6 +29,13 @@ TrackerLife& Life() {
   return *life;
 }
 
+// The native window one pixel wider and taller than the canvas, at the top of the z-order, where
+// it stands.
+void SizeNativeWindow(HWND native, const FrameWindow* window) {
+  SetWindowPos(native, nullptr, 0, 0, SaturatedInt32(int64_t{window->width} + 1),
+               SaturatedInt32(int64_t{window->height} + 1), SWP_NOMOVE);
+}
+
 }  // namespace
 
 HWND OpenFrameWindow(FrameWindow* window) {
@@ -37,8 +44,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   KitBeginBatch();
   HWND native = static_cast<HWND>(KitWindowHandle());
   SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
-  SetWindowPos(native, nullptr, 0, 0, SaturatedInt32(int64_t{window->width} + 1),
-               SaturatedInt32(int64_t{window->height} + 1), SWP_NOMOVE);
+  SizeNativeWindow(native, window);
   SetWindowTextA(native, window->title);
   const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 6);
   KitResize(&window->icon, side, side);
@@ -55,8 +61,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
 
 void ApplyFrameSize(FrameWindow* window) {
   KitResize(nullptr, window->width, window->height);
-  SetWindowPos(static_cast<HWND>(KitWindowHandle()), nullptr, 0, 0, SaturatedInt32(int64_t{window->width} + 1),
-               SaturatedInt32(int64_t{window->height} + 1), SWP_NOMOVE);
+  SizeNativeWindow(static_cast<HWND>(KitWindowHandle()), window);
   window->bar.right = window->width;
   PaintTitleBar(window);
   LayoutFrameWindow(window);
