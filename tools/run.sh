@@ -65,19 +65,10 @@ if [ "$virtual" = 0 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exit "$status"
 fi
 
-# No display: the rig's own session does the work (Xvfb, prefix copy, window, screenshot, close),
-# built here with g++ so that running needs no Linux build of the project.
-runner=$run_dir/run_virtual
-sources=(tests/e2e/rig/run_virtual.cpp tests/e2e/rig/rig.cpp tests/e2e/rig/rig.h)
-rebuild=0
-[ -x "$runner" ] || rebuild=1
-for source in "${sources[@]}"; do
-  [ "$source" -nt "$runner" ] && rebuild=1
-done
-if [ "$rebuild" = 1 ]; then
-  echo "run.sh: building the virtual-display runner"
-  g++ -std=c++17 -O1 -Wall -Wextra -Wpedantic -Werror -o "$runner" \
-      tests/e2e/rig/run_virtual.cpp tests/e2e/rig/rig.cpp -lX11 -lXtst -lXfixes -lz
-fi
+# No display: the rig's own session does the work (Xvfb, prefix copy, window, screenshot, close).
+# Its runner is built by the e2e preset, which needs no build of the simulated host.
+cmake --preset e2e >/dev/null
+cmake --build --preset e2e --target tarnwick_run_virtual
+runner=$repo/build/e2e/tools/tarnwick_run_virtual
 shot=$run_dir/screenshot-$(basename "$exe" .exe).png
 exec "$runner" "$template" "$make_prefix" "$run_dir/sessions" "$exe" "$shot"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the Windows program and the three Linux
-# configurations, then runs the unit tests on each and the Wine end-to-end tests.
+# Runs every test: installs what is missing, builds the Windows programs, the three simulated-host
+# configurations and the Wine end-to-end rig, then runs the unit tests of each simulated host and
+# the end-to-end tests of the real .exe files under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,14 +14,15 @@ cmake --build --preset win32 -j "$jobs"
 file build/win32/demo/tarnwick.exe | grep -q 'PE32 executable (GUI) Intel 80386' \
   || { echo "tarnwick.exe is not a 32-bit GUI executable" >&2; exit 1; }
 
-for preset in sim sim-asan sim-tsan; do
+presets=(sim e2e sim-asan sim-tsan)
+for preset in "${presets[@]}"; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 
 status=0
-for preset in sim sim-asan sim-tsan; do
+for preset in "${presets[@]}"; do
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs" || status=1
 done

@@ -10,7 +10,7 @@
 # measured seconds only (start-up and maximizing are left out), for the program's own process,
 # the prefix's wineserver, the virtual desktop (explorer.exe), Wine's other processes and the X
 # server, which does the drawing work of every blit. Over the same seconds x_updates (built by
-# the sim preset) counts the pictures that reach the X server: under Wine a program draws into a
+# the e2e preset) counts the pictures that reach the X server: under Wine a program draws into a
 # window surface that Wine copies to X only when some thread of the program lets it, so the CPU
 # time of two programs compares fairly only together with how many pictures each showed.
 set -euo pipefail
@@ -22,8 +22,8 @@ win32=${TARNWICK_WIN32_DIR:-$root/build/win32}
 demo=$win32/demo/tarnwick.exe
 baseline=$win32/tests/bench/gdi_baseline.exe
 # The e2e tests' template prefix; make-prefix.sh builds it when it is missing.
-template=${TARNWICK_E2E_TEMPLATE:-$root/build/sim/tests/e2e/wine-template}
-x_updates=${TARNWICK_X_UPDATES:-$root/build/sim/tests/bench/x_updates}
+template=${TARNWICK_E2E_TEMPLATE:-$root/build/e2e/tests/e2e/wine-template}
+x_updates=${TARNWICK_X_UPDATES:-$root/build/e2e/tests/bench/x_updates}
 settle=2  # seconds between the window's showing (or maximizing) and the measurement
 ticks_per_second=$(getconf CLK_TCK)
 
@@ -35,7 +35,7 @@ for exe in "$demo" "$baseline"; do
 done
 
 if [ ! -x "$x_updates" ]; then
-  echo "wine_cpu.sh: $x_updates is missing (build the sim preset): pictures shown are not counted" >&2
+  echo "wine_cpu.sh: $x_updates is missing (build the e2e preset): pictures shown are not counted" >&2
   x_updates=""
 fi
 
