@@ -3,6 +3,7 @@
 #include "demo/demo.h"
 
 #include "frame/frame_lifecycle.h"
+#include "frame/frame_lock.h"
 #include "frame/frame_window.h"
 
 std::atomic<uint8_t> quit_requested{0};

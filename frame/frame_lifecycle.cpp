@@ -2,6 +2,7 @@
 #include "frame/frame_lifecycle.h"
 
 #include <condition_variable>
+#include <mutex>
 
 #include "frame/frame_tracking.h"
 
@@ -9,15 +10,10 @@ std::atomic<uint8_t> tracking_stopped{1};
 FrameWindow* tracked_window = nullptr;
 std::atomic<HANDLE> tracker_thread{nullptr};
 
-std::mutex& FrameLock() {
-  // Never destroyed: the process may end (a system close request) while a thread holds it.
-  static std::mutex* const lock = new std::mutex;
-  return *lock;
-}
-
 namespace {
 
-// Whether a tracking thread runs, and the signal of its end; never destroyed, like the lock.
+// Whether a tracking thread runs, and the signal of its end; never destroyed, like the frame
+// lock, since the process may end while the thread runs.
 struct TrackerLife {
   std::mutex lock;
   std::condition_variable ended;

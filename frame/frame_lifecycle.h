@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "frame/frame_window.h"
 #include "platform/native_window.h"
@@ -15,18 +14,6 @@ extern std::atomic<uint8_t> tracking_stopped;
 extern FrameWindow* tracked_window;
 // The tracking thread's handle; closed by CloseFrameWindow.
 extern std::atomic<HANDLE> tracker_thread;
-
-// The frame lock. The main thread and the tracking thread both draw on the one window canvas,
-// whose drawing state (colours, background mode) is shared, and both use the record's size and
-// layout fields. Each holds this lock around a whole drawing sequence: a pass of the demo's
-// frame loop, one tracking iteration's face copies, every change of width, height, bar.right
-// and the button rectangles together with the repaint that follows it. So a pass never paints
-// with half-updated fields, and a title-bar repaint never leaves its colours in the middle of
-// the demo's texts. It is never held while waiting for a mouse message, inside a callback, or
-// across a sleep, so the modal box and the resize polling never stall the other thread. The
-// frame operations themselves do not take it: their callers do, around each sequence. The lock
-// is taken before any kit call and is never taken by the kit's window thread.
-std::mutex& FrameLock();
 
 // Opens the kit window for an initialised record, strips its native frame, sizes and paints it,
 // and starts the tracking thread. Returns the native window handle.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frame/frame_lifecycle.h"
+#include "frame/frame_lock.h"
 
 namespace {
 

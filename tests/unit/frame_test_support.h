@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frame/frame_lifecycle.h"
+#include "frame/frame_lock.h"
 #include "frame/frame_window.h"
 #include "tests/unit/kit_test_support.h"
 

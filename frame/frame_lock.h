@@ -1,0 +1,20 @@
+// The frame lock: what the main thread and the tracking thread hold around a drawing sequence.
+#pragma once
+
+#include <mutex>
+
+// The main thread and the tracking thread both draw on the one window canvas, whose drawing
+// state (colours, background mode) is shared, and both use the record's size and layout fields.
+// Each holds this lock around a whole drawing sequence: a pass of the demo's frame loop, one
+// tracking iteration's face copies, every change of width, height, bar.right and the button
+// rectangles together with the repaint that follows it. So a pass never paints with
+// half-updated fields, and a title-bar repaint never leaves its colours in the middle of the
+// demo's texts. It is never held while waiting for a mouse message, inside a callback, or across
+// a sleep, so the modal box and the resize polling never stall the other thread. The frame
+// operations themselves do not take it: their callers do, around each sequence. The lock is
+// taken before any kit call and is never taken by the kit's window thread.
+inline std::mutex& FrameLock() {
+  // Never destroyed: the process may end (a system close request) while a thread holds it.
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
