@@ -4,6 +4,7 @@
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
+#include "frame/frame_tracking.h"
 #include "frame/frame_window.h"
 
 std::atomic<uint8_t> quit_requested{0};

@@ -1,29 +1,9 @@
 // The frame window's lifecycle: open, apply a size, maximize, close.
 #include "frame/frame_lifecycle.h"
 
-#include <condition_variable>
-#include <mutex>
-
 #include "frame/frame_tracking.h"
 
-std::atomic<uint8_t> tracking_stopped{1};
-FrameWindow* tracked_window = nullptr;
-std::atomic<HANDLE> tracker_thread{nullptr};
-
 namespace {
-
-// Whether a tracking thread runs, and the signal of its end; never destroyed, like the frame
-// lock, since the process may end while the thread runs.
-struct TrackerLife {
-  std::mutex lock;
-  std::condition_variable ended;
-  bool running = false;
-};
-
-TrackerLife& Life() {
-  static TrackerLife* const life = new TrackerLife;
-  return *life;
-}
 
 // The native window one pixel wider and taller than the canvas, at the top of the z-order, where
 // it stands.
@@ -36,7 +16,6 @@ void SizeNativeWindow(HWND native, const FrameWindow* window) {
 
 HWND OpenFrameWindow(FrameWindow* window) {
   HWND handle = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
-  tracking_stopped = 0;
   KitBeginBatch();
   HWND native = static_cast<HWND>(KitWindowHandle());
   SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
@@ -46,12 +25,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   KitResize(&window->icon, side, side);
   PaintFrameWindow(window);
   KitFlushBatch();
-  tracked_window = window;
-  {
-    std::lock_guard<std::mutex> hold(Life().lock);
-    Life().running = true;
-  }
-  tracker_thread = CreateThread(nullptr, 0, TrackFrameMouse, nullptr, 0, nullptr);
+  StartFrameTracking(window);
   return handle;
 }
 
@@ -76,22 +50,4 @@ void CloseFrameWindow() {
   KitCloseWindow();
   CloseHandle(tracker_thread.load());
   tracking_stopped = 1;
-}
-
-void StopFrameTracking() {
-  tracking_stopped = 1;
-  // A thread waiting for a message needs one to see the flag: a move outside every button, the
-  // bar and the corner, which the window thread queues like any other.
-  const LPARAM outside = static_cast<LPARAM>(0xFFFFFFFFu);  // x = y = -1
-  PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, outside);
-  std::unique_lock<std::mutex> hold(Life().lock);
-  Life().ended.wait(hold, [] { return !Life().running; });
-}
-
-void NoteTrackingEnded() {
-  {
-    std::lock_guard<std::mutex> hold(Life().lock);
-    Life().running = false;
-  }
-  Life().ended.notify_all();
 }

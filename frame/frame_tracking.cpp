@@ -4,12 +4,39 @@
 #include "frame/frame_tracking.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <condition_variable>
+#include <mutex>
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
 
+std::atomic<uint8_t> tracking_stopped{1};
+FrameWindow* tracked_window = nullptr;
+std::atomic<HANDLE> tracker_thread{nullptr};
+
 namespace {
+
+// Whether a tracking thread runs, and the signal of its end; never destroyed, like the frame
+// lock, since the process may end while the thread runs.
+struct TrackerLife {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool running = false;
+};
+
+TrackerLife& Life() {
+  static TrackerLife* const life = new TrackerLife;
+  return *life;
+}
+
+// The last thing the tracking thread does.
+void NoteTrackingEnded() {
+  {
+    std::lock_guard<std::mutex> hold(Life().lock);
+    Life().running = false;
+  }
+  Life().ended.notify_all();
+}
 
 // What the thread keeps for itself from its start.
 struct Tracker {
@@ -308,6 +335,26 @@ bool TrackOneMessage(Tracker* t) {
 }
 
 }  // namespace
+
+void StartFrameTracking(FrameWindow* window) {
+  tracking_stopped = 0;
+  tracked_window = window;
+  {
+    std::lock_guard<std::mutex> hold(Life().lock);
+    Life().running = true;
+  }
+  tracker_thread = CreateThread(nullptr, 0, TrackFrameMouse, nullptr, 0, nullptr);
+}
+
+void StopFrameTracking() {
+  tracking_stopped = 1;
+  // A thread waiting for a message needs one to see the flag: a move outside every button, the
+  // bar and the corner, which the window thread queues like any other.
+  const LPARAM outside = static_cast<LPARAM>(0xFFFFFFFFu);  // x = y = -1
+  PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, outside);
+  std::unique_lock<std::mutex> hold(Life().lock);
+  Life().ended.wait(hold, [] { return !Life().running; });
+}
 
 DWORD WINAPI TrackFrameMouse(LPVOID) {
   Tracker t = StartTracking();

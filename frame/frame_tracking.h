@@ -1,7 +1,24 @@
-// The mouse tracking thread of a frame window: button faces, actions, dragging and resizing.
+// The mouse tracking thread of a frame window: its start, its stop and its routine.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
+#include "frame/frame_window.h"
 #include "platform/native_window.h"
 
+// 1 while no tracking thread is to run; the tracking thread ends when it reads 1.
+extern std::atomic<uint8_t> tracking_stopped;
+// The record the tracking thread serves; set just before the thread is created.
+extern FrameWindow* tracked_window;
+// The tracking thread's handle; closed by CloseFrameWindow.
+extern std::atomic<HANDLE> tracker_thread;
+
+// Starts the tracking thread for the record of the window just opened.
+void StartFrameTracking(FrameWindow* window);
+// Stops the tracking thread and returns once it has ended, so that the record and its images
+// can be destroyed: the thread may still be finishing an iteration (the one in which the close
+// was confirmed) or be waiting for a message, which the wake-up posted here ends.
+void StopFrameTracking();
 // The tracking thread's routine; its parameter is not read.
 DWORD WINAPI TrackFrameMouse(LPVOID parameter);

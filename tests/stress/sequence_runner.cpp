@@ -20,6 +20,7 @@
 #include "demo/demo.h"
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
+#include "frame/frame_tracking.h"
 #include "frame/frame_window.h"
 #include "platform/kit/kit_host.h"
 #include "platform/sim/sim.h"
