@@ -15,8 +15,10 @@ void SizeNativeWindow(HWND native, const FrameWindow* window) {
 }  // namespace
 
 HWND OpenFrameWindow(FrameWindow* window) {
-  HWND handle = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
+  HWND opened = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
   KitBeginBatch();
+  // The same window: like every frame operation, the native calls take the kit's current handle;
+  // the one the opening returned is only handed back to the caller.
   HWND native = static_cast<HWND>(KitWindowHandle());
   SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
   SizeNativeWindow(native, window);
@@ -26,7 +28,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   PaintFrameWindow(window);
   KitFlushBatch();
   StartFrameTracking(window);
-  return handle;
+  return opened;
 }
 
 void ApplyFrameSize(FrameWindow* window) {

@@ -40,8 +40,8 @@ void NoteTrackingEnded() {
 
 // What the thread keeps for itself from its start.
 struct Tracker {
-  FrameWindow* record;
-  HWND window;
+  FrameWindow* window;
+  HWND native;
   HCURSOR arrow_cursor;
   HCURSOR sizing_cursor;
   POINT anchor_point;
@@ -87,16 +87,16 @@ void RunCallback(FrameCallback callback, Hold& hold) {
   hold.lock();
 }
 
-UINT ReadShowCmd(HWND window) {
+UINT ReadShowCmd(HWND native) {
   WINDOWPLACEMENT placement = {};
   placement.length = 44;
-  GetWindowPlacement(window, &placement);
+  GetWindowPlacement(native, &placement);
   return placement.showCmd;
 }
 
 // Called right after the thread changed the show state itself, so that the next message does not
 // take the change for the system's.
-void NoteOwnShowState(Tracker* t) { t->seen_show_cmd = ReadShowCmd(t->window); }
+void NoteOwnShowState(Tracker* t) { t->seen_show_cmd = ReadShowCmd(t->native); }
 
 // The native window's outer size, wide enough for any rectangle the system reports.
 struct OuterSize {
@@ -105,9 +105,9 @@ struct OuterSize {
   int64_t height;
 };
 
-OuterSize ReadOuterSize(HWND window) {
+OuterSize ReadOuterSize(HWND native) {
   RECT r = {};
-  if (!GetWindowRect(window, &r)) return OuterSize{false, 0, 0};
+  if (!GetWindowRect(native, &r)) return OuterSize{false, 0, 0};
   return OuterSize{true, static_cast<int64_t>(r.right) - r.left, static_cast<int64_t>(r.bottom) - r.top};
 }
 
@@ -123,9 +123,9 @@ int32_t CanvasLengthFor(int64_t outer, int64_t least) { return SaturatedInt32(st
 
 // Takes the last normal size the program itself had, on the canvas and the native window.
 void ReturnToNormalSize(Tracker* t) {
-  t->record->width = t->normal_width;
-  t->record->height = t->normal_height;
-  ApplyFrameSize(t->record);
+  t->window->width = t->normal_width;
+  t->window->height = t->normal_height;
+  ApplyFrameSize(t->window);
 }
 
 // Makes the frame match a native window that the system changed behind the program's back (a
@@ -134,7 +134,7 @@ void ReturnToNormalSize(Tracker* t) {
 // is taken from the record: a record left at the maximized size by a system restore must not
 // become the size to restore to.
 void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
-  FrameWindow* w = t->record;
+  FrameWindow* window = t->window;
   const UINT seen = t->seen_show_cmd;
   t->seen_show_cmd = show_cmd;
   // A minimized window's rectangle is the system's small bar or icon, nothing the frame can take.
@@ -146,21 +146,22 @@ void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
     return;
   }
   if (!outer.known) return;
-  if (outer.width == static_cast<int64_t>(w->width) + 1 && outer.height == static_cast<int64_t>(w->height) + 1) {
+  if (outer.width == static_cast<int64_t>(window->width) + 1 &&
+      outer.height == static_cast<int64_t>(window->height) + 1) {
     return;
   }
   // This also takes the system's clamp of a size the program asked for: under Wine a maximized
   // window asked to be 1025 x 807 is held at 1025 x 780, and the frame then takes 1024 x 779, so
   // that its border and its corner lie at the window's real edge rather than below the screen.
-  w->width = CanvasLengthFor(outer.width, kLeastWidth);
-  w->height = CanvasLengthFor(outer.height, static_cast<int64_t>(w->bar.bottom) + kLeastHeightBelowBar);
-  ApplyFrameSize(w);
+  window->width = CanvasLengthFor(outer.width, kLeastWidth);
+  window->height = CanvasLengthFor(outer.height, static_cast<int64_t>(window->bar.bottom) + kLeastHeightBelowBar);
+  ApplyFrameSize(window);
 }
 
 // The button whose faces stand for maximize/restore in this show state, or none.
-const TitleButton* ShownMaxButton(const FrameWindow* w, UINT show_cmd) {
-  if (show_cmd == SW_SHOWNORMAL || show_cmd == SW_SHOWMINIMIZED) return &w->max_button;
-  if (show_cmd == SW_SHOWMAXIMIZED) return &w->restore_button;
+const TitleButton* ShownMaxButton(const FrameWindow* window, UINT show_cmd) {
+  if (show_cmd == SW_SHOWNORMAL || show_cmd == SW_SHOWMINIMIZED) return &window->max_button;
+  if (show_cmd == SW_SHOWMAXIMIZED) return &window->restore_button;
   return nullptr;
 }
 
@@ -183,10 +184,10 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
 
 // Close button: on release the callback, or the built-in close.
 void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
-  FrameWindow* w = t->record;
-  if (!TrackButton(w->close_button.rect, &w->close_button, m, hold)) return;
-  if (w->on_close) {
-    RunCallback(w->on_close, hold);
+  FrameWindow* window = t->window;
+  if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
+  if (window->on_close) {
+    RunCallback(window->on_close, hold);
   } else {
     CloseFrameWindow();
   }
@@ -194,7 +195,7 @@ void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
 
 // Returns a maximized or minimized window to its last normal size.
 void RestoreFrameWindow(Tracker* t) {
-  ShowWindow(t->window, SW_SHOWNORMAL);
+  ShowWindow(t->native, SW_SHOWNORMAL);
   NoteOwnShowState(t);
   ReturnToNormalSize(t);
 }
@@ -202,13 +203,13 @@ void RestoreFrameWindow(Tracker* t) {
 // Maximize/restore button: hit-tested on max_button's rectangle in every show state. Over the
 // button of a window that is not resizable nothing happens at all: no face, no follow-up.
 void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
-  FrameWindow* w = t->record;
-  if (w->resizable != 1 && StrictlyInside(w->max_button.rect, *m)) return;
-  if (!TrackButton(w->max_button.rect, ShownMaxButton(w, show_cmd), m, hold)) return;
-  if (w->on_maximize) {
-    RunCallback(w->on_maximize, hold);
+  FrameWindow* window = t->window;
+  if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
+  if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
+  if (window->on_maximize) {
+    RunCallback(window->on_maximize, hold);
   } else if (show_cmd == SW_SHOWNORMAL) {
-    MaximizeFrameWindow(w);
+    MaximizeFrameWindow(window);
     NoteOwnShowState(t);
   } else if (show_cmd == SW_SHOWMINIMIZED || show_cmd == SW_SHOWMAXIMIZED) {
     RestoreFrameWindow(t);
@@ -217,12 +218,12 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
 
 // Minimize button: on release the callback, or the built-in minimize.
 void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
-  FrameWindow* w = t->record;
-  if (!TrackButton(w->min_button.rect, &w->min_button, m, hold)) return;
-  if (w->on_minimize) {
-    RunCallback(w->on_minimize, hold);
+  FrameWindow* window = t->window;
+  if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
+  if (window->on_minimize) {
+    RunCallback(window->on_minimize, hold);
   } else {
-    ShowWindow(t->window, SW_SHOWMINIMIZED);
+    ShowWindow(t->native, SW_SHOWMINIMIZED);
     NoteOwnShowState(t);
   }
 }
@@ -231,19 +232,19 @@ void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
 // maximizes. Any press strictly inside the bar starts a drag: there is no guard comparing the
 // press with a screen position.
 void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
-  FrameWindow* w = t->record;
-  if (!StrictlyInside(w->bar, m)) return;
+  FrameWindow* window = t->window;
+  if (!StrictlyInside(window->bar, m)) return;
   if (m.code == WM_LBUTTONDOWN) {
     if (show_cmd == SW_SHOWMAXIMIZED) {
-      w->width = t->normal_width;
-      w->height = t->normal_height;
-      ApplyFrameSize(w);
+      window->width = t->normal_width;
+      window->height = t->normal_height;
+      ApplyFrameSize(window);
     }
     const LPARAM point = static_cast<LPARAM>((static_cast<uint32_t>(m.y & 0xFFFF) << 16) |
                                              static_cast<uint32_t>(m.x & 0xFFFF));
-    PostMessageA(t->window, WM_NCLBUTTONDOWN, HTCAPTION, point);
+    PostMessageA(t->native, WM_NCLBUTTONDOWN, HTCAPTION, point);
   } else if (m.code == WM_LBUTTONDBLCLK) {
-    MaximizeFrameWindow(w);
+    MaximizeFrameWindow(window);
     NoteOwnShowState(t);
   }
 }
@@ -253,10 +254,10 @@ bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
 // Resizes the window with the cursor while the left button stays down, polling every 10 ms and
 // applying a size only when the cursor moved; the size never goes below the limits.
 void ResizeFromCorner(Tracker* t, Hold& hold) {
-  FrameWindow* w = t->record;
+  FrameWindow* window = t->window;
   GetCursorPos(&t->anchor_point);
-  const int32_t start_width = w->width;
-  const int32_t start_height = w->height;
+  const int32_t start_width = window->width;
+  const int32_t start_height = window->height;
   POINT last = t->anchor_point;
   // The resize also ends when the thread is told to stop: the program's shutdown waits for this
   // thread, and must not wait for a button that someone keeps holding down.
@@ -269,10 +270,10 @@ void ResizeFromCorner(Tracker* t, Hold& hold) {
     if (now.x == last.x && now.y == last.y) continue;
     // In 64 bits: the cursor's travel and the size it asks for may both be more than an int holds.
     const int64_t new_width = int64_t{start_width} + (int64_t{now.x} - t->anchor_point.x);
-    if (new_width >= kLeastWidth) w->width = SaturatedInt32(new_width);
+    if (new_width >= kLeastWidth) window->width = SaturatedInt32(new_width);
     const int64_t new_height = int64_t{start_height} + (int64_t{now.y} - t->anchor_point.y);
-    if (new_height >= int64_t{w->bar.bottom} + kLeastHeightBelowBar) w->height = SaturatedInt32(new_height);
-    ApplyFrameSize(w);
+    if (new_height >= int64_t{window->bar.bottom} + kLeastHeightBelowBar) window->height = SaturatedInt32(new_height);
+    ApplyFrameSize(window);
     last = now;
   }
 }
@@ -280,29 +281,29 @@ void ResizeFromCorner(Tracker* t, Hold& hold) {
 // Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button
 // there resizes.
 void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
-  FrameWindow* w = t->record;
-  if (w->resizable != 1) return;
-  const int64_t width = w->width, height = w->height;  // width - 10 must not wrap at INT_MIN
+  FrameWindow* window = t->window;
+  if (window->resizable != 1) return;
+  const int64_t width = window->width, height = window->height;  // width - 10 must not wrap at INT_MIN
   const bool in_corner = width - 10 < m.x && m.x < width && height - 10 < m.y && m.y < height;
   if (!in_corner) {
-    SetClassLongA(t->window, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
+    SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
     return;
   }
-  SetClassLongA(t->window, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
+  SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
   if (LeftButtonDown()) ResizeFromCorner(t, hold);
 }
 
-Tracker StartTracking() {
+Tracker MakeTracker() {
   Tracker t;
-  t.record = tracked_window;
-  t.window = static_cast<HWND>(KitWindowHandle());
+  t.window = tracked_window;
+  t.native = static_cast<HWND>(KitWindowHandle());
   t.arrow_cursor = LoadCursorA(nullptr, IDC_ARROW);
   t.sizing_cursor = LoadCursorA(nullptr, IDC_SIZENWSE);
   GetCursorPos(&t.anchor_point);
   std::lock_guard<std::mutex> hold(FrameLock());
-  t.normal_width = t.record->width;
-  t.normal_height = t.record->height;
-  t.seen_show_cmd = ReadShowCmd(t.window);
+  t.normal_width = t.window->width;
+  t.normal_height = t.window->height;
+  t.seen_show_cmd = ReadShowCmd(t.native);
   return t;
 }
 
@@ -317,12 +318,12 @@ bool TrackOneMessage(Tracker* t) {
   // comparison; the size first: should the system change the window between the two reads, a
   // maximize is then seen with the old size (and followed at the next message) rather than a
   // maximized size being taken for a normal one.
-  const OuterSize outer = ReadOuterSize(t->window);
-  const UINT show_cmd = ReadShowCmd(t->window);
+  const OuterSize outer = ReadOuterSize(t->native);
+  const UINT show_cmd = ReadShowCmd(t->native);
   FollowNativeWindow(t, show_cmd, outer);
   if (show_cmd == SW_SHOWNORMAL) {
-    t->normal_width = t->record->width;
-    t->normal_height = t->record->height;
+    t->normal_width = t->window->width;
+    t->normal_height = t->window->height;
   }
   TrackCloseButton(t, &m, hold);
   TrackMaxButton(t, &m, show_cmd, hold);
@@ -357,7 +358,7 @@ void StopFrameTracking() {
 }
 
 DWORD WINAPI TrackFrameMouse(LPVOID) {
-  Tracker t = StartTracking();
+  Tracker t = MakeTracker();
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;
   }

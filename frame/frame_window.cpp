@@ -16,7 +16,7 @@ constexpr uint32_t kMinColors[3] = {kNormalGlyph, kHoverGlyph, 0x3CE600};
 enum class Glyph { kClose, kMaximize, kRestore, kMinimize };
 
 // Draws a button's glyph on the current target, in coordinates of a w x h face.
-void DrawGlyph(Glyph glyph, int w, int h) {
+void DrawButtonGlyph(Glyph glyph, int w, int h) {
   switch (glyph) {
     case Glyph::kClose:  // corner to corner, no margin
       KitLine(0, 0, w, h);
@@ -50,7 +50,7 @@ void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint
   for (int face = kFaceNormal; face <= kFacePressed; ++face) {
     KitClear();
     KitSetLineColor(colors[face]);
-    DrawGlyph(glyph, w, h);
+    DrawButtonGlyph(glyph, w, h);
     button->faces[face] = *scratch;
   }
 }
