@@ -19,13 +19,20 @@ constexpr char kConfirmText[] = "\xC8\xB7\xCA\xB5\xD2\xAA\xB9\xD8\xB1\xD5\xB4\xB
 constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
 static_assert(sizeof kConfirmText == 18 + 1 && sizeof kConfirmCaption == 8 + 1, "GBK texts changed length");
 
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kDarkBlue = 0xAA0000;  // 0xBBGGRR, as Windows keeps colours
+
+// The pause between two passes of the frame loop.
+constexpr DWORD kPassPauseMs = 10;
+
 }  // namespace
 
 void DrawFramePass(FrameWindow* window) {
   std::lock_guard<std::mutex> hold(FrameLock());
   PaintClientArea(window);
   const Rect area = FrameClientRect(window);
-  KitSetTextColor(0x000000);
+  KitSetTextColor(kBlack);
   const KitRect text_rect = AsKitRect(area);
   KitTextInRect("hello world", &text_rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
   const Rect top = FrameClientRect(window);
@@ -45,18 +52,18 @@ void ConfirmClose() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   FrameWindow window;
-  InitFrameWindow(&window, 200, 200, "Tarnwick", 0, 1);
+  InitFrameWindow(&window, 200, 200, "Tarnwick", /*resizable=*/0, /*show_border=*/1);
   window.resizable = 1;
-  window.title_mode = 2;
+  window.title_mode = kTitleCentred;
   window.show_icon = 0;
   window.on_close = ConfirmClose;
-  window.client_color = 0xFFFFFF;
+  window.client_color = kWhite;
   OpenFrameWindow(&window);
-  KitSetBackgroundColor(0xAA0000);
+  KitSetBackgroundColor(kDarkBlue);
   for (;;) {
     DrawFramePass(&window);
     if (quit_requested == 1) break;
-    Sleep(10);
+    Sleep(kPassPauseMs);
   }
   // The tracking thread may still be finishing the iteration in which the close was confirmed,
   // drawing faces from the record: it must be done before the record goes.

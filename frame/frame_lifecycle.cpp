@@ -5,11 +5,11 @@
 
 namespace {
 
-// The native window one pixel wider and taller than the canvas, at the top of the z-order, where
-// it stands.
+// The native window kNativeOverCanvas larger than the canvas each way, at the top of the z-order,
+// where it stands.
 void SizeNativeWindow(HWND native, const FrameWindow* window) {
-  SetWindowPos(native, nullptr, 0, 0, SaturatedInt32(int64_t{window->width} + 1),
-               SaturatedInt32(int64_t{window->height} + 1), SWP_NOMOVE);
+  SetWindowPos(native, nullptr, 0, 0, SaturatedInt32(int64_t{window->width} + kNativeOverCanvas),
+               SaturatedInt32(int64_t{window->height} + kNativeOverCanvas), SWP_NOMOVE);
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
   SizeNativeWindow(native, window);
   SetWindowTextA(native, window->title);
-  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 6);
+  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * kIconInset);
   KitResize(&window->icon, side, side);
   PaintFrameWindow(window);
   KitFlushBatch();

@@ -2,8 +2,14 @@
 // new size, maximizing and closing.
 #pragma once
 
+#include <cstdint>
+
 #include "frame/frame_window.h"
 #include "platform/native_window.h"
+
+// The native window is this much wider and taller than the canvas; its style is WS_VISIBLE
+// alone, so its outer size is its client size.
+constexpr int64_t kNativeOverCanvas = 1;
 
 // Opens the kit window for an initialised record, strips its native frame, sizes and paints it,
 // and starts the tracking thread. Returns the native window handle.

@@ -38,6 +38,12 @@ void NoteTrackingEnded() {
   Life().ended.notify_all();
 }
 
+// A client point as a mouse message's lparam carries it: x in the low word, y in the high one.
+// This is MAKELPARAM(x, y), which the simulated host does not provide.
+LPARAM PointLParam(int x, int y) {
+  return static_cast<LPARAM>((uint32_t{static_cast<uint16_t>(y)} << 16) | static_cast<uint16_t>(x));
+}
+
 // What the thread keeps for itself from its start.
 struct Tracker {
   FrameWindow* window;
@@ -89,7 +95,7 @@ void RunCallback(FrameCallback callback, Hold& hold) {
 
 UINT ReadShowCmd(HWND native) {
   WINDOWPLACEMENT placement = {};
-  placement.length = 44;
+  placement.length = sizeof placement;  // GetWindowPlacement fails unless it is the record's size
   GetWindowPlacement(native, &placement);
   return placement.showCmd;
 }
@@ -116,10 +122,10 @@ OuterSize ReadOuterSize(HWND native) {
 constexpr int64_t kLeastWidth = 20;
 constexpr int64_t kLeastHeightBelowBar = 20;
 
-// A canvas length for an outer length: the program keeps the window one pixel larger than its
-// canvas (its style is WS_VISIBLE alone, so the outer size is the client size), never below
-// `least`, and within the record's range.
-int32_t CanvasLengthFor(int64_t outer, int64_t least) { return SaturatedInt32(std::max(outer - 1, least)); }
+// A canvas length for an outer length, never below `least`, and within the record's range.
+int32_t CanvasLengthFor(int64_t outer, int64_t least) {
+  return SaturatedInt32(std::max(outer - kNativeOverCanvas, least));
+}
 
 // Takes the last normal size the program itself had, on the canvas and the native window.
 void ReturnToNormalSize(Tracker* t) {
@@ -146,15 +152,14 @@ void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
     return;
   }
   if (!outer.known) return;
-  if (outer.width == static_cast<int64_t>(window->width) + 1 &&
-      outer.height == static_cast<int64_t>(window->height) + 1) {
+  if (outer.width == window->width + kNativeOverCanvas && outer.height == window->height + kNativeOverCanvas) {
     return;
   }
   // This also takes the system's clamp of a size the program asked for: under Wine a maximized
   // window asked to be 1025 x 807 is held at 1025 x 780, and the frame then takes 1024 x 779, so
   // that its border and its corner lie at the window's real edge rather than below the screen.
   window->width = CanvasLengthFor(outer.width, kLeastWidth);
-  window->height = CanvasLengthFor(outer.height, static_cast<int64_t>(window->bar.bottom) + kLeastHeightBelowBar);
+  window->height = CanvasLengthFor(outer.height, int64_t{window->bar.bottom} + kLeastHeightBelowBar);
   ApplyFrameSize(window);
 }
 
@@ -240,19 +245,25 @@ void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
       window->height = t->normal_height;
       ApplyFrameSize(window);
     }
-    const LPARAM point = static_cast<LPARAM>((static_cast<uint32_t>(m.y & 0xFFFF) << 16) |
-                                             static_cast<uint32_t>(m.x & 0xFFFF));
-    PostMessageA(t->native, WM_NCLBUTTONDOWN, HTCAPTION, point);
+    PostMessageA(t->native, WM_NCLBUTTONDOWN, HTCAPTION, PointLParam(m.x, m.y));
   } else if (m.code == WM_LBUTTONDBLCLK) {
     MaximizeFrameWindow(window);
     NoteOwnShowState(t);
   }
 }
 
-bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
+// GetAsyncKeyState's top bit: the key is down now (its low bit, a press since the last call, is
+// not to be relied on).
+constexpr int kKeyIsDown = 0x8000;
 
-// Resizes the window with the cursor while the left button stays down, polling every 10 ms and
-// applying a size only when the cursor moved; the size never goes below the limits.
+bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & kKeyIsDown) != 0; }
+
+// The corner resize's pause between two looks at the cursor; the frame lock is free during it.
+constexpr DWORD kResizePollMs = 10;
+
+// Resizes the window with the cursor while the left button stays down, polling every
+// kResizePollMs and applying a size only when the cursor moved; the size never goes below the
+// limits.
 void ResizeFromCorner(Tracker* t, Hold& hold) {
   FrameWindow* window = t->window;
   GetCursorPos(&t->anchor_point);
@@ -263,7 +274,7 @@ void ResizeFromCorner(Tracker* t, Hold& hold) {
   // thread, and must not wait for a button that someone keeps holding down.
   while (LeftButtonDown() && tracking_stopped != 1) {
     hold.unlock();
-    Sleep(10);
+    Sleep(kResizePollMs);
     POINT now;
     GetCursorPos(&now);
     hold.lock();
@@ -278,13 +289,17 @@ void ResizeFromCorner(Tracker* t, Hold& hold) {
   }
 }
 
+// How far in from the canvas's right and bottom edges the resizing corner reaches, both bounds
+// excluded.
+constexpr int64_t kCornerSide = 10;
+
 // Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button
 // there resizes.
 void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
   FrameWindow* window = t->window;
   if (window->resizable != 1) return;
-  const int64_t width = window->width, height = window->height;  // width - 10 must not wrap at INT_MIN
-  const bool in_corner = width - 10 < m.x && m.x < width && height - 10 < m.y && m.y < height;
+  const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
+  const bool in_corner = width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
   if (!in_corner) {
     SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
     return;
@@ -351,8 +366,7 @@ void StopFrameTracking() {
   tracking_stopped = 1;
   // A thread waiting for a message needs one to see the flag: a move outside every button, the
   // bar and the corner, which the window thread queues like any other.
-  const LPARAM outside = static_cast<LPARAM>(0xFFFFFFFFu);  // x = y = -1
-  PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, outside);
+  PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, PointLParam(-1, -1));
   std::unique_lock<std::mutex> hold(Life().lock);
   Life().ended.wait(hold, [] { return !Life().running; });
 }

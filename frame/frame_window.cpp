@@ -1,17 +1,24 @@
 // The frame window's record: defaults, button layout, pre-rendered faces and painting.
 #include "frame/frame_window.h"
 
+#include <iterator>
 #include <optional>
 
 namespace {
 
-// Line colours of each button's normal, hover and pressed faces.
+// Line colours of each button's normal, hover and pressed faces. Colours are 0xBBGGRR, the
+// order Windows keeps them in: the pressed faces are red, azure and green.
 constexpr uint32_t kNormalGlyph = 0xBEBEBE;
 constexpr uint32_t kHoverGlyph = 0x969696;
-constexpr uint32_t kCloseColors[3] = {kNormalGlyph, kHoverGlyph, 0x0000FF};
-constexpr uint32_t kMaxColors[3] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
-constexpr uint32_t kRestoreColors[3] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
-constexpr uint32_t kMinColors[3] = {kNormalGlyph, kHoverGlyph, 0x3CE600};
+constexpr uint32_t kCloseColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0x0000FF};
+constexpr uint32_t kMaxColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
+constexpr uint32_t kRestoreColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
+constexpr uint32_t kMinColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0x3CE600};
+
+// The glyphs' line thickness, and how far the maximize, restore and minimize glyphs keep from
+// the face's edges.
+constexpr int kGlyphThickness = 3;
+constexpr int kGlyphInset = 3;
 
 enum class Glyph { kClose, kMaximize, kRestore, kMinimize };
 
@@ -23,14 +30,19 @@ void DrawButtonGlyph(Glyph glyph, int w, int h) {
       KitLine(w, 0, 0, h);
       break;
     case Glyph::kMaximize:
-      KitRectangle(3, 3, w - 3, h - 3);
+      KitRectangle(kGlyphInset, kGlyphInset, w - kGlyphInset, h - kGlyphInset);
       break;
-    case Glyph::kRestore:  // the front square's fill hides the back square where they overlap
-      KitRectangle(3, 3, w - 10, h - 10);
-      KitFillRectangle(8, 8, w - 3, h - 3);
+    case Glyph::kRestore: {
+      // The back square ends this far in from the face's right and bottom edges, the front one
+      // starts this far in from its left and top; the front square's fill hides the back one
+      // where they overlap.
+      constexpr int kBackFarInset = 10, kFrontNearInset = 8;
+      KitRectangle(kGlyphInset, kGlyphInset, w - kBackFarInset, h - kBackFarInset);
+      KitFillRectangle(kFrontNearInset, kFrontNearInset, w - kGlyphInset, h - kGlyphInset);
       break;
+    }
     case Glyph::kMinimize:
-      KitLine(3, h / 2, w - 3, h / 2);
+      KitLine(kGlyphInset, h / 2, w - kGlyphInset, h / 2);
       break;
   }
 }
@@ -41,8 +53,23 @@ int RectHeight(const Rect& r) { return SaturatedInt32(int64_t{r.bottom} - r.top)
 // A coordinate moved by `delta`, saturated.
 int32_t Moved(int32_t coordinate, int64_t delta) { return SaturatedInt32(coordinate + delta); }
 
+constexpr int32_t kBarHeight = 30;
+
+// The buttons hang from the bar's right end, kButtonWidth wide each and kButtonGap apart,
+// kButtonMargin inside the bar's right, top and bottom edges.
+constexpr int64_t kButtonWidth = 24;
+constexpr int64_t kButtonGap = 2;
+constexpr int64_t kButtonMargin = 2;
+
+// The rectangle of the button in `slot`, counted from the bar's right end.
+Rect ButtonRect(const Rect& bar, int slot) {
+  const int64_t right_inset = kButtonMargin + slot * (kButtonWidth + kButtonGap);
+  return Rect{Moved(bar.right, -(right_inset + kButtonWidth)), Moved(bar.top, kButtonMargin),
+              Moved(bar.right, -right_inset), Moved(bar.bottom, -kButtonMargin)};
+}
+
 // Renders one button's three faces through a scratch image that the caller made the target.
-void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint32_t (&colors)[3]) {
+void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint32_t (&colors)[kFaceCount]) {
   // A face of no width or height, or larger than the kit's largest image, is an empty image
   // whatever is drawn on it; within that range the glyph's coordinates cannot overflow.
   const int w = std::clamp(RectWidth(button->rect), 0, KIT_MAX_SIDE);
@@ -62,13 +89,13 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
   window->width = width;
   window->height = height;
   window->title = title;
-  window->bar = Rect{0, 0, width, 30};
+  window->bar = Rect{0, 0, width, kBarHeight};
   window->show_icon = 1;
-  window->title_mode = 2;
-  window->title_color = 0x787878;
-  window->bar_color = 0xFFFFFF;
-  window->client_color = 0xAA0000;
-  window->border_color = 0x000000;
+  window->title_mode = kTitleCentred;
+  window->title_color = 0x787878;   // grey
+  window->bar_color = 0xFFFFFF;     // white
+  window->client_color = 0xAA0000;  // dark blue
+  window->border_color = 0x000000;  // black
   window->on_close = nullptr;
   window->on_maximize = nullptr;
   window->on_minimize = nullptr;
@@ -79,11 +106,10 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
 }
 
 void LayoutFrameWindow(FrameWindow* window) {
-  const int32_t r = window->bar.right, t = window->bar.top, b = window->bar.bottom;
-  window->close_button.rect = Rect{Moved(r, -26), Moved(t, 2), Moved(r, -2), Moved(b, -2)};
-  window->max_button.rect = Rect{Moved(r, -52), Moved(t, 2), Moved(r, -28), Moved(b, -2)};
-  window->restore_button.rect = Rect{Moved(r, -52), Moved(t, 2), Moved(r, -28), Moved(b, -2)};
-  window->min_button.rect = Rect{Moved(r, -78), Moved(t, 2), Moved(r, -54), Moved(b, -2)};
+  window->close_button.rect = ButtonRect(window->bar, 0);
+  window->max_button.rect = ButtonRect(window->bar, 1);
+  window->restore_button.rect = ButtonRect(window->bar, 1);  // shown in the maximize button's place
+  window->min_button.rect = ButtonRect(window->bar, 2);
 }
 
 void RenderButtonFaces(FrameWindow* window) {
@@ -91,21 +117,21 @@ void RenderButtonFaces(FrameWindow* window) {
   struct Job {
     TitleButton* button;
     Glyph glyph;
-    const uint32_t (&colors)[3];
+    const uint32_t (&colors)[kFaceCount];
   };
-  const Job jobs[4] = {{&window->close_button, Glyph::kClose, kCloseColors},
-                       {&window->max_button, Glyph::kMaximize, kMaxColors},
-                       {&window->restore_button, Glyph::kRestore, kRestoreColors},
-                       {&window->min_button, Glyph::kMinimize, kMinColors}};
+  const Job jobs[] = {{&window->close_button, Glyph::kClose, kCloseColors},
+                      {&window->max_button, Glyph::kMaximize, kMaxColors},
+                      {&window->restore_button, Glyph::kRestore, kRestoreColors},
+                      {&window->min_button, Glyph::kMinimize, kMinColors}};
   // The scratch images outlive the loop: they are released only after the target is restored,
   // so no image is destroyed while it is the target.
-  std::optional<KitImage> scratch[4];
-  for (int i = 0; i < 4; ++i) {
+  std::optional<KitImage> scratch[std::size(jobs)];
+  for (size_t i = 0; i < std::size(jobs); ++i) {
     const Rect& r = jobs[i].button->rect;
     KitImage* image = &scratch[i].emplace(RectWidth(r), RectHeight(r));
     KitSetTarget(image);
     KitSetBackgroundColor(window->bar_color);
-    KitSetLineStyle(KIT_SOLID, 3, nullptr, 0);
+    KitSetLineStyle(KIT_SOLID, kGlyphThickness, nullptr, 0);
     RenderFaces(jobs[i].button, image, jobs[i].glyph, jobs[i].colors);
   }
   KitSetTarget(remembered);
@@ -120,14 +146,16 @@ void PaintTitleBar(FrameWindow* window) {
   KitSetFillColor(window->bar_color);
   KitSetLineColor(window->border_color);
   KitFillRectangle(bar.left, bar.top, bar.right, bar.bottom);
-  if (window->show_icon) KitPutImage(Moved(bar.left, 3), Moved(bar.top, 3), &window->icon, KIT_SRCCOPY);
+  if (window->show_icon) {
+    KitPutImage(Moved(bar.left, kIconInset), Moved(bar.top, kIconInset), &window->icon, KIT_SRCCOPY);
+  }
   KitSetBackgroundMode(KIT_TRANSPARENT);
   KitSetTextColor(window->title_color);
-  if (window->title_mode == 1) {
+  if (window->title_mode == kTitleLeft) {
     // Left-aligned after the square at the bar's left end that holds the icon.
     const KitRect text = AsKitRect(Rect{Moved(bar.left, RectHeight(bar)), bar.top, bar.right, bar.bottom});
     KitTextInRect(window->title, &text, KIT_DT_VCENTER | KIT_DT_SINGLELINE);
-  } else if (window->title_mode == 2) {
+  } else if (window->title_mode == kTitleCentred) {
     const KitRect text = AsKitRect(bar);
     KitTextInRect(window->title, &text, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
   }
@@ -136,7 +164,7 @@ void PaintTitleBar(FrameWindow* window) {
 
 void PaintClientArea(FrameWindow* window) {
   KitSetFillColor(window->client_color);
-  KitSetFillStyle(KIT_SOLID, 0, nullptr);
+  KitSetFillStyle(KIT_SOLID, /*hatch=*/0, nullptr);
   const Rect r = FrameClientRect(window);
   if (window->show_border) {
     KitFillRectangle(r.left, r.top, r.right, r.bottom);

@@ -36,13 +36,20 @@ inline KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right,
 using FrameCallback = void (*)();
 
 // The three faces a title-bar button shows, in this order.
-enum FaceIndex { kFaceNormal = 0, kFaceHover = 1, kFacePressed = 2 };
+enum FaceIndex { kFaceNormal = 0, kFaceHover = 1, kFacePressed = 2, kFaceCount = 3 };
 
 // One title-bar button: where it sits and its three pre-rendered faces.
 struct TitleButton {
   Rect rect;
-  KitImage faces[3];  // normal, hover, pressed; constructed in that order, destroyed in reverse
+  KitImage faces[kFaceCount];  // constructed in FaceIndex order, destroyed in reverse
 };
+
+// What FrameWindow::title_mode may hold; any other value draws no title.
+constexpr int32_t kTitleLeft = 1;     // left-aligned after the icon's square
+constexpr int32_t kTitleCentred = 2;  // centred in the bar
+
+// The icon square lies this far inside the bar's left, top and bottom edges.
+constexpr int32_t kIconInset = 3;
 
 // One frame window. Constructed with empty images; InitFrameWindow gives every other field its
 // value. Never copied: while its window is open the tracking thread holds its address.
