@@ -86,8 +86,14 @@ Message TakeFollowUp(Hold& hold) {
   return next;
 }
 
-// Runs a callback without holding the frame lock: it may wait (the close confirmation box).
-void RunCallback(FrameCallback callback, Hold& hold) {
+// A button's action: its callback, run without holding the frame lock since it may wait (the
+// close confirmation box), or without one the built-in action, under the lock.
+template <typename BuiltIn>
+void RunAction(FrameCallback callback, BuiltIn built_in, Hold& hold) {
+  if (!callback) {
+    built_in();
+    return;
+  }
   hold.unlock();
   callback();
   hold.lock();
@@ -187,15 +193,10 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
   return m->code == WM_LBUTTONUP;
 }
 
-// Close button: on release the callback, or the built-in close.
 void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
   if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
-  if (window->on_close) {
-    RunCallback(window->on_close, hold);
-  } else {
-    CloseFrameWindow();
-  }
+  RunAction(window->on_close, CloseFrameWindow, hold);
 }
 
 // Returns a maximized or minimized window to its last normal size.
@@ -211,26 +212,23 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
   if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
   if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
-  if (window->on_maximize) {
-    RunCallback(window->on_maximize, hold);
-  } else if (show_cmd == SW_SHOWNORMAL) {
-    MaximizeFrameWindow(window);
-    NoteOwnShowState(t);
-  } else if (show_cmd == SW_SHOWMINIMIZED || show_cmd == SW_SHOWMAXIMIZED) {
-    RestoreFrameWindow(t);
-  }
+  RunAction(window->on_maximize, [t, window, show_cmd] {
+    if (show_cmd == SW_SHOWNORMAL) {
+      MaximizeFrameWindow(window);
+      NoteOwnShowState(t);
+    } else if (show_cmd == SW_SHOWMINIMIZED || show_cmd == SW_SHOWMAXIMIZED) {
+      RestoreFrameWindow(t);
+    }
+  }, hold);
 }
 
-// Minimize button: on release the callback, or the built-in minimize.
 void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
   if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
-  if (window->on_minimize) {
-    RunCallback(window->on_minimize, hold);
-  } else {
+  RunAction(window->on_minimize, [t] {
     ShowWindow(t->native, SW_SHOWMINIMIZED);
     NoteOwnShowState(t);
-  }
+  }, hold);
 }
 
 // Title bar: a press drags the window (from its normal size when maximized); a double click
