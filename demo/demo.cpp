@@ -31,12 +31,13 @@ constexpr DWORD kPassPauseMs = 10;
 void DrawFramePass(FrameWindow* window) {
   std::lock_guard<std::mutex> hold(FrameLock());
   PaintClientArea(window);
-  // One take serves both texts: under the frame lock the record's size cannot change mid-pass.
   const Rect area = FrameClientRect(window);
   KitSetTextColor(kBlack);
   const KitRect text_rect = AsKitRect(area);
   KitTextInRect("hello world", &text_rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
-  KitTextAt(area.left, area.top, "Good morning!");
+  const Rect top = FrameClientRect(window);
+  const Rect left = FrameClientRect(window);
+  KitTextAt(left.left, top.top, "Good morning!");
   KitFlushBatch();
 }
 
@@ -51,8 +52,9 @@ void ConfirmClose() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   FrameWindow window;
-  InitFrameWindow(&window, 200, 200, "Tarnwick", /*resizable=*/1, /*show_border=*/1);
-  window.title_mode = kTitleCentred;  // the default, set so that the demo keeps its look if that changes
+  InitFrameWindow(&window, 200, 200, "Tarnwick", /*resizable=*/0, /*show_border=*/1);
+  window.resizable = 1;
+  window.title_mode = kTitleCentred;
   window.show_icon = 0;
   window.on_close = ConfirmClose;
   window.client_color = kWhite;
