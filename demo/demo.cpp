@@ -35,6 +35,8 @@ void DrawFramePass(FrameWindow* window) {
   KitSetTextColor(kBlack);
   const KitRect text_rect = AsKitRect(area);
   KitTextInRect("hello world", &text_rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+  // The corner is taken afresh, top then left, as the loop has always taken it; under the frame
+  // lock all three takes of a pass agree.
   const Rect top = FrameClientRect(window);
   const Rect left = FrameClientRect(window);
   KitTextAt(left.left, top.top, "Good morning!");
@@ -53,7 +55,7 @@ void ConfirmClose() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   FrameWindow window;
   InitFrameWindow(&window, 200, 200, "Tarnwick", /*resizable=*/0, /*show_border=*/1);
-  window.resizable = 1;
+  window.resizable = 1;  // set after InitFrameWindow, whose layout and faces do not depend on it
   window.title_mode = kTitleCentred;
   window.show_icon = 0;
   window.on_close = ConfirmClose;
