@@ -16,6 +16,7 @@ void SizeNativeWindow(HWND native, const FrameWindow* window) {
 
 HWND OpenFrameWindow(FrameWindow* window) {
   HWND opened = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
+  tracking_stopped = 0;
   KitBeginBatch();
   // The same window: like every frame operation, the native calls take the kit's current handle;
   // the one the opening returned is only handed back to the caller.

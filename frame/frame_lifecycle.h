@@ -7,8 +7,10 @@
 #include "frame/frame_window.h"
 #include "platform/native_window.h"
 
-// The native window is this much wider and taller than the canvas; its style is WS_VISIBLE
-// alone, so its outer size is its client size.
+// The native window is one pixel wider and taller than the canvas, as the frame has always sized
+// it: the extra column and row lie outside the canvas that a flush copies. Its style is
+// WS_VISIBLE alone, so its outer size is its client size, and the tracking thread tells the
+// frame's own sizes from the system's by this margin.
 constexpr int64_t kNativeOverCanvas = 1;
 
 // Opens the kit window for an initialised record, strips its native frame, sizes and paints it,

@@ -351,7 +351,6 @@ bool TrackOneMessage(Tracker* t) {
 }  // namespace
 
 void StartFrameTracking(FrameWindow* window) {
-  tracking_stopped = 0;
   tracked_window = window;
   {
     std::lock_guard<std::mutex> hold(Life().lock);

@@ -14,7 +14,8 @@ extern FrameWindow* tracked_window;
 // The tracking thread's handle; closed by CloseFrameWindow.
 extern std::atomic<HANDLE> tracker_thread;
 
-// Starts the tracking thread for the record of the window just opened.
+// Starts the tracking thread for the record of the window just opened (tracking_stopped is
+// already 0: the opening clears it as soon as the kit window is up).
 void StartFrameTracking(FrameWindow* window);
 // Stops the tracking thread and returns once it has ended, so that the record and its images
 // can be destroyed: the thread may still be finishing an iteration (the one in which the close
