@@ -142,14 +142,14 @@ KitMouseMessage MouseMessage(uint32_t code, int x, int y, bool lbutton) {
 // (signed 16-bit halves, x low), the key state in wparam's MK_ flags, the wheel delta in its
 // high half.
 KitMouseMessage PostedMouseMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  const uint32_t point = static_cast<uint32_t>(lparam);
-  KitMouseMessage m = MouseMessage(message, static_cast<int16_t>(point & 0xFFFF),
-                                   static_cast<int16_t>(point >> 16), (wparam & 0x0001) != 0);
-  m.rbutton = (wparam & 0x0002) != 0;
-  m.shift = (wparam & 0x0004) != 0;
-  m.ctrl = (wparam & 0x0008) != 0;
-  m.mbutton = (wparam & 0x0010) != 0;
-  if (message == WM_MOUSEWHEEL) m.wheel = static_cast<int16_t>((wparam >> 16) & 0xFFFF);
+  const WORD keys = GET_KEYSTATE_WPARAM(wparam);
+  KitMouseMessage m = MouseMessage(message, static_cast<SHORT>(LOWORD(lparam)),
+                                   static_cast<SHORT>(HIWORD(lparam)), (keys & MK_LBUTTON) != 0);
+  m.rbutton = (keys & MK_RBUTTON) != 0;
+  m.shift = (keys & MK_SHIFT) != 0;
+  m.ctrl = (keys & MK_CONTROL) != 0;
+  m.mbutton = (keys & MK_MBUTTON) != 0;
+  if (message == WM_MOUSEWHEEL) m.wheel = GET_WHEEL_DELTA_WPARAM(wparam);
   return m;
 }
 
@@ -244,7 +244,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
   if (w == nullptr) return FALSE;
   const BOOL was_visible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
   switch (command) {
-    case 0:  // SW_HIDE
+    case SW_HIDE:
       w->style &= ~WS_VISIBLE;
       s.dragging = false;
       return was_visible;
@@ -260,7 +260,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
       break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case 7:  // SW_SHOWMINNOACTIVE
+    case SW_SHOWMINNOACTIVE:
       if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
       if (w->show_cmd != SW_SHOWMINIMIZED) {
         w->restore_to_maximized = w->show_cmd == SW_SHOWMAXIMIZED;
@@ -278,9 +278,9 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         w->show_cmd = SW_SHOWMAXIMIZED;
       }
       break;
-    case 4:  // SW_SHOWNOACTIVATE
-    case 5:  // SW_SHOW
-    case 8:  // SW_SHOWNA
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOW:
+    case SW_SHOWNA:
       break;
     default:
       return was_visible;
@@ -321,14 +321,14 @@ int WINAPI GetSystemMetrics(int index) {
 }
 
 // Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit Windows,
-// which is the value the program sets; this host's own sizeof is accepted as well.
+// which is the value the program sets, and the size of this host's copy too (native_names.inc).
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   Log(s, "GetWindowPlacement", {Value(window), Value(placement)});
   SimWindow* w = LiveWindow(s, window);
   if (w == nullptr || placement == nullptr) return FALSE;
-  if (placement->length != 44 && placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+  if (placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
   placement->flags = 0;
   placement->showCmd = w->show_cmd;
   placement->ptMinPosition = POINT{-1, -1};
@@ -364,7 +364,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   std::lock_guard<std::mutex> hold(s.lock);
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
   Log(s, "LoadCursorA", {Value(instance), static_cast<int64_t>(id)});
-  if (instance != nullptr || id == 0 || id > 0xFFFF) return nullptr;
+  if (instance != nullptr || name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
   return SystemCursor(id);
 }
 
@@ -402,7 +402,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       s.drag_cursor = s.cursor;
       s.drag_window = POINT{w->rect.left, w->rect.top};
     }
-    if (message < WM_MOUSEMOVE || message > WM_MOUSEWHEEL) return TRUE;
+    if (message < WM_MOUSEFIRST || message > WM_MOUSEWHEEL) return TRUE;
   }
   KitCoreQueueMouseMessage(PostedMouseMessage(message, wparam, lparam));
   return TRUE;
