@@ -52,8 +52,8 @@ constexpr int kMinimizedPosition = -32000;
 constexpr int kMinimizedWidth = 160;
 constexpr int kMinimizedHeight = 28;
 // The system cursor ids of IDC_ARROW and IDC_SIZENWSE.
-constexpr uintptr_t kArrowCursorId = 32512;
-constexpr uintptr_t kSizingCursorId = 32642;
+constexpr uintptr_t kArrowCursorId = sim_resource::kIDC_ARROW;
+constexpr uintptr_t kSizingCursorId = sim_resource::kIDC_SIZENWSE;
 // GetDoubleClickTime() and half of SM_CXDOUBLECLK / SM_CYDOUBLECLK.
 constexpr std::chrono::milliseconds kDoubleClickTime{500};
 constexpr int kDoubleClickSlop = 2;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -102,6 +103,25 @@ void Log(SimState& s, const char* name, std::initializer_list<int64_t> args,
   if (text != nullptr) call.text = text;
 }
 
+// A native call from its start to its return: the state's mutex is held and the call is logged.
+struct NativeCall {
+  NativeCall(const char* name, std::initializer_list<int64_t> args, const char* text = nullptr)
+      : s(State()), hold(s.lock) {
+    Log(s, name, args, text);
+  }
+  SimState& s;
+  std::unique_lock<std::mutex> hold;
+};
+
+// A native call on a window; `w` is the window the handle names while it is the live kit window,
+// null otherwise.
+struct WindowCall : NativeCall {
+  WindowCall(const char* name, HWND window, std::initializer_list<int64_t> args,
+             const char* text = nullptr)
+      : NativeCall(name, args, text), w(LiveWindow(s, window)) {}
+  SimWindow* const w;
+};
+
 // Where a maximized window goes: a bordered one to (0, 0) at the maximized size; a borderless
 // one, which has no frame to hide off-screen, fills the work area above the taskbar.
 RECT MaximizedRect(LONG style) {
@@ -142,15 +162,39 @@ KitMouseMessage MouseMessage(uint32_t code, int x, int y, bool lbutton) {
 // (signed 16-bit halves, x low), the key state in wparam's MK_ flags, the wheel delta in its
 // high half.
 KitMouseMessage PostedMouseMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  const uint32_t point = static_cast<uint32_t>(lparam);
-  KitMouseMessage m = MouseMessage(message, static_cast<int16_t>(point & 0xFFFF),
-                                   static_cast<int16_t>(point >> 16), (wparam & 0x0001) != 0);
-  m.rbutton = (wparam & 0x0002) != 0;
-  m.shift = (wparam & 0x0004) != 0;
-  m.ctrl = (wparam & 0x0008) != 0;
-  m.mbutton = (wparam & 0x0010) != 0;
-  if (message == WM_MOUSEWHEEL) m.wheel = static_cast<int16_t>((wparam >> 16) & 0xFFFF);
+  const WORD keys = GET_KEYSTATE_WPARAM(wparam);
+  KitMouseMessage m = MouseMessage(message, static_cast<SHORT>(LOWORD(lparam)),
+                                   static_cast<SHORT>(HIWORD(lparam)), (keys & MK_LBUTTON) != 0);
+  m.rbutton = (keys & MK_RBUTTON) != 0;
+  m.shift = (keys & MK_SHIFT) != 0;
+  m.ctrl = (keys & MK_CONTROL) != 0;
+  m.mbutton = (keys & MK_MBUTTON) != 0;
+  if (message == WM_MOUSEWHEEL) m.wheel = GET_WHEEL_DELTA_WPARAM(wparam);
   return m;
+}
+
+// Input reaches the kit in the order it was made. `step` runs with the state's mutex held and
+// gives the mouse message, if any, that the kit's window thread would queue for it; that is
+// queued once the mutex is released, with the input order still held so that no other input
+// overtakes it in between.
+template <typename Step>
+void QueueInOrder(Step step) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> order(s.input_order);
+  std::optional<KitMouseMessage> message;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    message = step(s);
+  }
+  if (message) KitCoreQueueMouseMessage(*message);
+}
+
+// The message a client-area input at the cursor gives, when the cursor is where one reaches the
+// window.
+std::optional<KitMouseMessage> ClientMouseMessage(const SimState& s, uint32_t code, bool lbutton) {
+  POINT client;
+  if (!ClientPointUnderCursor(s, &client)) return std::nullopt;
+  return MouseMessage(code, client.x, client.y, lbutton);
 }
 
 // Whether a press at the cursor now completes a double click with the last client press.
@@ -168,33 +212,26 @@ bool PairsWithLastPress(const SimState& s, std::chrono::steady_clock::time_point
 // Only GWL_STYLE is kept; the new style takes effect on the frame at once. A top-level window
 // always clips its siblings: Windows adds WS_CLIPSIBLINGS to whatever style is set.
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "SetWindowLongA", {Value(window), index, value});
-  SimWindow* w = LiveWindow(s, window);
-  if (w == nullptr || index != GWL_STYLE) return 0;
-  const LONG old = w->style;
-  w->style = value | WS_CLIPSIBLINGS;
-  if (!(value & WS_VISIBLE)) s.dragging = false;
+  const WindowCall call("SetWindowLongA", window, {Value(window), index, value});
+  if (call.w == nullptr || index != GWL_STYLE) return 0;
+  const LONG old = call.w->style;
+  call.w->style = value | WS_CLIPSIBLINGS;
+  if (!(value & WS_VISIBLE)) call.s.dragging = false;
   return old;
 }
 
 // Reads the style back; other indexes read as 0.
 LONG WINAPI GetWindowLongA(HWND window, int index) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "GetWindowLongA", {Value(window), index});
-  SimWindow* w = LiveWindow(s, window);
-  if (w == nullptr || index != GWL_STYLE) return 0;
-  return w->style;
+  const WindowCall call("GetWindowLongA", window, {Value(window), index});
+  if (call.w == nullptr || index != GWL_STYLE) return 0;
+  return call.w->style;
 }
 
 // The z-order is not modelled; the size is clamped to the maximum tracking size and to 0.
 BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "SetWindowPos", {Value(window), Value(insert_after), x, y, cx, cy, flags});
-  SimWindow* w = LiveWindow(s, window);
+  const WindowCall call("SetWindowPos", window,
+                        {Value(window), Value(insert_after), x, y, cx, cy, flags});
+  SimWindow* const w = call.w;
   if (w == nullptr) return FALSE;
   int left = w->rect.left;
   int top = w->rect.top;
@@ -214,39 +251,31 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, i
 
 // The outer rectangle in screen pixels.
 BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "GetWindowRect", {Value(window), Value(rect)});
-  SimWindow* w = LiveWindow(s, window);
-  if (w == nullptr || rect == nullptr) return FALSE;
-  *rect = w->rect;
+  const WindowCall call("GetWindowRect", window, {Value(window), Value(rect)});
+  if (call.w == nullptr || rect == nullptr) return FALSE;
+  *rect = call.w->rect;
   return TRUE;
 }
 
 // Keeps the window text (what the taskbar shows).
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "SetWindowTextA", {Value(window), Value(text)}, text);
-  SimWindow* w = LiveWindow(s, window);
-  if (w == nullptr) return FALSE;
-  w->text = text != nullptr ? text : "";
+  const WindowCall call("SetWindowTextA", window, {Value(window), Value(text)}, text);
+  if (call.w == nullptr) return FALSE;
+  call.w->text = text != nullptr ? text : "";
   return TRUE;
 }
 
 // Returns whether the window was visible before, as Windows does. The show state is kept apart
 // from the style (no WS_MAXIMIZE / WS_MINIMIZE bits), so the style reads back as it was set.
 BOOL WINAPI ShowWindow(HWND window, int command) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "ShowWindow", {Value(window), command});
-  SimWindow* w = LiveWindow(s, window);
+  const WindowCall call("ShowWindow", window, {Value(window), command});
+  SimWindow* const w = call.w;
   if (w == nullptr) return FALSE;
   const BOOL was_visible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
   switch (command) {
-    case 0:  // SW_HIDE
+    case SW_HIDE:
       w->style &= ~WS_VISIBLE;
-      s.dragging = false;
+      call.s.dragging = false;
       return was_visible;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
@@ -260,7 +289,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
       break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case 7:  // SW_SHOWMINNOACTIVE
+    case SW_SHOWMINNOACTIVE:
       if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
       if (w->show_cmd != SW_SHOWMINIMIZED) {
         w->restore_to_maximized = w->show_cmd == SW_SHOWMAXIMIZED;
@@ -268,7 +297,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
                        kMinimizedPosition + kMinimizedHeight};
         w->show_cmd = SW_SHOWMINIMIZED;
       }
-      s.dragging = false;
+      call.s.dragging = false;
       break;
     case SW_SHOWMAXIMIZED:
       // Already maximized: Windows leaves the window where it is, whatever its size now.
@@ -278,9 +307,9 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         w->show_cmd = SW_SHOWMAXIMIZED;
       }
       break;
-    case 4:  // SW_SHOWNOACTIVATE
-    case 5:  // SW_SHOW
-    case 8:  // SW_SHOWNA
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOW:
+    case SW_SHOWNA:
       break;
     default:
       return was_visible;
@@ -291,9 +320,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 
 // The fixed metrics of the simulated screen; unknown indexes give 0, as in Windows.
 int WINAPI GetSystemMetrics(int index) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "GetSystemMetrics", {index});
+  const NativeCall call("GetSystemMetrics", {index});
   switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
@@ -321,14 +348,12 @@ int WINAPI GetSystemMetrics(int index) {
 }
 
 // Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit Windows,
-// which is the value the program sets; this host's own sizeof is accepted as well.
+// which is the value the program sets, and the size of this host's copy too (native_names.inc).
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "GetWindowPlacement", {Value(window), Value(placement)});
-  SimWindow* w = LiveWindow(s, window);
+  const WindowCall call("GetWindowPlacement", window, {Value(window), Value(placement)});
+  const SimWindow* const w = call.w;
   if (w == nullptr || placement == nullptr) return FALSE;
-  if (placement->length != 44 && placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+  if (placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
   placement->flags = 0;
   placement->showCmd = w->show_cmd;
   placement->ptMinPosition = POINT{-1, -1};
@@ -340,43 +365,35 @@ BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
 
 // The simulated cursor in screen pixels.
 BOOL WINAPI GetCursorPos(LPPOINT point) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "GetCursorPos", {Value(point)});
+  const NativeCall call("GetCursorPos", {Value(point)});
   if (point == nullptr) return FALSE;
-  *point = s.cursor;
+  *point = call.s.cursor;
   return TRUE;
 }
 
 // Only the left button is simulated; bit 15 (the sign bit of SHORT) means down now.
 SHORT WINAPI GetAsyncKeyState(int key) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "GetAsyncKeyState", {key});
-  if (key == VK_LBUTTON && s.left_down) return static_cast<SHORT>(-0x8000);
+  const NativeCall call("GetAsyncKeyState", {key});
+  if (key == VK_LBUTTON && call.s.left_down) return static_cast<SHORT>(-0x8000);
   return 0;
 }
 
 // System cursors only: an instance handle names an application's resources, of which the
 // simulated program has none.
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  Log(s, "LoadCursorA", {Value(instance), static_cast<int64_t>(id)});
-  if (instance != nullptr || id == 0 || id > 0xFFFF) return nullptr;
+  const NativeCall call("LoadCursorA", {Value(instance), static_cast<int64_t>(id)});
+  if (instance != nullptr || name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
   return SystemCursor(id);
 }
 
 // Only GCL_HCURSOR is kept; returns the previous class cursor.
 DWORD WINAPI SetClassLongA(HWND window, int index, LONG value) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "SetClassLongA", {Value(window), index, value});
-  SimWindow* w = LiveWindow(s, window);
-  if (w == nullptr || index != GCL_HCURSOR) return 0;
-  const DWORD old = static_cast<DWORD>(reinterpret_cast<uintptr_t>(w->class_cursor));
-  w->class_cursor = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(static_cast<DWORD>(value)));
+  const WindowCall call("SetClassLongA", window, {Value(window), index, value});
+  if (call.w == nullptr || index != GCL_HCURSOR) return 0;
+  const DWORD old = static_cast<DWORD>(reinterpret_cast<uintptr_t>(call.w->class_cursor));
+  call.w->class_cursor =
+      reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(static_cast<DWORD>(value)));
   return old;
 }
 
@@ -387,14 +404,13 @@ DWORD WINAPI SetClassLongA(HWND window, int index, LONG value) {
 // system's move loop, in which the window follows the cursor until the button is released.
 // Other messages are only logged.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> order(s.input_order);
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
+  BOOL posted = FALSE;
+  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
     Log(s, "PostMessageA",
         {Value(window), message, static_cast<int64_t>(wparam), static_cast<int64_t>(lparam)});
     SimWindow* w = LiveWindow(s, window);
-    if (w == nullptr) return FALSE;
+    if (w == nullptr) return std::nullopt;
+    posted = TRUE;
     // The system's move loop leaves a maximized window where it is, as Windows (and Wine) do.
     if (message == WM_NCLBUTTONDOWN && wparam == HTCAPTION && s.left_down && !s.dragging &&
         (w->style & WS_VISIBLE) && w->show_cmd != SW_SHOWMINIMIZED && w->show_cmd != SW_SHOWMAXIMIZED) {
@@ -402,18 +418,17 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       s.drag_cursor = s.cursor;
       s.drag_window = POINT{w->rect.left, w->rect.top};
     }
-    if (message < WM_MOUSEMOVE || message > WM_MOUSEWHEEL) return TRUE;
-  }
-  KitCoreQueueMouseMessage(PostedMouseMessage(message, wparam, lparam));
-  return TRUE;
+    if (message < WM_MOUSEFIRST || message > WM_MOUSEWHEEL) return std::nullopt;
+    return PostedMouseMessage(message, wparam, lparam);
+  });
+  return posted;
 }
 
 // Shows the box: answers at once with a preset answer, else waits until AnswerBox. The state's
 // mutex is released while waiting.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  SimState& s = State();
-  std::unique_lock<std::mutex> hold(s.lock);
-  Log(s, "MessageBoxA", {Value(owner), Value(text), Value(caption), type}, text);
+  NativeCall call("MessageBoxA", {Value(owner), Value(text), Value(caption), type}, text);
+  SimState& s = call.s;
   // A null caption shows as "Error", as in Windows.
   s.boxes.push_back(
       sim::Box{owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type});
@@ -427,7 +442,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   s.changed.notify_all();
   // A Reset drops the box from the list unanswered: a program thread left in a box from an
   // earlier test then stays in it, rather than running on into the next test.
-  s.changed.wait(hold, [&] { return box.answered; });
+  s.changed.wait(call.hold, [&] { return box.answered; });
   return box.answer;
 }
 
@@ -435,12 +450,11 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size,
                            LPTHREAD_START_ROUTINE routine, LPVOID parameter, DWORD flags,
                            LPDWORD thread_id) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "CreateThread",
-      {Value(security), static_cast<int64_t>(stack_size),
-       static_cast<int64_t>(reinterpret_cast<intptr_t>(routine)), Value(parameter), flags,
-       Value(thread_id)});
+  const NativeCall call("CreateThread",
+                        {Value(security), static_cast<int64_t>(stack_size),
+                         static_cast<int64_t>(reinterpret_cast<intptr_t>(routine)),
+                         Value(parameter), flags, Value(thread_id)});
+  SimState& s = call.s;
   if (routine == nullptr) return nullptr;
   const uint64_t generation = s.generation;
   try {
@@ -465,10 +479,8 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size,
 
 // Releases a thread handle; the thread runs on. A handle is closed once.
 BOOL WINAPI CloseHandle(HANDLE handle) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  Log(s, "CloseHandle", {Value(handle)});
-  for (SimObject& object : s.thread_handles) {
+  const NativeCall call("CloseHandle", {Value(handle)});
+  for (SimObject& object : call.s.thread_handles) {
     if (&object == handle && object.open) {
       object.open = false;
       return TRUE;
@@ -521,26 +533,17 @@ void Reset() {
 
 // Queues exactly the given message; only the left-button flag is filled in.
 void QueueMouse(uint32_t message, int x, int y) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> order(s.input_order);
-  bool lbutton;
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    lbutton = s.left_down;
-  }
-  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) lbutton = true;
-  if (message == WM_LBUTTONUP) lbutton = false;
-  KitCoreQueueMouseMessage(MouseMessage(message, x, y, lbutton));
+  QueueInOrder([&](const SimState& s) -> std::optional<KitMouseMessage> {
+    bool lbutton = s.left_down;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) lbutton = true;
+    if (message == WM_LBUTTONUP) lbutton = false;
+    return MouseMessage(message, x, y, lbutton);
+  });
 }
 
 // Moves the cursor, and the window with it while a caption drag runs.
 void MoveCursor(int x, int y) {
-  SimState& s = State();
-  std::lock_guard<std::mutex> order(s.input_order);
-  KitMouseMessage message{};
-  bool queue = false;
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
+  QueueInOrder([&](SimState& s) {
     s.cursor = POINT{x, y};
     SimWindow* w = s.window;
     if (s.dragging && w != nullptr && w->exists) {
@@ -549,29 +552,19 @@ void MoveCursor(int x, int y) {
       const int top = s.drag_window.y + (y - s.drag_cursor.y);
       w->rect = RECT{left, top, left + Width(w->rect), top + Height(w->rect)};
     }
-    POINT client;
-    if (ClientPointUnderCursor(s, &client)) {
-      message = MouseMessage(WM_MOUSEMOVE, client.x, client.y, s.left_down);
-      queue = true;
-    }
-  }
-  if (queue) KitCoreQueueMouseMessage(message);
+    return ClientMouseMessage(s, WM_MOUSEMOVE, s.left_down);
+  });
 }
 
 // A press while the button is already down is no press at all, as with a real mouse.
 void PressLeft() {
-  SimState& s = State();
-  std::lock_guard<std::mutex> order(s.input_order);
-  KitMouseMessage message{};
-  bool queue = false;
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (s.left_down) return;
+  QueueInOrder([](SimState& s) -> std::optional<KitMouseMessage> {
+    if (s.left_down) return std::nullopt;
     s.left_down = true;
     POINT client;
     if (!ClientPointUnderCursor(s, &client)) {
       s.last_press.valid = false;
-      return;
+      return std::nullopt;
     }
     const auto now = std::chrono::steady_clock::now();
     uint32_t code = WM_LBUTTONDOWN;
@@ -582,33 +575,21 @@ void PressLeft() {
     } else {
       s.last_press = LastPress{true, now, s.cursor};
     }
-    message = MouseMessage(code, client.x, client.y, true);
-    queue = true;
-  }
-  if (queue) KitCoreQueueMouseMessage(message);
+    return MouseMessage(code, client.x, client.y, true);
+  });
 }
 
 // Ends a caption drag without a message, as the move loop eats the release.
 void ReleaseLeft() {
-  SimState& s = State();
-  std::lock_guard<std::mutex> order(s.input_order);
-  KitMouseMessage message{};
-  bool queue = false;
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (!s.left_down) return;
+  QueueInOrder([](SimState& s) -> std::optional<KitMouseMessage> {
+    if (!s.left_down) return std::nullopt;
     s.left_down = false;
     if (s.dragging) {
       s.dragging = false;
-      return;
+      return std::nullopt;
     }
-    POINT client;
-    if (ClientPointUnderCursor(s, &client)) {
-      message = MouseMessage(WM_LBUTTONUP, client.x, client.y, false);
-      queue = true;
-    }
-  }
-  if (queue) KitCoreQueueMouseMessage(message);
+    return ClientMouseMessage(s, WM_LBUTTONUP, false);
+  });
 }
 
 // Queues an answer for a later MessageBoxA.
