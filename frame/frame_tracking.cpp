@@ -38,12 +38,6 @@ void NoteTrackingEnded() {
   Life().ended.notify_all();
 }
 
-// A client point as a mouse message's lparam carries it: x in the low word, y in the high one.
-// This is MAKELPARAM(x, y), which the simulated host does not provide.
-LPARAM PointLParam(int x, int y) {
-  return static_cast<LPARAM>((uint32_t{static_cast<uint16_t>(y)} << 16) | static_cast<uint16_t>(x));
-}
-
 // What the thread keeps for itself from its start.
 struct Tracker {
   FrameWindow* window;
@@ -243,7 +237,7 @@ void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
       window->height = t->normal_height;
       ApplyFrameSize(window);
     }
-    PostMessageA(t->native, WM_NCLBUTTONDOWN, HTCAPTION, PointLParam(m.x, m.y));
+    PostMessageA(t->native, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(m.x, m.y));
   } else if (m.code == WM_LBUTTONDBLCLK) {
     MaximizeFrameWindow(window);
     NoteOwnShowState(t);
@@ -363,7 +357,7 @@ void StopFrameTracking() {
   tracking_stopped = 1;
   // A thread waiting for a message needs one to see the flag: a move outside every button, the
   // bar and the corner, which the window thread queues like any other.
-  PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, PointLParam(-1, -1));
+  PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
   std::unique_lock<std::mutex> hold(Life().lock);
   Life().ended.wait(hold, [] { return !Life().running; });
 }
