@@ -53,8 +53,8 @@ namespace rig {
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+// "1024x768", as Xvfb takes it.
+std::string ScreenName() { return std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight); }
 
 std::string EnvOr(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
@@ -477,7 +477,7 @@ void Session::StartDisplay(Millis timeout) {
         fs::exists("/tmp/.X11-unix/X" + std::to_string(n), ignored)) {
       continue;
     }
-    const pid_t pid = Spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    const pid_t pid = Spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", ScreenName() + "x24", "-nolisten", "tcp",
                              "-noreset"},
                             MergedEnvironment({}), log);
     const std::string name = ":" + std::to_string(n);
@@ -620,18 +620,23 @@ std::vector<XWindow> Session::FindWindows(const std::string& title) {
   return FindViewable([&](XWindow window, int, int) { return Title(window) == title; });
 }
 
-XWindow Session::WaitForWindow(const std::string& title, Millis timeout) {
+XWindow Session::WaitForTopmost(const std::function<std::vector<XWindow>()>& find, const std::string& what,
+                               Millis timeout) {
   XWindow window = 0;
   if (!WaitUntil(
           [&] {
-            auto list = FindWindows(title);
+            auto list = find();
             if (!list.empty()) window = list.back();
             return window != 0;
           },
           timeout)) {
-    throw Error("no window titled \"" + title + "\" appeared within " + std::to_string(timeout.count()) + " ms");
+    throw Error("no " + what + " appeared within " + std::to_string(timeout.count()) + " ms");
   }
   return window;
+}
+
+XWindow Session::WaitForWindow(const std::string& title, Millis timeout) {
+  return WaitForTopmost([&] { return FindWindows(title); }, "window titled \"" + title + "\"", timeout);
 }
 
 std::vector<XWindow> Session::FindProgramWindows(const Program& program) {
@@ -647,17 +652,7 @@ std::vector<XWindow> Session::FindProgramWindows(const Program& program) {
 }
 
 XWindow Session::WaitForProgramWindow(const Program& program, Millis timeout) {
-  XWindow window = 0;
-  if (!WaitUntil(
-          [&] {
-            auto list = FindProgramWindows(program);
-            if (!list.empty()) window = list.back();
-            return window != 0;
-          },
-          timeout)) {
-    throw Error("no window of " + program.exe() + " appeared within " + std::to_string(timeout.count()) + " ms");
-  }
-  return window;
+  return WaitForTopmost([&] { return FindProgramWindows(program); }, "window of " + program.exe(), timeout);
 }
 
 bool Session::WaitForNoWindow(const std::string& title, Millis timeout) {
@@ -694,7 +689,7 @@ Rect Session::Geometry(XWindow window) {
 Capture Session::Grab(const Rect& area) {
   if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 || area.x + area.width > kScreenWidth ||
       area.y + area.height > kScreenHeight) {
-    throw Error("cannot grab " + RectName(area) + ": not on the 1024x768 screen");
+    throw Error("cannot grab " + RectName(area) + ": not on the " + ScreenName() + " screen");
   }
   XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
                             static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
@@ -704,7 +699,7 @@ Capture Session::Grab(const Rect& area) {
   return capture;
 }
 
-Capture Session::GrabScreen() { return Grab(Rect{0, 0, kScreenWidth, kScreenHeight}); }
+Capture Session::GrabScreen() { return Grab(kScreen); }
 
 Color Session::Pixel(int x, int y) { return Grab(Rect{x, y, 1, 1}).At(x, y); }
 
@@ -732,6 +727,19 @@ bool Session::WaitForStill(const Rect& area, Millis quiet, Millis timeout) {
 }
 
 void Session::SaveScreenshot(const std::string& path) { GrabScreen().SavePng(path); }
+
+void Session::Scribble(XWindow window, const Rect& area, Color color) {
+  const Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
+  const unsigned long r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  const unsigned long pixel = r << LowestBit(visual->red_mask) | g << LowestBit(visual->green_mask) |
+                              b << LowestBit(visual->blue_mask);
+  GC gc = XCreateGC(display_, window, 0, nullptr);
+  XSetForeground(display_, gc, pixel);
+  XFillRectangle(display_, window, gc, area.x, area.y, static_cast<unsigned>(area.width),
+                 static_cast<unsigned>(area.height));
+  XFreeGC(display_, gc);
+  Sync();
+}
 
 // ---------------------------------------------------------------- Input
 
@@ -767,17 +775,19 @@ void Session::Release(int button) {
   last_release_ = Clock::now();
 }
 
-void Session::Click(int x, int y, int button) {
+void Session::PressAt(int x, int y, int button) {
   MoveTo(x, y);
   SleepFor(kSettle);
   Press(button);
+}
+
+void Session::Click(int x, int y, int button) {
+  PressAt(x, y, button);
   Release(button);
 }
 
 void Session::DoubleClick(int x, int y) {
-  MoveTo(x, y);
-  SleepFor(kSettle);
-  Press(1);
+  PressAt(x, y);
   Release(1);
   SleepFor(kDoubleClickGap);
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);  // within the pairing time on purpose
@@ -786,13 +796,17 @@ void Session::DoubleClick(int x, int y) {
   Release(1);
 }
 
-void Session::DragTo(int x, int y, int steps) {
+void Session::Glide(int x, int y, int steps) {
   const Point from = PointerPosition();
-  Press(1);
   for (int i = 1; i <= steps; ++i) {
     MoveTo(from.x + (x - from.x) * i / steps, from.y + (y - from.y) * i / steps);
-    SleepFor(15ms);
+    SleepFor(kGlideStep);
   }
+}
+
+void Session::DragTo(int x, int y, int steps) {
+  Press(1);
+  Glide(x, y, steps);
   SleepFor(kSettle);
   Release(1);
 }

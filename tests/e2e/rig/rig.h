@@ -60,6 +60,12 @@ struct Rect {
 };
 std::string RectName(const Rect& rect);
 
+// The screen of every session: Xvfb's one screen, which the prefix's virtual desktop
+// (make-prefix.sh) covers from (0, 0), so that it is also Windows' whole screen.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr Rect kScreen{0, 0, kScreenWidth, kScreenHeight};
+
 // Raised when the rig itself cannot do what was asked (no display, a timeout on a required step).
 class Error : public std::runtime_error {
  public:
@@ -177,6 +183,7 @@ class Session {
   static constexpr Millis kClickSpacing = 650ms;
   static constexpr Millis kDoubleClickGap = 80ms;
   static constexpr Millis kSettle = 30ms;  // after a move, before a press: the motion lands first
+  static constexpr Millis kGlideStep = 15ms;  // between two motions of a glide or a drag
   static constexpr Millis kDefaultTimeout = 10s;
 
   explicit Session(SessionOptions options = {});
@@ -224,6 +231,9 @@ class Session {
   // True once the area has stayed the same for `quiet` (the program is done painting it).
   bool WaitForStill(const Rect& area, Millis quiet = 300ms, Millis timeout = kDefaultTimeout);
   void SaveScreenshot(const std::string& path);
+  // Fills `area` (the window's own coordinates) of the window with the colour from the X side,
+  // behind the program's back: Windows is not told, so only the program's own painting covers it.
+  void Scribble(XWindow window, const Rect& area, Color color);
 
   // ---- Pointer and keys (XTest) ----
   void MoveTo(int x, int y);
@@ -232,11 +242,17 @@ class Session {
   // kPressHold before returning. Buttons: 1 left, 2 middle, 3 right.
   void Press(int button = 1);
   void Release(int button = 1);
+  // Move, settle, press and hold (as Press holds it).
+  void PressAt(int x, int y, int button = 1);
   // Move, settle, press, hold, release.
   void Click(int x, int y, int button = 1);
   // Two clicks paired into one double click (spaced like xdotool's --repeat 2 --delay 80).
   void DoubleClick(int x, int y);
-  // Moves with the left button held, in `steps` equal motions from the current position.
+  // Moves in `steps` equal motions from the current position, kGlideStep apart, without touching
+  // the buttons (a held button stays held): paced like a hand, so that a thread polling every
+  // 10 ms sees the way.
+  void Glide(int x, int y, int steps);
+  // Presses the left button, glides with it held, settles and releases it.
   void DragTo(int x, int y, int steps = 10);
   // Presses and releases a key by its X keysym name ("Escape", "Return", "c", "F4").
   void Key(const std::string& keysym);
@@ -275,6 +291,10 @@ class Session {
   void WaitOutClickSpacing();
   void Sync();
   void RunWineserver(const std::string& argument, Millis timeout);
+  // The topmost of the windows `find` lists, once it lists one; throws on timeout, naming `what`
+  // was waited for.
+  XWindow WaitForTopmost(const std::function<std::vector<XWindow>()>& find, const std::string& what,
+                         Millis timeout);
   // Viewable windows anywhere in the tree, in stacking order (topmost last), that `keep` accepts;
   // it gets each window with its width and height.
   std::vector<XWindow> FindViewable(const std::function<bool(XWindow, int, int)>& keep);

@@ -17,24 +17,27 @@ std::optional<int> RigTest::Poke(const std::string& title, const std::vector<std
   return rig().Run(E2eProgram("win_poke.exe"), args).WaitForExit(timeout);
 }
 
-void RigTest::TearDown() {
-  if (HasFailure() && session_ && session_->x_display()) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    const std::string base = (fs::path(FailureDir()) / name).string();
-    try {
-      session_->SaveScreenshot(base + ".png");
-      std::cerr << "e2e: screenshot of the failed test: " << base << ".png\n";
-    } catch (const std::exception& e) {
-      std::cerr << "e2e: no screenshot of the failed test: " << e.what() << "\n";
-    }
-    std::error_code ignored;
-    fs::copy_file(session_->wine_log(), base + ".wine.log", fs::copy_options::overwrite_existing, ignored);
-    if (!ignored) std::cerr << "e2e: Wine's output: " << base << ".wine.log\n";
+void RigTest::LeaveEvidence(const std::string& what) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  if (!what.empty()) name += "." + what + "." + std::to_string(evidence_++);
+  for (char& c : name) {
+    if (c == '/') c = '_';
   }
+  const std::string base = (fs::path(FailureDir()) / name).string();
+  try {
+    session_->SaveScreenshot(base + ".png");
+    std::cerr << "e2e: screenshot: " << base << ".png\n";
+  } catch (const std::exception& e) {
+    std::cerr << "e2e: no screenshot: " << e.what() << "\n";
+  }
+  std::error_code ignored;
+  fs::copy_file(session_->wine_log(), base + ".wine.log", fs::copy_options::overwrite_existing, ignored);
+  if (!ignored) std::cerr << "e2e: Wine's output: " << base << ".wine.log\n";
+}
+
+void RigTest::TearDown() {
+  if (HasFailure() && session_ && session_->x_display()) LeaveEvidence();
   session_.reset();
 }
 

@@ -22,9 +22,14 @@ class RigTest : public ::testing::Test {
   // for it: its exit status (0 done, 5 the window stopped answering), nullopt on timeout.
   std::optional<int> Poke(const std::string& title, const std::vector<std::string>& command,
                           Millis timeout = 30s);
+  // Leaves a screenshot and Wine's output in FailureDir() and prints where they went: named after
+  // the running test, "Suite.Test.png", or with `what` and a number for one of several moments of
+  // a test, "Suite.Test.what.N.png". The fixture leaves them itself when its test failed.
+  void LeaveEvidence(const std::string& what = "");
 
  private:
   std::unique_ptr<Session> session_;
+  int evidence_ = 0;  // numbers the evidence of the moments of one test
 };
 
 // The pixel at screen (x, y) of the capture is `expected`.
