@@ -3,9 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "rig_gtest.h"
 
@@ -62,6 +64,14 @@ inline Ink InkOf(const Capture& c, Color color, const Rect& area) {
   return ink;
 }
 
+// A window's style as Windows lists it, for failure messages: "style 0x16000000".
+inline std::string StyleName(const std::optional<NativeWindow>& n) {
+  if (!n) return "the window is not listed";
+  char text[32];
+  std::snprintf(text, sizeof text, "style 0x%08X", static_cast<unsigned>(n->style));
+  return text;
+}
+
 // A fixture that runs tarnwick.exe and knows where its canvas is on the screen.
 class TarnwickTest : public RigTest {
  protected:
@@ -79,9 +89,11 @@ class TarnwickTest : public RigTest {
     }
     // The first frame is painted once the bar's outline is black and the client area white.
     const Rect g = rig().Geometry(window_);
-    if (!rig().WaitForPixel(g.x + 100, g.y + 100, kWhite, frame_timeout) ||
-        !rig().WaitForPixel(g.x + 100, g.y + 30, kBlack, frame_timeout)) {
-      return "no first frame";
+    for (const auto& [cy, color] : {std::pair{100, kWhite}, std::pair{30, kBlack}}) {
+      if (!rig().WaitForPixel(g.x + 100, g.y + cy, color, frame_timeout)) {
+        return "no first frame: canvas pixel (100, " + std::to_string(cy) + ") is " +
+               ColorName(rig().Pixel(g.x + 100, g.y + cy)) + ", not " + ColorName(color);
+      }
     }
     return "";
   }
@@ -96,25 +108,40 @@ class TarnwickTest : public RigTest {
     const Point p = At(cx, cy);
     return rig().Pixel(p.x, p.y);
   }
-  bool WaitCanvasPixel(int cx, int cy, Color color, Millis timeout = Session::kDefaultTimeout) {
-    return WaitUntil([&] { return CanvasPixel(cx, cy) == color; }, timeout);
+  // The canvas pixel has the colour within the timeout; else the colour it had last.
+  ::testing::AssertionResult WaitCanvasPixel(int cx, int cy, Color color, Millis timeout = Session::kDefaultTimeout) {
+    Color last = 0;
+    if (WaitUntil([&] { return (last = CanvasPixel(cx, cy)) == color; }, timeout)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "canvas pixel (" << cx << ", " << cy << ") is " << ColorName(last)
+                                         << ", not " << ColorName(color) << " after " << timeout.count() << " ms";
+  }
+  // Moves the pointer to a canvas point.
+  void PointAt(int cx, int cy) {
+    const Point p = At(cx, cy);
+    rig().MoveTo(p.x, p.y);
   }
   // Moves the pointer to a canvas point, then leaves the program a hand's pause.
   void MoveOnCanvas(int cx, int cy) {
-    const Point p = At(cx, cy);
-    rig().MoveTo(p.x, p.y);
+    PointAt(cx, cy);
     Pause();
   }
   // Moves the pointer to a canvas point and nudges it by a pixel now and then until the canvas
   // pixel has the colour: a move that lands while the tracking thread is busy is dropped, the
-  // next nudge is not.
-  bool HoverUntil(int cx, int cy, int px, int py, Color color, Millis timeout = 10s) {
+  // next nudge is not. On failure, the colour the pixel had last.
+  ::testing::AssertionResult HoverUntil(int cx, int cy, int px, int py, Color color, Millis timeout = 10s) {
     int nudge = 0;
-    return WaitUntil([&] {
-      const Point p = At(cx + (nudge++ / 5) % 2, cy);
-      rig().MoveTo(p.x, p.y);
-      return CanvasPixel(px, py) == color;
-    }, timeout, 40ms);
+    Color last = 0;
+    if (WaitUntil([&] {
+          PointAt(cx + (nudge++ / 5) % 2, cy);
+          return (last = CanvasPixel(px, py)) == color;
+        }, timeout, 40ms)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "with the pointer at canvas (" << cx << ", " << cy << "), canvas pixel ("
+                                         << px << ", " << py << ") is " << ColorName(last) << ", not "
+                                         << ColorName(color) << " after " << timeout.count() << " ms";
   }
   // A click at a screen point, then a hand's pause.
   void Tap(int x, int y) {
@@ -137,27 +164,39 @@ class TarnwickTest : public RigTest {
     }
     return std::nullopt;
   }
-  bool WaitForSize(int width, int height, Millis timeout = 5s) {
-    return WaitUntil([&] {
-      const Rect g = Window();
-      return g.width == width && g.height == height;
-    }, timeout);
+  // The window has the size within the timeout; else the rectangle it had last.
+  ::testing::AssertionResult WaitForSize(int width, int height, Millis timeout = 5s) {
+    Rect last;
+    if (WaitUntil([&] {
+          last = Window();
+          return last.width == width && last.height == height;
+        }, timeout)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the window is " << RectName(last) << ", not " << width << " x "
+                                         << height << " after " << timeout.count() << " ms";
+  }
+  // Maximized on the rig's screen: the canvas takes the screen's width, the window one pixel
+  // more. On failure, the rectangle the window had last.
+  ::testing::AssertionResult WaitForMaximized(Millis timeout = 5s) {
+    Rect last;
+    if (WaitUntil([&] { return (last = Window()).width == kScreen.width + 1; }, timeout)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the window is " << RectName(last) << ", not " << kScreen.width + 1
+                                         << " wide (maximized) after " << timeout.count() << " ms";
+  }
+  // A double click on the bar, left of its buttons: the window maximizes.
+  ::testing::AssertionResult DoubleClickBar() {
+    const Point bar = At(60, 12);
+    rig().DoubleClick(bar.x, bar.y);
+    return WaitForMaximized();
   }
   // A hand's pause between two gestures. The tracking thread drops whatever arrives while it is
   // still busy with the previous message, by design; where the screen shows no sign of that
-  // message's end, the script leaves it this long.
-  void Pause() { std::this_thread::sleep_for(200ms); }
-  // The rig's virtual desktop: Windows' whole screen.
-  Rect Screen() { return Rect{0, 0, 1024, 768}; }
-  // Moves the pointer in equal steps without touching the buttons (a held button stays held),
-  // paced like a hand so that a thread polling every 10 ms sees the way.
-  void Glide(int x, int y, int steps) {
-    const Point from = rig().PointerPosition();
-    for (int i = 1; i <= steps; ++i) {
-      rig().MoveTo(from.x + (x - from.x) * i / steps, from.y + (y - from.y) * i / steps);
-      std::this_thread::sleep_for(15ms);
-    }
-  }
+  // message's end, the script leaves it this long (a fixture may set its own length).
+  void Pause() { std::this_thread::sleep_for(hand_pause_); }
+  void SetHandPause(Millis pause) { hand_pause_ = pause; }
 
   // The program of the last Launch, which is null before the first.
   Program* launched() { return program_; }
@@ -167,6 +206,7 @@ class TarnwickTest : public RigTest {
  private:
   Program* program_ = nullptr;
   XWindow window_ = 0;
+  Millis hand_pause_ = 200ms;
 };
 
 }  // namespace tarnwick_e2e

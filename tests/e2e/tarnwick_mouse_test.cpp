@@ -29,7 +29,7 @@ TEST_F(TarnwickMouse, ButtonsShowHoverAndPressedFacesAndAPressMovedAwayRunsNothi
   }
   // Nothing ran: same size, not minimized, no box.
   EXPECT_TRUE(WaitForSize(201, 201));
-  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty());
+  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "the confirmation box is open";
   EXPECT_TRUE(program().Running());
 }
 
@@ -39,10 +39,11 @@ TEST_F(TarnwickMouse, DraggingTheBarMovesTheWindowByThePointersMovement) {
   const Rect before = Window();
   MoveOnCanvas(60, 12);
   rig().Press();
-  Glide(before.x + 60 + 137, before.y + 12 + 71, 12);
+  rig().Glide(before.x + 60 + 137, before.y + 12 + 71, 12);
   Up();
-  ASSERT_TRUE(WaitUntil([&] { return Window().x != before.x; }, 5s));
-  EXPECT_TRUE(rig().WaitForStill(Rect{0, 0, 1024, 768}, 200ms));
+  ASSERT_TRUE(WaitUntil([&] { return Window().x != before.x; }, 5s))
+      << "the window stayed at " << RectName(Window()) << " after the drag";
+  EXPECT_TRUE(rig().WaitForStill(kScreen, 200ms)) << "the screen kept changing after the drag";
   const Rect after = Window();
   EXPECT_EQ(after.x - before.x, 137);
   EXPECT_EQ(after.y - before.y, 71);
@@ -54,12 +55,10 @@ TEST_F(TarnwickMouse, DraggingTheBarMovesTheWindowByThePointersMovement) {
 TEST_F(TarnwickMouse, DoubleClickingTheBarMaximizesAndTheRestoreButtonBringsTheSizeBack) {
   Start();
   ShowFaces();
-  const Point bar = At(60, 12);
-  rig().DoubleClick(bar.x, bar.y);
   // Maximized: the canvas takes the system's full-screen width and maximized height, the window
   // one pixel more each way; the system may clamp the height to its largest tracking size.
-  const Rect screen = Screen();
-  ASSERT_TRUE(WaitUntil([&] { return Window().width == screen.width + 1; }, 5s)) << RectName(Window());
+  ASSERT_TRUE(DoubleClickBar());
+  const Rect screen = kScreen;
   const Rect max = Window();
   EXPECT_EQ(max.x, 0);
   EXPECT_EQ(max.y, 0);
@@ -75,24 +74,22 @@ TEST_F(TarnwickMouse, DoubleClickingTheBarMaximizesAndTheRestoreButtonBringsTheS
   EXPECT_NEAR(hello.cx(), screen.width / 2.0, 3);
   // Restore: back to the last normal size.
   Tap(restore_left + 12, 15);
-  EXPECT_TRUE(WaitForSize(201, 201)) << RectName(Window());
+  EXPECT_TRUE(WaitForSize(201, 201));
   EXPECT_TRUE(HoverUntil(60, 120, kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph));
 }
 
 TEST_F(TarnwickMouse, APressOnAMaximizedBarReturnsToTheNormalSizeButTheWindowStaysMaximized) {
   Start();
   ShowFaces();
-  const Point bar = At(60, 12);
-  rig().DoubleClick(bar.x, bar.y);
-  ASSERT_TRUE(WaitUntil([&] { return Window().width == Screen().width + 1; }, 5s));
+  ASSERT_TRUE(DoubleClickBar());
   Pause();
   // A press (and a drag) on the bar: the size goes back to 201 x 201 first; the system's move
   // loop then leaves the maximized window where it is.
   rig().MoveTo(300, 12);
   Pause();
   rig().Press();
-  EXPECT_TRUE(WaitForSize(201, 201)) << RectName(Window());
-  Glide(400, 100, 6);
+  EXPECT_TRUE(WaitForSize(201, 201));
+  rig().Glide(400, 100, 6);
   Up();
   EXPECT_EQ(Window().x, 0);
   EXPECT_EQ(Window().y, 0);
@@ -103,10 +100,11 @@ TEST_F(TarnwickMouse, APressOnAMaximizedBarReturnsToTheNormalSizeButTheWindowSta
   EXPECT_TRUE(HoverUntil(60, 120, 148 + 8, 2 + 20, kNormalGlyph)) << "restore glyph's front square";
   // The restore button: back to the normal state, at the normal size.
   Tap(At(160, 15).x, At(160, 15).y);
+  std::optional<NativeWindow> now;
   EXPECT_TRUE(WaitUntil([&] {
-    const std::optional<NativeWindow> now = Native();
+    now = Native();
     return now && (now->style & 0x01000000u) == 0;
-  }, 10s));
+  }, 10s)) << "still WS_MAXIMIZE: " << StyleName(now);
   EXPECT_TRUE(WaitForSize(201, 201));
   EXPECT_TRUE(HoverUntil(60, 122, 148 + 8, 2 + 20, kWhite)) << "the maximize face again";
 }
@@ -116,10 +114,11 @@ TEST_F(TarnwickMouse, TheMinimizeButtonMinimizesTheWindow) {
   ShowFaces();
   const Point min = At(kMinimize.centre_x, 15);
   Tap(min.x, min.y);
+  std::optional<NativeWindow> n;
   ASSERT_TRUE(WaitUntil([&] {
-    const std::optional<NativeWindow> n = Native();
+    n = Native();
     return n && (n->style & 0x20000000u) != 0;  // WS_MINIMIZE
-  }, 10s));
+  }, 10s)) << "not WS_MINIMIZE: " << StyleName(n);
   EXPECT_TRUE(program().Running());
 }
 
@@ -133,14 +132,14 @@ TEST_F(TarnwickMouse, TheCornerShowsTheSizingCursorAndResizesWithinBothLimits) {
   ASSERT_TRUE(WaitUntil([&] { return !rig().Cursor().SameImage(arrow); }, 5s)) << "no sizing cursor";
   const Point anchor = At(196, 196);
   rig().Press();
-  Glide(anchor.x + 60, anchor.y + 40, 6);
-  EXPECT_TRUE(WaitForSize(261, 241)) << RectName(Window());
+  rig().Glide(anchor.x + 60, anchor.y + 40, 6);
+  EXPECT_TRUE(WaitForSize(261, 241));
   // Exactly at the limits: width 20, height 50 (the bar's 30 plus 20).
-  Glide(anchor.x - 180, anchor.y - 150, 10);
-  EXPECT_TRUE(WaitForSize(21, 51)) << RectName(Window());
+  rig().Glide(anchor.x - 180, anchor.y - 150, 10);
+  EXPECT_TRUE(WaitForSize(21, 51));
   // Past them: the size stays at the limits.
-  Glide(anchor.x - 260, anchor.y - 230, 8);
-  EXPECT_TRUE(rig().WaitForStill(Rect{0, 0, 400, 400}, 200ms));
+  rig().Glide(anchor.x - 260, anchor.y - 230, 8);
+  EXPECT_TRUE(rig().WaitForStill(Rect{0, 0, 400, 400}, 200ms)) << "the window kept changing past the limits";
   EXPECT_EQ(Window().width, 21);
   EXPECT_EQ(Window().height, 51);
   Up();
@@ -148,9 +147,9 @@ TEST_F(TarnwickMouse, TheCornerShowsTheSizingCursorAndResizesWithinBothLimits) {
   MoveOnCanvas(15, 45);
   const Point corner = At(15, 45);
   rig().Press();
-  Glide(corner.x + 100, corner.y + 100, 8);
+  rig().Glide(corner.x + 100, corner.y + 100, 8);
   Up();
-  EXPECT_TRUE(WaitForSize(121, 151)) << RectName(Window());
+  EXPECT_TRUE(WaitForSize(121, 151));
   EXPECT_TRUE(program().Running());
 }
 
@@ -167,7 +166,7 @@ TEST_F(TarnwickMouse, TheCloseButtonAsksCancelAndEscapeKeepItRunningOkEndsWithZe
   // While the box is open the window keeps being painted.
   EXPECT_EQ(CanvasPixel(100, 150), kWhite);
   rig().ClickMessageBoxButton(kBoxCaption, box.buttons[1].text);  // Cancel
-  EXPECT_FALSE(program().WaitForExit(1s).has_value());
+  EXPECT_EQ(program().WaitForExit(1s), std::nullopt) << "Cancel ended the program";
 
   Tap(close.x, close.y);
   const XWindow again = rig().WaitForMessageBox(kBoxCaption);
@@ -176,7 +175,7 @@ TEST_F(TarnwickMouse, TheCloseButtonAsksCancelAndEscapeKeepItRunningOkEndsWithZe
   const MessageBoxInfo shown = rig().ReadMessageBox(kBoxCaption);
   Tap(shown.rect.x + 20, shown.rect.y + shown.rect.height / 2 - 10);
   rig().AnswerMessageBoxWithKey(again, "Escape");
-  EXPECT_FALSE(program().WaitForExit(1s).has_value());
+  EXPECT_EQ(program().WaitForExit(1s), std::nullopt) << "Escape ended the program";
   EXPECT_TRUE(program().Running());
 
   Tap(close.x, close.y);

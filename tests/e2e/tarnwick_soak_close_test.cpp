@@ -14,12 +14,8 @@ TEST_F(TarnwickSoak, ConfirmedCloseEndsWithExitCodeZeroEveryTime) {
   Tally codes;
   Durations start_to_frame, ok_to_exit, whole_run;
   for (int run = 0; run < runs; ++run) {
-    const std::string failed_start = StartRun();
-    if (!failed_start.empty()) {
+    if (!BeginRun(run)) {
       codes.Add("no start");
-      ADD_FAILURE() << "run " << run << ": " << failed_start;
-      LeaveEvidence("run" + std::to_string(run));
-      EndRun();
       continue;
     }
     start_to_frame.Add(first_frame() - started());
@@ -41,10 +37,7 @@ TEST_F(TarnwickSoak, ConfirmedCloseEndsWithExitCodeZeroEveryTime) {
       ADD_FAILURE() << "run " << run << ": " << e.what();
     }
     codes.Add(outcome);
-    if (outcome != "0") {
-      ADD_FAILURE() << "run " << run << " ended with \"" << outcome << "\"";
-      LeaveEvidence("run" + std::to_string(run));
-    }
+    ExpectExitCodeZero(run, outcome);
     whole_run.Add(Clock::now() - started());
     EndRun();
   }
@@ -118,13 +111,9 @@ TEST_F(TarnwickSoakSystemClose, ASystemCloseRequestEndsItWithExitCodeZeroAtAnyMo
   int ignored_with_box = 0;
   for (int run = 0; run < runs; ++run) {
     const Moment moment = kMoments[run % std::size(kMoments)];
-    const std::string failed_start = StartRun();
-    if (!failed_start.empty()) {
+    if (!BeginRun(run)) {
       codes.Add("no start");
       by_moment[moment].Add("no start");
-      ADD_FAILURE() << "run " << run << ": " << failed_start;
-      LeaveEvidence("run" + std::to_string(run));
-      EndRun();
       continue;
     }
     start_to_frame.Add(first_frame() - started());
@@ -245,10 +234,7 @@ TEST_F(TarnwickSoakSystemClose, ASystemCloseRequestEndsItWithExitCodeZeroAtAnyMo
     if (ended_by_request) request_to_exit.Add(ended - requested);
     codes.Add(outcome);
     by_moment[moment].Add(outcome);
-    if (outcome != "0") {
-      ADD_FAILURE() << "run " << run << " (" << MomentName(moment) << ") ended with \"" << outcome << "\"";
-      LeaveEvidence("run" + std::to_string(run));
-    }
+    ExpectExitCodeZero(run, outcome, MomentName(moment));
     EndRun();
   }
   std::cout << "system close: " << codes.Total() << " runs, exit codes " << codes.Text() << "\n";

@@ -87,8 +87,8 @@ TEST_F(TarnwickSoak, TenThousandPointerEventsWithTheBoxOpenLeaveMemoryFlatAndThe
   // before the next, paced or not; every kPressEvery-th a quick press and release on a spot above.
   Display* display = rig().x_display();
   const int screen = DefaultScreen(display);
-  std::uniform_int_distribution<int> around_x(std::max(0, g.x - 60), std::min(1023, g.x + g.width + 60));
-  std::uniform_int_distribution<int> around_y(std::max(0, g.y - 60), std::min(767, g.y + g.height + 60));
+  std::uniform_int_distribution<int> around_x(std::max(0, g.x - 60), std::min(kScreen.width - 1, g.x + g.width + 60));
+  std::uniform_int_distribution<int> around_y(std::max(0, g.y - 60), std::min(kScreen.height - 1, g.y + g.height + 60));
   std::uniform_int_distribution<size_t> spot(0, press_spots.size() - 1);
   long peak_rss = 0;
   int presses = 0;
@@ -127,7 +127,7 @@ TEST_F(TarnwickSoak, TenThousandPointerEventsWithTheBoxOpenLeaveMemoryFlatAndThe
   Memory before;
   for (int i = 0; i < 10; ++i) {
     before = ProgramMemory();
-    ASSERT_TRUE(before.valid());
+    ASSERT_TRUE(before.valid()) << MemoryName(before);
     quiet_rss.push_back(static_cast<double>(before.rss_kib));
     quiet_anon.push_back(static_cast<double>(before.anon_kib));
     std::this_thread::sleep_for(100ms);
@@ -179,7 +179,8 @@ TEST_F(TarnwickSoak, TenThousandPointerEventsWithTheBoxOpenLeaveMemoryFlatAndThe
   const std::optional<Memory> after_second = measured("second burst", false, *after_burst, kLaterBurstToleranceKib,
                                                       kLaterBurstToleranceKib, kSizeToleranceKib);
   ASSERT_TRUE(after_second.has_value());
-  ASSERT_TRUE(rig().Viewable(box) && program().Running());
+  ASSERT_TRUE(rig().Viewable(box)) << "the floods answered or closed the box";
+  ASSERT_TRUE(program().Running()) << "the program ended during the floods";
 
   // Cancel, then the program answers the pointer again and keeps repainting.
   ASSERT_TRUE(AnswerBox(box, 1)) << "Cancel did not close the box";
@@ -188,21 +189,17 @@ TEST_F(TarnwickSoak, TenThousandPointerEventsWithTheBoxOpenLeaveMemoryFlatAndThe
   const auto hovered = Clock::now();
   EXPECT_TRUE(program().Running()) << "Cancel ended the program";
   ASSERT_TRUE(PointerToClientArea()) << "the faces did not go back to normal";
-  GC gc = XCreateGC(display, window(), 0, nullptr);
-  XSetForeground(display, gc, 0x00FF00);
   for (int round = 0; round < 3; ++round) {
-    XFillRectangle(display, window(), gc, 20, 60, 160, 120);
-    XSync(display, False);
+    rig().Scribble(window(), Rect{20, 60, 160, 120}, Rgb(0, 255, 0));
     EXPECT_TRUE(WaitCanvasPixel(100, 100, kWhite, 2s)) << "not repainted, round " << round;
   }
-  XFreeGC(display, gc);
   const Memory after_answer = ProgramMemory();
   std::cout << "  after Cancel: hover face in " << Seconds(hovered - cancelled) << " s; " << MemoryName(after_answer)
             << std::endl;
 
   const XWindow again = OpenBox();
   ASSERT_NE(again, 0u) << "no box the second time";
-  ASSERT_TRUE(AnswerBox(again, 0));
+  ASSERT_TRUE(AnswerBox(again, 0)) << "OK did not close the box";
   EXPECT_EQ(AwaitExit(10s), "0");
 }
 

@@ -1,6 +1,7 @@
 // Soak test of tarnwick.exe under Wine: minutes of seeded random pointer activity over its bar,
 // buttons, corner and client area, with the process alive and its memory flat throughout.
 #include <deque>
+#include <functional>
 
 #include "tarnwick_soak_support.h"
 
@@ -32,30 +33,16 @@ constexpr long kFlatToleranceKib = 512;
 
 class TarnwickSoakRandom : public TarnwickSoak {
  public:  // the test takes the gestures by member pointer
+  // Its gestures follow one another closer than the scripted tests' steps.
+  TarnwickSoakRandom() { SetHandPause(150ms); }
+
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
 
-  std::optional<NativeWindow> Native() {
-    for (const NativeWindow& n : rig().InspectWindows()) {
-      if (n.top_level && n.text == "Tarnwick") return n;
-    }
-    return std::nullopt;
-  }
-  bool LooksMaximized() { return Window().width >= 1024; }
+  bool LooksMaximized() { return Window().width >= kScreen.width; }
   // Something Wine did that is not a failure of the program, counted for the report.
   void Note(const std::string& what) { ++notes_[what]; }
 
-  // Moves in equal steps from where the pointer is, paced like a hand so that a thread polling
-  // every 10 ms sees the way (a held button stays held).
-  void Glide(int x, int y, int steps) {
-    const Point from = rig().PointerPosition();
-    for (int i = 1; i <= steps; ++i) {
-      rig().MoveTo(from.x + (x - from.x) * i / steps, from.y + (y - from.y) * i / steps);
-      std::this_thread::sleep_for(15ms);
-    }
-  }
-  // A hand's pause between gestures: the tracking thread drops what arrives while it is busy.
-  void Pause() { std::this_thread::sleep_for(150ms); }
   // A free point of the bar: left of the minimize button, right of the border; none on a window
   // too narrow to have one (its minimize button reaches the left end).
   //
@@ -95,20 +82,20 @@ class TarnwickSoakRandom : public TarnwickSoak {
       const Rect g = Window();
       int x, y;
       if (Chance(0.7)) {  // over or near the window
-        x = std::clamp(g.x + Uniform(-30, g.width + 30), 0, 1023);
-        y = std::clamp(g.y + Uniform(-30, g.height + 30), 0, 767);
+        x = std::clamp(g.x + Uniform(-30, g.width + 30), 0, kScreen.width - 1);
+        y = std::clamp(g.y + Uniform(-30, g.height + 30), 0, kScreen.height - 1);
       } else {
-        x = Uniform(0, 1023);
-        y = Uniform(0, 767);
+        x = Uniform(0, kScreen.width - 1);
+        y = Uniform(0, kScreen.height - 1);
       }
-      Glide(x, y, Uniform(2, 20));
+      rig().Glide(x, y, Uniform(2, 20));
     }
     return "wander";
   }
 
   std::string HoverButtons() {
     for (const Point b : {CloseGlyph(), MaxCentre(), MinCentre()}) {
-      Glide(ScreenOf(b).x, ScreenOf(b).y, Uniform(2, 8));
+      rig().Glide(ScreenOf(b).x, ScreenOf(b).y, Uniform(2, 8));
       Pause();
     }
     // The close button's hover face says the tracking thread still follows the pointer.
@@ -121,11 +108,9 @@ class TarnwickSoakRandom : public TarnwickSoak {
     const int which = Uniform(0, 2);
     const Point b = which == 0 ? CloseGlyph() : which == 1 ? MaxCentre() : MinCentre();
     const Point on = ScreenOf(b);
-    rig().MoveTo(on.x, on.y);
-    std::this_thread::sleep_for(Session::kSettle);
-    rig().Press();
+    rig().PressAt(on.x, on.y);
     const Point away = ScreenOf({std::min(60, CanvasRight() / 2), Uniform(60, std::max(61, Window().height - 20))});
-    Glide(away.x, away.y, Uniform(2, 6));
+    rig().Glide(away.x, away.y, Uniform(2, 6));
     Pause();
     rig().MoveTo(away.x + 1, away.y + 1);
     Pause();
@@ -133,20 +118,26 @@ class TarnwickSoakRandom : public TarnwickSoak {
     return which == 0 ? "press close, leave" : which == 1 ? "press maximize, leave" : "press minimize, leave";
   }
 
+  // A gesture at a free point of the bar (see BarSpot), or a wander where there is none.
+  std::string OnBar(const char* name, const std::function<void(Point)>& gesture) {
+    const std::optional<Point> spot = BarSpot();
+    if (!spot) return Wander();
+    gesture(*spot);
+    return name;
+  }
+
   std::string ClickBar() {
-    const std::optional<Point> p = BarSpot();
-    if (!p) return Wander();
-    rig().Click(p->x, p->y);
-    Pause();
-    return "click bar";
+    return OnBar("click bar", [&](Point p) {
+      rig().Click(p.x, p.y);
+      Pause();
+    });
   }
 
   std::string DoubleClickBar() {
-    const std::optional<Point> p = BarSpot();
-    if (!p) return Wander();
-    rig().DoubleClick(p->x, p->y);
-    WaitForQuiet();
-    return "double-click bar";
+    return OnBar("double-click bar", [&](Point p) {
+      rig().DoubleClick(p.x, p.y);
+      WaitForQuiet();
+    });
   }
 
   // The maximize button when normal, the restore button when maximized: a full click.
@@ -161,36 +152,40 @@ class TarnwickSoakRandom : public TarnwickSoak {
   // the drag first brings it back to its normal size.
   std::string DragBar() {
     const bool maximized = LooksMaximized();
-    const std::optional<Point> spot = BarSpot();
-    if (!spot) return Wander();
-    const Point grab = *spot;
-    rig().MoveTo(grab.x, grab.y);
-    std::this_thread::sleep_for(Session::kSettle);
-    rig().Press();
-    const Rect g = Window();
-    const int width = maximized ? kMaxNormalWidth : g.width, height = maximized ? kMaxNormalHeight : g.height;
-    const int dx = grab.x - g.x, dy = grab.y - g.y;
-    const int new_x = Uniform(0, std::max(0, 1024 - width)), new_y = Uniform(0, std::max(0, 768 - height));
-    Glide(std::clamp(new_x + dx, 0, 1023), std::clamp(new_y + dy, 0, 767), Uniform(4, 16));
+    return OnBar(maximized ? "drag from maximized" : "drag", [&](Point grab) {
+      rig().PressAt(grab.x, grab.y);
+      const Rect g = Window();
+      const int width = maximized ? kMaxNormalWidth : g.width, height = maximized ? kMaxNormalHeight : g.height;
+      const int dx = grab.x - g.x, dy = grab.y - g.y;
+      const int new_x = Uniform(0, std::max(0, kScreen.width - width));
+      const int new_y = Uniform(0, std::max(0, kScreen.height - height));
+      rig().Glide(std::clamp(new_x + dx, 0, kScreen.width - 1), std::clamp(new_y + dy, 0, kScreen.height - 1),
+                  Uniform(4, 16));
+      EndDrag();
+    });
+  }
+
+  // The end of a drag of the bar: the button let go and the move played out.
+  void EndDrag() {
     std::this_thread::sleep_for(Session::kSettle);
     rig().Release();
     Pause();
     WaitForQuiet();
-    return maximized ? "drag from maximized" : "drag";
   }
 
   // Resizes from the corner to a size that keeps the window on the screen and its bar usable.
   std::string ResizeCorner() {
     if (LooksMaximized()) return ClickMaxButton();
     const Rect g = Window();
-    const int max_width = std::min(kMaxNormalWidth, 1024 - g.x), max_height = std::min(kMaxNormalHeight, 768 - g.y);
+    const int max_width = std::min(kMaxNormalWidth, kScreen.width - g.x);
+    const int max_height = std::min(kMaxNormalHeight, kScreen.height - g.y);
     if (max_width < 160 || max_height < 110) return DragBar();
     ResizeTo(Uniform(160, max_width), Uniform(110, max_height));
     return "corner resize";
   }
 
   // A corner resize to a window of width x height (the canvas is one pixel less each way).
-  bool ResizeTo(int width, int height) {
+  ::testing::AssertionResult ResizeTo(int width, int height) {
     const Rect g = Window();
     const Point corner{g.x + g.width - 5, g.y + g.height - 5};
     rig().MoveTo(corner.x, corner.y);
@@ -198,18 +193,13 @@ class TarnwickSoakRandom : public TarnwickSoak {
     rig().MoveTo(corner.x + 1, corner.y + 1);  // the sizing cursor shows from the next motion
     Pause();
     rig().Press();
-    Glide(corner.x + 1 + width - g.width, corner.y + 1 + height - g.height, Uniform(4, 12));
+    rig().Glide(corner.x + 1 + width - g.width, corner.y + 1 + height - g.height, Uniform(4, 12));
     std::this_thread::sleep_for(50ms);
     rig().Release();
     // The resize polls the cursor every 10 ms and applies the position it reads after the pause in
     // which the button went up: a motion within that pause would still resize. A hand rests.
     Pause();
-    return WaitUntil(
-        [&] {
-          const Rect now = Window();
-          return now.width == width && now.height == height;
-        },
-        5s);
+    return WaitForSize(width, height, 5s);
   }
 
   // Opens the box and answers Cancel, by the button or, after a click on its text, by Escape.
@@ -255,7 +245,7 @@ class TarnwickSoakRandom : public TarnwickSoak {
   }
 
   // Until the screen round the window stops changing (a maximize or drag has played out).
-  void WaitForQuiet() { rig().WaitForStill(Rect{0, 0, 1024, 768}, 150ms, 5s); }
+  void WaitForQuiet() { rig().WaitForStill(kScreen, 150ms, 5s); }
 
   // ---- the normalised state for a memory sample ----
 
@@ -286,19 +276,14 @@ class TarnwickSoakRandom : public TarnwickSoak {
       WaitForQuiet();
     }
     const Rect g = Window();
-    if (g.x < 0 || g.y < 0 || g.x + g.width > 1024 - 8 || g.y + g.height > 768 - 8) {
+    if (g.x < 0 || g.y < 0 || g.x + g.width > kScreen.width - 8 || g.y + g.height > kScreen.height - 8) {
       // The corner must be on the screen to be taken: drag the window up and left first.
       const std::optional<Point> spot = BarSpot();
       if (!spot) return "no free bar to drag the window back by";
       const Point grab = *spot;
-      rig().MoveTo(grab.x, grab.y);
-      std::this_thread::sleep_for(Session::kSettle);
-      rig().Press();
-      Glide(grab.x - g.x + 100, grab.y - g.y + 100, 10);
-      std::this_thread::sleep_for(Session::kSettle);
-      rig().Release();
-      Pause();
-      WaitForQuiet();
+      rig().PressAt(grab.x, grab.y);
+      rig().Glide(grab.x - g.x + 100, grab.y - g.y + 100, 10);
+      EndDrag();
     }
     if ((Window().width != 201 || Window().height != 201) && !ResizeTo(201, 201)) {
       return "the corner did not bring the size back to 201 x 201 but " + RectName(Window());
@@ -346,13 +331,13 @@ TEST_F(TarnwickSoakRandom, MinutesOfRandomPointerActivityKeepItAliveWithFlatMemo
 
   // Warm-up: one of each size-changing gesture and a box, so that first-time allocations (the
   // largest canvas, the box's resources, Wine's caches) are made before anything is measured.
-  ASSERT_TRUE(PointerToClientArea());
+  ASSERT_TRUE(PointerToClientArea()) << "the faces did not follow the pointer";
   DoubleClickBar();
   ASSERT_TRUE(LooksMaximized()) << "a double click on the bar did not maximize: " << RectName(Window());
   Box(false);
   ClickMaxButton();
-  ASSERT_FALSE(LooksMaximized()) << "the restore button did not restore";
-  ASSERT_TRUE(ResizeTo(600, 500)) << RectName(Window());
+  ASSERT_FALSE(LooksMaximized()) << "the restore button did not restore: " << RectName(Window());
+  ASSERT_TRUE(ResizeTo(600, 500));
   Box(true);
   ASSERT_EQ(Normalise(), "");
   for (const std::string& f : failures_) ADD_FAILURE() << "warm-up: " << f;
@@ -479,10 +464,10 @@ TEST_F(TarnwickSoakRandom, MinutesOfRandomPointerActivityKeepItAliveWithFlatMemo
             << " KiB" << std::endl;
 
   // The end: the close button and OK.
-  ASSERT_TRUE(PointerToClientArea());
+  ASSERT_TRUE(PointerToClientArea()) << "the faces did not follow the pointer";
   const XWindow box = OpenBox();
   ASSERT_NE(box, 0u) << "no box at the end";
-  ASSERT_TRUE(AnswerBox(box, 0));
+  ASSERT_TRUE(AnswerBox(box, 0)) << "OK did not close the box";
   EXPECT_EQ(AwaitExit(10s), "0");
 }
 

@@ -219,6 +219,26 @@ class TarnwickSoak : public TarnwickTest {
     return "";
   }
 
+  // Starts run number `run` of a soak; when it does not start, reports why, leaves the evidence
+  // and ends what is left of it, and returns false (the soak counts it as "no start").
+  bool BeginRun(int run) {
+    const std::string failed = StartRun();
+    if (failed.empty()) return true;
+    ADD_FAILURE() << "run " << run << ": " << failed;
+    LeaveEvidence("run" + std::to_string(run));
+    EndRun();
+    return false;
+  }
+
+  // Reports a run that did not end with exit code 0, with what it did (`moment`, when there is
+  // more than one way), and leaves the evidence.
+  void ExpectExitCodeZero(int run, const std::string& outcome, const std::string& moment = "") {
+    if (outcome == "0") return;
+    ADD_FAILURE() << "run " << run << (moment.empty() ? "" : " (" + moment + ")") << " ended with \"" << outcome
+                  << "\"";
+    LeaveEvidence("run" + std::to_string(run));
+  }
+
   // Ends whatever is left of the run: a program that did not end is killed (its outcome was
   // already counted), so that the next run starts alone.
   void EndRun() {
@@ -232,29 +252,6 @@ class TarnwickSoak : public TarnwickTest {
     const std::optional<int> code = program().WaitForExit(timeout);
     if (!code) return "no exit";
     return std::to_string(*code);
-  }
-
-  // A screenshot and Wine's log for one run that went wrong, kept beside the failed tests'.
-  void LeaveEvidence(const std::string& what) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string base =
-        (std::filesystem::path(FailureDir()) /
-         (std::string(info->test_suite_name()) + "." + info->name() + "." + what + "." + std::to_string(evidence_++)))
-            .string();
-    try {
-      rig().SaveScreenshot(base + ".png");
-      std::cerr << "soak: screenshot: " << base << ".png\n";
-    } catch (const std::exception& e) {
-      std::cerr << "soak: no screenshot: " << e.what() << "\n";
-    }
-    std::error_code ignored;
-    std::filesystem::copy_file(rig().wine_log(), base + ".wine.log", std::filesystem::copy_options::overwrite_existing,
-                               ignored);
-  }
-
-  void MoveOnCanvas(int cx, int cy) {
-    const Point p = At(cx, cy);
-    rig().MoveTo(p.x, p.y);
   }
 
   // The canvas's right end (the record's width; the native window is one pixel wider) and the
@@ -272,7 +269,7 @@ class TarnwickSoak : public TarnwickTest {
     const auto deadline = Clock::now() + timeout;
     for (int nudge = 0; Clock::now() < deadline; ++nudge) {
       const Point c = CloseGlyph();
-      MoveOnCanvas(c.x + nudge % 2, c.y);
+      PointAt(c.x + nudge % 2, c.y);
       if (WaitCanvasPixel(c.x, c.y, kHoverGlyph, kNudgeAfter)) return true;
     }
     return false;
@@ -285,7 +282,7 @@ class TarnwickSoak : public TarnwickTest {
     const auto deadline = Clock::now() + timeout;
     for (int nudge = 0; Clock::now() < deadline; ++nudge) {
       const Rect g = Window();
-      MoveOnCanvas(std::min(60, g.width / 3) + nudge % 2, std::min(120, 30 + (g.height - 30) / 2));
+      PointAt(std::min(60, g.width / 3) + nudge % 2, std::min(120, 30 + (g.height - 30) / 2));
       const Point c = CloseGlyph();
       if (WaitCanvasPixel(c.x, c.y, kNormalGlyph, kNudgeAfter)) return true;
     }
@@ -329,7 +326,6 @@ class TarnwickSoak : public TarnwickTest {
   Clock::time_point started_{};
   Clock::time_point first_frame_{};
   std::string ok_text_;
-  int evidence_ = 0;  // numbers the evidence of one test, which may leave several
 };
 
 }  // namespace tarnwick_soak

@@ -19,13 +19,11 @@ int FromRightEnd(int x_on_200, int width) { return x_on_200 + (width - 200); }
 TEST_F(TarnwickSystem, ARestoreFromOutsideAfterADoubleClickMaximizeGivesBackTheNormalFrame) {
   Start();
   ShowFaces();
-  const Point bar = At(60, 12);
-  rig().DoubleClick(bar.x, bar.y);
-  ASSERT_TRUE(WaitUntil([&] { return Window().width == Screen().width + 1; }, 5s)) << RectName(Window());
+  ASSERT_TRUE(DoubleClickBar());
   Pause();
 
   ASSERT_EQ(Poke("Tarnwick", {"show", "9"}), std::optional<int>(0));
-  ASSERT_TRUE(WaitForSize(201, 201)) << RectName(Window());
+  ASSERT_TRUE(WaitForSize(201, 201));
   // The first pointer move puts the faces where the 201 x 201 window shows them.
   EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph)) << "close hover";
   EXPECT_EQ(CanvasPixel(kMaximize.glyph_x, kMaximize.glyph_y), kNormalGlyph) << "the maximize face";
@@ -37,17 +35,17 @@ TEST_F(TarnwickSystem, ARestoreFromOutsideAfterADoubleClickMaximizeGivesBackTheN
   const MessageBoxInfo box = rig().ReadMessageBox(kBoxCaption);
   EXPECT_EQ(box.text, kBoxText);
   rig().ClickMessageBoxButton(kBoxCaption, kCancel);
-  EXPECT_FALSE(program().WaitForExit(1s).has_value());
+  EXPECT_EQ(program().WaitForExit(1s), std::nullopt) << "Cancel ended the program";
 
   // Maximize and restore: back to the program's own normal size, not the maximized one.
   ASSERT_TRUE(HoverUntil(kMaximize.centre_x, 15, kMaximize.glyph_x, kMaximize.glyph_y, kHoverGlyph));
   const Point max = At(kMaximize.centre_x, 15);
   Tap(max.x, max.y);
-  ASSERT_TRUE(WaitUntil([&] { return Window().width == Screen().width + 1; }, 5s)) << RectName(Window());
-  const int restore_x = Screen().width - 52 + 12;
-  ASSERT_TRUE(HoverUntil(restore_x, 15, Screen().width - 52 + 8, 2 + 20, kHoverGlyph)) << "restore hover";
+  ASSERT_TRUE(WaitForMaximized());
+  const int restore_x = kScreen.width - 52 + 12;
+  ASSERT_TRUE(HoverUntil(restore_x, 15, kScreen.width - 52 + 8, 2 + 20, kHoverGlyph)) << "restore hover";
   Tap(restore_x, 15);
-  EXPECT_TRUE(WaitForSize(201, 201)) << RectName(Window());
+  EXPECT_TRUE(WaitForSize(201, 201));
   EXPECT_TRUE(HoverUntil(60, 120, kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph));
   EXPECT_TRUE(program().Running());
 }
@@ -56,7 +54,7 @@ TEST_F(TarnwickSystem, AMaximizeFromOutsideIsFollowedAndTheRestoreButtonGivesBac
   Start();
   ShowFaces();
   ASSERT_EQ(Poke("Tarnwick", {"show", "3"}), std::optional<int>(0));
-  ASSERT_TRUE(WaitUntil([&] { return Window().width >= Screen().width; }, 5s)) << RectName(Window());
+  ASSERT_TRUE(WaitUntil([&] { return Window().width >= kScreen.width; }, 5s)) << RectName(Window());
   const Rect maximized = Window();
   // The canvas takes the window's size less the one pixel the program keeps over it, so the
   // buttons hang from the window's right edge.
@@ -67,7 +65,7 @@ TEST_F(TarnwickSystem, AMaximizeFromOutsideIsFollowedAndTheRestoreButtonGivesBac
   EXPECT_TRUE(HoverUntil(300, 300, FromRightEnd(kClose.glyph_x, canvas_width), kClose.glyph_y, kNormalGlyph))
       << "close glyph";
   Tap(restore_x, 15);
-  EXPECT_TRUE(WaitForSize(201, 201)) << RectName(Window());
+  EXPECT_TRUE(WaitForSize(201, 201));
   EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
 }
 
@@ -83,14 +81,14 @@ TEST_F(TarnwickSystem, AResizeFromOutsideMovesTheButtonsToTheNewRightEnd) {
     ASSERT_EQ(Poke("Tarnwick", {"size", std::to_string(s.outer_width), std::to_string(s.outer_height)}),
               std::optional<int>(0))
         << name;
-    ASSERT_TRUE(WaitForSize(s.outer_width, s.outer_height)) << name << ": " << RectName(Window());
+    ASSERT_TRUE(WaitForSize(s.outer_width, s.outer_height)) << name;
     // A move over what is left of the window: the frame takes the size at this message.
     MoveOnCanvas(2, 2);
     const int canvas_width = s.width - 1;
     const int close_x = FromRightEnd(kClose.centre_x, canvas_width);
     EXPECT_TRUE(HoverUntil(close_x, 15, FromRightEnd(kClose.glyph_x, canvas_width), kClose.glyph_y, kHoverGlyph))
         << name << ": close hover";
-    EXPECT_TRUE(WaitForSize(s.width, s.height)) << name << ": " << RectName(Window());
+    EXPECT_TRUE(WaitForSize(s.width, s.height)) << name;
   }
   EXPECT_TRUE(program().Running());
 }
@@ -98,18 +96,16 @@ TEST_F(TarnwickSystem, AResizeFromOutsideMovesTheButtonsToTheNewRightEnd) {
 TEST_F(TarnwickSystem, AMaximizedWindowTheSystemClampedIsFilledDownToItsRealEdge) {
   Start();
   ShowFaces();
-  const Point bar = At(60, 12);
-  rig().DoubleClick(bar.x, bar.y);
-  ASSERT_TRUE(WaitUntil([&] { return Window().width == Screen().width + 1; }, 5s)) << RectName(Window());
+  ASSERT_TRUE(DoubleClickBar());
   // Wine may hold the window below the maximized height the program asked for; whatever height
   // the window got, the frame takes it less one pixel from the next move on.
   const Rect window = Window();
   const int canvas_height = window.height - 1;
-  ASSERT_TRUE(HoverUntil(300, 300, Screen().width - 52 + 8, 2 + 20, kNormalGlyph)) << "restore glyph";
-  ASSERT_TRUE(rig().WaitForStill(Screen(), 200ms));
+  ASSERT_TRUE(HoverUntil(300, 300, kScreen.width - 52 + 8, 2 + 20, kNormalGlyph)) << "restore glyph";
+  ASSERT_TRUE(rig().WaitForStill(kScreen, 200ms)) << "the screen kept changing";
   // "hello world" centred in the client area the window really has, from the bar down.
-  const Capture c = rig().Grab(Screen());
-  const Ink hello = InkOf(c, kBlack, Rect{300, 60, Screen().width - 600, Screen().height - 70});
+  const Capture c = rig().Grab(kScreen);
+  const Ink hello = InkOf(c, kBlack, Rect{300, 60, kScreen.width - 600, kScreen.height - 70});
   ASSERT_FALSE(hello.empty());
   EXPECT_NEAR(hello.cx(), (window.width - 1) / 2.0, 3);
   EXPECT_NEAR(hello.cy(), (30 + canvas_height) / 2.0, 3) << "window " << RectName(window);

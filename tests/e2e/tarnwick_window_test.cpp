@@ -3,9 +3,6 @@
 // close request.
 #include "tarnwick_e2e.h"
 
-// After GoogleTest's headers: Xlib's macros (None, Bool) would break them.
-#include <X11/Xlib.h>
-
 namespace {
 
 using namespace tarnwick_e2e;
@@ -29,7 +26,7 @@ TEST_F(TarnwickWindow, OpensABorderless201By201WindowWithItsOwnBarAndGreetings) 
   }
   EXPECT_TRUE(found);
 
-  ASSERT_TRUE(rig().WaitForStill(g));
+  ASSERT_TRUE(rig().WaitForStill(g)) << "the window kept changing";
   const Capture c = rig().Grab(Rect{g.x, g.y, 201, 201});
   auto at = [&](int cx, int cy) { return c.At(g.x + cx, g.y + cy); };
   // The white bar and its black outline; the bar's bottom edge is the client area's top.
@@ -72,17 +69,12 @@ TEST_F(TarnwickWindow, KeepsRepaintingItsClientArea) {
   const Rect g = Window();
   // Scribble on the window from the X side: Windows is not told, so only the program's own
   // repainting every 10 ms can bring the greeting back.
-  Display* display = rig().x_display();
-  GC gc = XCreateGC(display, window(), 0, nullptr);
-  XSetForeground(display, gc, 0x00FF00);
   for (int round = 0; round < 3; ++round) {
-    XFillRectangle(display, window(), gc, 20, 60, 160, 120);
-    XSync(display, False);
+    rig().Scribble(window(), Rect{20, 60, 160, 120}, Rgb(0, 255, 0));
     EXPECT_TRUE(WaitCanvasPixel(100, 100, kWhite, 2s)) << "round " << round;
     const Capture c = rig().Grab(Rect{g.x, g.y, 201, 201});
-    EXPECT_FALSE(InkOf(c, kBlack, Rect{g.x + 1, g.y + 60, 198, 139}).empty()) << "round " << round;
+    EXPECT_FALSE(InkOf(c, kBlack, Rect{g.x + 1, g.y + 60, 198, 139}).empty()) << "no greeting, round " << round;
   }
-  XFreeGC(display, gc);
 }
 
 TEST_F(TarnwickWindow, ASystemCloseRequestEndsItWithExitCodeZero) {
@@ -91,8 +83,8 @@ TEST_F(TarnwickWindow, ASystemCloseRequestEndsItWithExitCodeZero) {
   const std::optional<int> code = program().WaitForExit(10s);
   ASSERT_TRUE(code.has_value()) << "still running after the close request";
   EXPECT_EQ(*code, 0);
-  EXPECT_TRUE(rig().WaitForNoWindow("Tarnwick"));
-  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty());  // it did not ask
+  EXPECT_TRUE(rig().WaitForNoWindow("Tarnwick")) << "the window stayed after the exit";
+  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked for confirmation";
 }
 
 }  // namespace
