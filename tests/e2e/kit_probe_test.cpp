@@ -186,6 +186,23 @@ class KitProbeTest : public RigTest {
   Rect canvas_;
 };
 
+// Two sets of ink pixels are the same; else how many each has and the first few that only one has.
+::testing::AssertionResult SameInk(const std::set<std::pair<int, int>>& got, const std::set<std::pair<int, int>>& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::string only_got, only_want;
+  int shown = 0;
+  for (const auto& [x, y] : got) {
+    if (!want.count({x, y}) && shown++ < 5) only_got += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  }
+  shown = 0;
+  for (const auto& [x, y] : want) {
+    if (!got.count({x, y}) && shown++ < 5) only_want += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  }
+  return ::testing::AssertionFailure() << got.size() << " vs " << want.size() << " pixels; only in the first:"
+                                       << (only_got.empty() ? " none" : only_got)
+                                       << "; only in the second:" << (only_want.empty() ? " none" : only_want);
+}
+
 Rect TextZone(int x, int y) { return Rect{x, y, kTextZoneWidth, kTextZoneHeight}; }
 Rect RectZone(const Box& b) { return Rect{b.left, b.top, b.right - b.left, b.bottom - b.top}; }
 
@@ -305,9 +322,8 @@ TEST_F(KitProbeTest, TextAtPaintsItsCellWhenOpaqueAndOnlyItsGlyphsWhenTransparen
   EXPECT_EQ(transparent.counts.size(), 2u) << "colours in the transparent text's zone:" << transparent.Colors();
   EXPECT_GE(transparent.left, kTextTransparentX);
   EXPECT_GE(transparent.top, kTextTransparentY);
-  EXPECT_TRUE(transparent.ink == opaque.ink)
-      << "the transparent text's glyph pixels differ from the opaque text's (" << transparent.ink.size() << " vs "
-      << opaque.ink.size() << " pixels, relative to each text's point)";
+  EXPECT_TRUE(SameInk(transparent.ink, opaque.ink))
+      << "the transparent text's glyph pixels differ from the opaque text's (relative to each text's point)";
 }
 
 TEST_F(KitProbeTest, TextInRectIsCentredInsideItsRectangle) {
@@ -331,11 +347,10 @@ TEST_F(KitProbeTest, TextInRectIsCentredInsideItsRectangle) {
   EXPECT_LE(std::abs(gap_top - gap_bottom), 1) << "top gap " << gap_top << ", bottom gap " << gap_bottom;
   EXPECT_EQ(opaque.right - opaque.left, reference.right - reference.left) << "cell width differs from KitTextAt's";
   EXPECT_EQ(opaque.bottom - opaque.top, reference.bottom - reference.top) << "cell height differs from KitTextAt's";
-  EXPECT_TRUE(InkFromBox(opaque) == InkFromBox(reference)) << "the glyphs differ from KitTextAt's";
+  EXPECT_TRUE(SameInk(InkFromBox(opaque), InkFromBox(reference))) << "the glyphs differ from KitTextAt's";
 
   // Transparent: the same glyphs at the same place in its rectangle (40 px lower).
-  EXPECT_TRUE(transparent.ink == opaque.ink) << "the transparent rectangle's glyphs differ from the opaque one's ("
-                                             << transparent.ink.size() << " vs " << opaque.ink.size() << " pixels)";
+  EXPECT_TRUE(SameInk(transparent.ink, opaque.ink)) << "the transparent rectangle's glyphs differ from the opaque one's";
 }
 
 TEST_F(KitProbeTest, RequestsPastTheLimitsAndAtTheEndsOfIntLeaveTheCanvasAsDrawn) {

@@ -24,13 +24,18 @@ class RigSelftest : public RigTest {
   void Start() {
     program_ = &rig().Run(E2eProgram("rig_selftest.exe"));
     window_ = rig().WaitForWindow(kTitle);
-    ASSERT_TRUE(rig().WaitForPixel(kLeft, kTop, kOriginPixel, 5s)) << "the client area was never painted";
+    ASSERT_TRUE(rig().WaitForPixel(kLeft, kTop, kOriginPixel, 5s))
+        << "the client area was never painted: its first pixel is " << ColorName(rig().Pixel(kLeft, kTop));
   }
   // Screen point of a client point.
   static Point Screen(int x, int y) { return {kLeft + x, kTop + y}; }
   Color CellColor(int cell_y) { return rig().Pixel(kLeft + kCellX + kCellSize / 2, kTop + cell_y + kCellSize / 2); }
-  bool WaitForCell(int cell_y, Color color) {
-    return WaitUntil([&] { return CellColor(cell_y) == color; }, 5s);
+  // The echo cell shows the colour within 5 s; else the colour it showed last.
+  ::testing::AssertionResult WaitForCell(int cell_y, Color color) {
+    Color last = 0;
+    if (WaitUntil([&] { return (last = CellColor(cell_y)) == color; }, 5s)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the cell at client y " << cell_y << " is " << ColorName(last) << ", not "
+                                         << ColorName(color);
   }
   static Color Counts(unsigned downs, unsigned ups, unsigned double_clicks) {
     return downs | ups << 8 | double_clicks << 16;
@@ -84,7 +89,8 @@ TEST_F(RigSelftest, PointerAndKeysArriveAtTheExactPointAndAsSent) {
   Start();
   const Point a = Screen(30, 20);
   rig().Click(a.x, a.y);
-  EXPECT_TRUE(rig().WaitForPixel(a.x, a.y, kClickEcho, 5s)) << "no press echoed at client (30, 20)";
+  EXPECT_TRUE(rig().WaitForPixel(a.x, a.y, kClickEcho, 5s))
+      << "no press echoed at client (30, 20): " << ColorName(rig().Pixel(a.x, a.y));
   EXPECT_TRUE(WaitForCell(kLastMouseCellY, kLastUp));
   EXPECT_TRUE(WaitForCell(kCountCellY, Counts(1, 1, 0)));
   EXPECT_NE(rig().Pixel(a.x + 1, a.y), kClickEcho) << "the echo is one pixel: the press came once, exactly there";
@@ -94,12 +100,13 @@ TEST_F(RigSelftest, PointerAndKeysArriveAtTheExactPointAndAsSent) {
   // own, not the second half of a double click.
   const Point b = Screen(61, 43);
   rig().Click(b.x, b.y);
-  EXPECT_TRUE(rig().WaitForPixel(b.x, b.y, kClickEcho, 5s));
-  EXPECT_TRUE(WaitForCell(kCountCellY, Counts(2, 2, 0))) << ColorName(CellColor(kCountCellY));
+  EXPECT_TRUE(rig().WaitForPixel(b.x, b.y, kClickEcho, 5s))
+      << "no press echoed at client (61, 43): " << ColorName(rig().Pixel(b.x, b.y));
+  EXPECT_TRUE(WaitForCell(kCountCellY, Counts(2, 2, 0)));
 
   // A double click pairs: press, release, double click, release.
   rig().DoubleClick(b.x, b.y);
-  EXPECT_TRUE(WaitForCell(kCountCellY, Counts(3, 4, 1))) << ColorName(CellColor(kCountCellY));
+  EXPECT_TRUE(WaitForCell(kCountCellY, Counts(3, 4, 1)));
   EXPECT_EQ(CellColor(kLastMouseCellY), kLastUp);
 
   rig().Key("Return");
@@ -130,18 +137,18 @@ TEST_F(RigSelftest, FindsReadsAndAnswersMessageBoxes) {
   }
 
   rig().ClickMessageBoxButton(kBoxCaptionUtf8, cancel);
-  EXPECT_TRUE(WaitForCell(kAnswerCellY, kAnswerCancel)) << ColorName(CellColor(kAnswerCellY));
+  EXPECT_TRUE(WaitForCell(kAnswerCellY, kAnswerCancel));
 
   rig().Click(p.x, p.y, 3);
   box = rig().WaitForMessageBox(kBoxCaptionUtf8);
   rig().AnswerMessageBoxWithKey(box, "Return");
-  EXPECT_TRUE(WaitForCell(kAnswerCellY, kAnswerOk)) << ColorName(CellColor(kAnswerCellY));
+  EXPECT_TRUE(WaitForCell(kAnswerCellY, kAnswerOk));
 }
 
 TEST_F(RigSelftest, CloseRequestEndsTheProgramWithItsExitCode) {
   Start();
   rig().RequestClose(window_);
-  EXPECT_TRUE(rig().WaitForGone(window_, 5s));
+  EXPECT_TRUE(rig().WaitForGone(window_, 5s)) << "the window stayed after the close request";
   EXPECT_EQ(program_->WaitForExit(5s), std::optional<int>(kExitCode));
 }
 
