@@ -56,10 +56,15 @@ struct WindowState {
   std::string text;
   UINT show_cmd = 0;           // 1 normal, 2 minimized, 3 maximized
   HCURSOR class_cursor = nullptr;
-  bool dragging = false;       // a caption drag is running
   bool double_clicks = false;  // the window's class has CS_DBLCLKS
 };
 WindowState Window();
+// The outer size of a minimized window (show_cmd 2), as Windows gives a top-level window.
+constexpr int kMinimizedWidth = 160;
+constexpr int kMinimizedHeight = 28;
+
+// Whether a caption drag is running: the system's move loop has the window follow the cursor.
+bool IsDragging();
 
 // The canvas as last presented, as 0x00BBGGRR colours, row by row.
 struct Picture {
@@ -68,6 +73,12 @@ struct Picture {
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 Picture Presented();
+// The size of the canvas as last presented, without the copy of every pixel that Presented makes
+// (for a maximized canvas in the unoptimised sanitizer builds, half a second).
+struct Size {
+  int width = 0, height = 0;
+};
+Size PresentedSize();
 uint64_t PresentCount();
 
 // One native call the program made, in order: its name and its arguments as integers

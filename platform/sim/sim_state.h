@@ -49,8 +49,8 @@ constexpr int kWorkAreaWidth = sim::kScreenWidth;
 constexpr int kWorkAreaHeight = sim::kScreenHeight - kTaskbarHeight;
 // Where and how big Windows shows a minimized top-level window.
 constexpr int kMinimizedPosition = -32000;
-constexpr int kMinimizedWidth = 160;
-constexpr int kMinimizedHeight = 28;
+constexpr int kMinimizedWidth = sim::kMinimizedWidth;
+constexpr int kMinimizedHeight = sim::kMinimizedHeight;
 // The system cursor ids of IDC_ARROW and IDC_SIZENWSE.
 constexpr uintptr_t kArrowCursorId = sim_resource::kIDC_ARROW;
 constexpr uintptr_t kSizingCursorId = sim_resource::kIDC_SIZENWSE;

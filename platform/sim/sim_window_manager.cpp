@@ -644,9 +644,15 @@ WindowState Window() {
   state.text = w->text;
   state.show_cmd = w->show_cmd;
   state.class_cursor = w->class_cursor;
-  state.dragging = s.dragging;
   state.double_clicks = w->double_clicks;
   return state;
+}
+
+// Whether the move loop that a caption press started still runs.
+bool IsDragging() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.dragging;
 }
 
 // The last presented canvas in the program's colour order.
@@ -662,6 +668,13 @@ Picture Presented() {
     picture.pixels.push_back(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
   }
   return picture;
+}
+
+// The canvas's size alone, under the state's lock.
+Size PresentedSize() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return Size{s.canvas_width, s.canvas_height};
 }
 
 // How many presents reached a live window since the last Reset.

@@ -24,7 +24,7 @@
 #include "frame/frame_window.h"
 #include "platform/kit/kit_host.h"
 #include "platform/sim/sim.h"
-#include "platform/sim/sim_state.h"
+#include "tests/unit/wait_until.h"
 
 namespace stress {
 
@@ -38,23 +38,10 @@ constexpr int kHangMs = 20000;
 constexpr int kHeldSettleMs = 150;
 // How long a drag step gives the tracking thread to take its press before the cursor moves on.
 constexpr int kDragStartMs = 400;
-// The size Windows gives a minimized top-level window.
-constexpr int kMinimizedWidth = 160;
-constexpr int kMinimizedHeight = 28;
 constexpr int kScreenRight = sim::kScreenWidth - 1;
 constexpr int kScreenBottom = sim::kScreenHeight - 1;
 
 using Clock = std::chrono::steady_clock;
-
-// Polls the condition until it holds or the timeout passes; returns whether it held.
-bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // Part of a step's input timing (how long a button is held, how long the user takes to answer),
 // never a way to wait for the program.
@@ -74,7 +61,8 @@ struct Layout {
   int32_t width = 0, height = 0;
   Rect bar{}, close{}, max{}, restore{}, min{};
   sim::WindowState win;
-  int presented_width = 0, presented_height = 0;
+  bool dragging = false;  // the system's move loop runs
+  sim::Size presented;    // the canvas as last presented; read for the checks alone
   uint64_t presents = 0;
   bool configured = true;  // the demo's settings of the record are as WinMain made them
 };
@@ -86,16 +74,6 @@ struct Coverage {
   bool dragged = false;
   bool resized = false;
 };
-
-// The size of the canvas as last presented. sim::Presented() would give it with a copy of every
-// pixel, which for a maximized window in the unoptimised sanitizer builds takes half a second;
-// the window manager's state has the size alone, under its own lock.
-void PresentedSize(int* width, int* height) {
-  sim_internal::SimState& s = sim_internal::State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  *width = s.canvas_width;
-  *height = s.canvas_height;
-}
 
 bool SameRect(const Rect& a, const Rect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -145,15 +123,15 @@ std::string Violation(const Layout& l, int max_track_width, int max_track_height
   const int native_width = std::min(l.width + 1, max_track_width);
   const int native_height = std::min(l.height + 1, max_track_height);
   const bool sized = l.win.width == native_width && l.win.height == native_height;
-  const bool minimized_size = l.win.width == kMinimizedWidth && l.win.height == kMinimizedHeight;
+  const bool minimized_size = l.win.width == sim::kMinimizedWidth && l.win.height == sim::kMinimizedHeight;
   if (!sized && !(show == SW_SHOWMINIMIZED && minimized_size)) {
     snprintf(buffer, sizeof buffer, "native window %d x %d in show state %u for a %d x %d record (expected %d x %d)",
              l.win.width, l.win.height, show, l.width, l.height, native_width, native_height);
     return buffer;
   }
-  if (l.presents > 0 && (l.presented_width != l.width || l.presented_height != l.height)) {
-    snprintf(buffer, sizeof buffer, "the presented canvas is %d x %d for a %d x %d record", l.presented_width,
-             l.presented_height, l.width, l.height);
+  if (l.presents > 0 && (l.presented.width != l.width || l.presented.height != l.height)) {
+    snprintf(buffer, sizeof buffer, "the presented canvas is %d x %d for a %d x %d record", l.presented.width,
+             l.presented.height, l.width, l.height);
     return buffer;
   }
   return "";
@@ -233,8 +211,9 @@ class Runner {
     out->restore = w.restore_button.rect;
     out->min = w.min_button.rect;
     out->win = sim::Window();
+    out->dragging = sim::IsDragging();
     out->presents = sim::PresentCount();
-    if (with_picture) PresentedSize(&out->presented_width, &out->presented_height);
+    if (with_picture) out->presented = sim::PresentedSize();
     out->configured = w.resizable == 1 && w.show_icon == 0 && w.title_mode == 2 && w.on_close == ConfirmClose &&
                       w.client_color == 0xFFFFFF && w.show_border == 1;
     return true;
@@ -256,7 +235,7 @@ class Runner {
     if (!violation.empty()) Fail(violation);
     if (now.win.show_cmd == SW_SHOWMAXIMIZED) coverage_.maximized = true;
     if (now.win.show_cmd == SW_SHOWMINIMIZED) coverage_.minimized = true;
-    if (now.win.dragging) coverage_.dragged = true;
+    if (now.dragging) coverage_.dragged = true;
     const bool initial = now.width == 200 && now.height == 200;
     const bool maximized = now.width == full_width_ && now.height == maximized_height_;
     if (!initial && !maximized) coverage_.resized = true;
@@ -382,7 +361,7 @@ class Runner {
   void MoveCursor(POINT p) {
     sim::MoveCursor(p.x, p.y);
     cursor_ = p;
-    if (left_down_ && !coverage_.dragged && sim::Window().dragging) coverage_.dragged = true;
+    if (left_down_ && !coverage_.dragged && sim::IsDragging()) coverage_.dragged = true;
   }
 
   // To a spot, through `legs` points on the straight line from where the cursor is.
@@ -495,7 +474,7 @@ class Runner {
         // The tracking thread posts the caption press and comes back for input, and the system's
         // move loop then has the window follow the cursor. A press that lands in the corner starts
         // a resize instead, which polls until the release: so the wait is bounded, not a failure.
-        WaitUntil([] { return KitCoreMouseReadersWaiting() > 0 || sim::Window().dragging || sim::WaitForBox(0); },
+        WaitUntil([] { return KitCoreMouseReadersWaiting() > 0 || sim::IsDragging() || sim::WaitForBox(0); },
                   kDragStartMs);
         MoveAlong(step.held_path, step.legs, step.settle_each);
         Release();
@@ -615,7 +594,7 @@ class Runner {
   void PrintState() {
     const sim::WindowState win = sim::Window();
     printf("  window: exists=%d %d x %d at (%d,%d) show=%u dragging=%d; box open=%d; reader waiting=%d;\n",
-           win.exists, win.width, win.height, win.x, win.y, win.show_cmd, win.dragging, sim::WaitForBox(0),
+           win.exists, win.width, win.height, win.x, win.y, win.show_cmd, sim::IsDragging(), sim::WaitForBox(0),
            KitCoreMouseReadersWaiting());
     printf("  left down=%d; quit_requested=%d; WinMain done=%d result=%d; presents=%" PRIu64 "; threads started=%d\n",
            left_down_, quit_requested.load(), run_ ? run_->done.load() : 0, run_ ? run_->result.load() : -1,

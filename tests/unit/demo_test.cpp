@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0x000000;
-
 // Where a text's ink lies relative to its top-left corner, measured on a scratch window.
 InkBounds InkOffset(const char* text) {
   KitOpenWindow(300, 100, 0);

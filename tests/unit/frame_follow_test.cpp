@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kNormal = 0xBEBEBE;
-constexpr uint32_t kHover = 0x969696;
-
 std::atomic<int> close_calls{0};
 void CountClose() { ++close_calls; }
 

@@ -10,6 +10,18 @@
 #include "frame/frame_window.h"
 #include "tests/unit/kit_test_support.h"
 
+// The colours the frame paints with (0x00BBGGRR, as the kit takes them): the bar and client area,
+// the outline and texts, the title, the glyphs' normal and hover faces, and the pressed faces of
+// the close, maximize and minimize buttons.
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kTitleGrey = 0x787878;
+constexpr uint32_t kNormal = 0xBEBEBE;
+constexpr uint32_t kHover = 0x969696;
+constexpr uint32_t kRedPressed = 0x0000FF;
+constexpr uint32_t kBluePressed = 0xFF8000;
+constexpr uint32_t kGreenPressed = 0x3CE600;
+
 // A fixture whose test may open its frame window `w`: the tracking thread is stopped and
 // awaited at the end, before the record (a member, so it outlives the test body) is destroyed.
 class FrameTest : public SimTest {

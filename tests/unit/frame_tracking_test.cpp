@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kNormal = 0xBEBEBE;
-constexpr uint32_t kHover = 0x969696;
-constexpr uint32_t kRedPressed = 0x0000FF;
-constexpr uint32_t kBluePressed = 0xFF8000;
-constexpr uint32_t kGreenPressed = 0x3CE600;
-
 std::atomic<int> close_calls{0};
 std::atomic<int> maximize_calls{0};
 std::atomic<int> minimize_calls{0};
@@ -266,12 +259,12 @@ TEST_F(Tracking, TheSimulatedDragMovesTheWindowWithTheCursorAndSwallowsTheReleas
   OpenIt();
   Step([&] { sim::MoveCursor(origin_x + 60, origin_y + 12); });
   Step([] { sim::PressLeft(); });  // queues the press over the bar
-  ASSERT_TRUE(sim::Window().dragging);
+  ASSERT_TRUE(sim::IsDragging());
   sim::MoveCursor(origin_x + 160, origin_y + 62);
   EXPECT_EQ(sim::Window().x, origin_x + 100);
   EXPECT_EQ(sim::Window().y, origin_y + 50);
   sim::ReleaseLeft();
-  EXPECT_FALSE(sim::Window().dragging);
+  EXPECT_FALSE(sim::IsDragging());
   // The release was swallowed: the next message the thread sees is this move.
   Send(WM_MOUSEMOVE, 10, 100);
   EXPECT_EQ(w.width, 200);
@@ -288,7 +281,7 @@ TEST_F(Tracking, APressOnAMaximizedBarReturnsToTheNormalSizeAndDragsWhileStaying
   EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
   EXPECT_EQ(Count("PostMessageA"), 1);
   EXPECT_EQ(Count("ShowWindow"), 0);
-  EXPECT_FALSE(sim::Window().dragging);  // the system does not move a maximized window
+  EXPECT_FALSE(sim::IsDragging());  // the system does not move a maximized window
   // Still maximized: the restore faces show, and the normal size stays frozen.
   Send(WM_MOUSEMOVE, 100, 100);
   EXPECT_EQ(RestoreOnlyGlyph(), kNormal);

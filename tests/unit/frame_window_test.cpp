@@ -3,12 +3,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kTitleGrey = 0x787878;
-constexpr uint32_t kNormal = 0xBEBEBE;
-constexpr uint32_t kHover = 0x969696;
-
 class FrameWindowTest : public SimTest {
  protected:
   void SetUp() override {

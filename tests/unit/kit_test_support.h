@@ -5,23 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <thread>
 
 #include "platform/kit.h"
 #include "platform/kit/kit_host.h"
 #include "platform/sim/sim.h"
-
-// Polls the condition until it holds or the timeout passes; returns whether it held.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+#include "tests/unit/wait_until.h"
 
 // The pixels of an image, read by copying it onto the window canvas and presenting that.
 inline sim::Picture ImagePicture(const KitImage& image) {

@@ -102,7 +102,7 @@ TEST_F(SimWindowManagerTest, KitWindowOpensCaptionedAtTheDefaultPositionWithoutL
     EXPECT_EQ(w.height, 200 + 23 + 2 * 3);
     EXPECT_EQ(w.show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
     EXPECT_EQ(w.class_cursor, sim::ArrowCursor());
-    EXPECT_FALSE(w.dragging);
+    EXPECT_FALSE(sim::IsDragging());
     EXPECT_EQ(w.double_clicks, c.double_clicks) << "flags " << c.flags;
     EXPECT_TRUE(sim::Calls().empty()) << "host calls are not the program's native calls";
   }
@@ -189,7 +189,7 @@ TEST_F(SimWindowManagerTest, CaptionDragMovesTheWindowWithTheCursorAndSwallowsTh
   ASSERT_EQ(DrainMouse().size(), 2u);  // the move and the press
 
   EXPECT_TRUE(PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, (10 << 16) | 50));
-  EXPECT_TRUE(sim::Window().dragging);
+  EXPECT_TRUE(sim::IsDragging());
 
   struct Step {
     int cursor_x, cursor_y;
@@ -208,7 +208,7 @@ TEST_F(SimWindowManagerTest, CaptionDragMovesTheWindowWithTheCursorAndSwallowsTh
                "cursor at " + std::to_string(s.cursor_x) + "," + std::to_string(s.cursor_y));
   }
   sim::ReleaseLeft();
-  EXPECT_FALSE(sim::Window().dragging);
+  EXPECT_FALSE(sim::IsDragging());
   EXPECT_TRUE(DrainMouse().empty()) << "no move during the drag, no release after it";
 
   // The drag is over: the window stays put and the cursor's moves reach it again.
@@ -222,10 +222,10 @@ TEST_F(SimWindowManagerTest, CaptionDragMovesTheWindowWithTheCursorAndSwallowsTh
 
   // With the button up, or anywhere but the caption, nothing starts.
   EXPECT_TRUE(PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0));
-  EXPECT_FALSE(sim::Window().dragging);
+  EXPECT_FALSE(sim::IsDragging());
   sim::PressLeft();
   EXPECT_TRUE(PostMessageA(window, WM_NCLBUTTONDOWN, 5, 0));  // a press on another frame part
-  EXPECT_FALSE(sim::Window().dragging);
+  EXPECT_FALSE(sim::IsDragging());
   sim::ReleaseLeft();
   ASSERT_EQ(DrainMouse().size(), 2u) << "a press and release that no drag took";
 
@@ -233,7 +233,7 @@ TEST_F(SimWindowManagerTest, CaptionDragMovesTheWindowWithTheCursorAndSwallowsTh
   ShowWindow(window, SW_SHOWMAXIMIZED);
   sim::PressLeft();
   EXPECT_TRUE(PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0));
-  EXPECT_FALSE(sim::Window().dragging);
+  EXPECT_FALSE(sim::IsDragging());
   sim::ReleaseLeft();
 }
 
