@@ -33,19 +33,20 @@ class Demo : public SimTest {
   }
   void Start() {
     result = std::async(std::launch::async, [] { return WinMain(nullptr, nullptr, nullptr, 0); });
-    ASSERT_TRUE(WaitUntil([] { return !BoundsOf(sim::Presented(), kBlack, 0, 31, 199, 199).empty(); }));
+    ASSERT_TRUE(WaitUntil([] { return !BoundsOf(sim::Presented(), kBlack, 0, 31, 199, 199).empty(); }))
+        << "no text in the client area after " << sim::PresentCount() << " presents";
   }
   void TearDown() override {
     if (result.valid()) {
       quit_requested = 1;
       EXPECT_EQ(result.get(), 0);
     }
-    EXPECT_TRUE(sim::WaitForThreads(5000));
+    EXPECT_TRUE(sim::WaitForThreads(5000)) << "a thread of the program did not end within 5 s";
   }
   // Waits for the frame loop's next flush.
   sim::Picture NextFrame() {
     const uint64_t before = sim::PresentCount();
-    EXPECT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; }));
+    EXPECT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; })) << "no present after the " << before << "th";
     std::lock_guard<std::mutex> hold(FrameLock());
     return sim::Presented();
   }
@@ -81,18 +82,20 @@ TEST_F(Demo, EachPassCentresHelloWorldAndPutsGoodMorningTopLeftInBlackWithoutABo
 TEST_F(Demo, TheLoopKeepsRepaintingAndRecentresAfterAResize) {
   Start();
   const uint64_t first = sim::PresentCount();
-  ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() >= first + 5; }));
+  ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() >= first + 5; }))
+      << sim::PresentCount() - first << " presents, not 5";
   ASSERT_TRUE(WaitForIdleReader());
   // Double click the bar: maximized, the next pass centres the greeting in the new client area.
   sim::QueueMouse(WM_LBUTTONDBLCLK, 60, 12);
-  ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == SW_SHOWMAXIMIZED; }));
+  ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == SW_SHOWMAXIMIZED; }))
+      << "show_cmd " << sim::Window().show_cmd;
   // The resize's own flush shows the gained area in the dark-blue background; the frame loop's
   // next pass paints the whole client area over it.
   sim::Picture p;
   ASSERT_TRUE(WaitUntil([&] {
     p = sim::Presented();
     return p.width == GetSystemMetrics(SM_CXFULLSCREEN) && CountOf(p, 0xAA0000) == 0;
-  }, 30000));
+  }, 30000)) << "the canvas is " << p.width << " wide with " << CountOf(p, 0xAA0000) << " background pixels";
   const InkBounds hw = BoundsOf(p, kBlack, 1, 60, p.width - 1, p.height - 1);
   EXPECT_NEAR((hw.left + hw.right) / 2.0, p.width / 2.0, 4);
   EXPECT_EQ(BoundsOf(p, kBlack, 1, 31, 199, 46).top, 30 + morning.top);
@@ -107,7 +110,8 @@ TEST_F(Demo, ConfirmCloseAsksWithTheGbkTextsAndOnlyOkEndsWinMain) {
     const size_t boxes = sim::Boxes().size();
     sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
     sim::QueueMouse(WM_LBUTTONUP, 186, 15);
-    ASSERT_TRUE(WaitUntil([&] { return sim::Boxes().size() == boxes + 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return sim::Boxes().size() == boxes + 1; }))
+        << sim::Boxes().size() << " boxes shown, not " << boxes + 1;
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   }
   const sim::Box box = sim::Boxes().back();
@@ -130,7 +134,7 @@ TEST_F(Demo, ConfirmCloseAsksWithTheGbkTextsAndOnlyOkEndsWinMain) {
 TEST_F(Demo, ConfirmCloseAfterTheQuitShowsNoBox) {
   quit_requested = 1;
   ConfirmClose();
-  EXPECT_TRUE(sim::Boxes().empty());
+  EXPECT_EQ(sim::Boxes().size(), 0u);
   EXPECT_EQ(quit_requested.load(), 1);
 }
 
@@ -139,9 +143,10 @@ TEST_F(Demo, WhileTheBoxIsOpenTheLoopKeepsDrawing) {
   ASSERT_TRUE(WaitForIdleReader());
   sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
   sim::QueueMouse(WM_LBUTTONUP, 186, 15);
-  ASSERT_TRUE(sim::WaitForBox(5000));
+  ASSERT_TRUE(sim::WaitForBox(5000)) << "no box opened; " << sim::Boxes().size() << " shown";
   const uint64_t during = sim::PresentCount();
-  EXPECT_TRUE(WaitUntil([&] { return sim::PresentCount() >= during + 3; }));
+  EXPECT_TRUE(WaitUntil([&] { return sim::PresentCount() >= during + 3; }))
+      << sim::PresentCount() - during << " presents while the box was open, not 3";
   sim::AnswerBox(IDOK);
   EXPECT_EQ(result.get(), 0);
 }
@@ -163,7 +168,7 @@ TEST_F(Demo, ASystemCloseRequestEndsTheProcessWithCodeZeroWithoutAsking) {
         std::_Exit(3);  // not reached when the close ends the process
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(sim::Boxes().empty());
+  EXPECT_EQ(sim::Boxes().size(), 0u);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(FrameLifecycle, OpeningStripsTheFrameSizesTitlesPaintsAndStartsTheThreadI
   EXPECT_EQ(p.At(100, 30), 0x000000u);
   EXPECT_EQ(p.At(0, 100), 0x000000u);
   EXPECT_EQ(p.At(185, 15), 0xFFFFFFu);
-  EXPECT_FALSE(BoundsOf(p, 0x787878).empty());
+  EXPECT_FALSE(BoundsOf(p, 0x787878).empty()) << "no pixel of the grey title";
 
   // Batch drawing is on: drawing alone no longer reaches the screen.
   const uint64_t presents = sim::PresentCount();
@@ -157,7 +157,7 @@ TEST_F(FrameLifecycle, CloseClosesTheWindowAndHandleAndStopsTheThread) {
   ASSERT_GE(closed, 0);
   EXPECT_EQ(calls[closed].args[0], reinterpret_cast<int64_t>(thread));
   // The waiting thread is released by the closed window and ends.
-  EXPECT_TRUE(sim::WaitForThreads(5000));
+  EXPECT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
 }
 
 TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdinarySizeStillApplies) {
@@ -239,7 +239,8 @@ TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdina
     SetClassLongA(handle, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(other_cursor)));
     ASSERT_TRUE(WaitForIdleReader());
     sim::QueueMouse(WM_MOUSEMOVE, 195, 195);
-    ASSERT_TRUE(WaitUntil([&] { return sim::Window().class_cursor == expected_cursor; }));
+    ASSERT_TRUE(WaitUntil([&] { return sim::Window().class_cursor == expected_cursor; }))
+        << "the class cursor is " << sim::Window().class_cursor << ", not " << expected_cursor;
 
     // An ordinary size applies as always, and the extreme one again afterwards.
     {
@@ -270,7 +271,7 @@ TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdina
     EXPECT_EQ(sim::Presented().height, fits ? c.height : 150);
 
     StopFrameTracking();
-    ASSERT_TRUE(sim::WaitForThreads(5000));
+    ASSERT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
     tracking_stopped = 1;
     tracked_window = nullptr;
     tracker_thread = nullptr;

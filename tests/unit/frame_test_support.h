@@ -32,7 +32,7 @@ class FrameTest : public SimTest {
   void TearDown() override {
     if (tracker_started_) {
       StopFrameTracking();
-      EXPECT_TRUE(sim::WaitForThreads(5000));
+      EXPECT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
     }
     tracking_stopped = 1;
     tracked_window = nullptr;

@@ -55,7 +55,7 @@ class Tracking : public FrameTest {
   void PressAndWaitForResize() {
     const int sleeps = sim::SleepCount();
     sim::PressLeft();
-    ASSERT_TRUE(WaitUntil([&] { return sim::SleepCount() > sleeps; }));
+    ASSERT_TRUE(WaitUntil([&] { return sim::SleepCount() > sleeps; })) << "the resize never polled: no Sleep";
   }
   // Queues a press and its follow-up together, as a quick click gives them.
   void Click(uint32_t first, int x1, int y1, uint32_t then, int x2, int y2) {
@@ -133,7 +133,7 @@ TEST_F(Tracking, PressShowsThePressedFaceAndReleaseRunsEachCallbackOnce) {
     ASSERT_TRUE(WaitUntil([&] {
       { std::lock_guard<std::mutex> hold(FrameLock()); KitFlushBatch(); }
       return (this->*c.glyph)() == c.pressed;
-    })) << c.name;
+    })) << c.name << ": the glyph is " << ColorText((this->*c.glyph)()) << ", not " << ColorText(c.pressed);
     EXPECT_EQ(c.calls->load(), 0) << c.name;
     Send(WM_LBUTTONUP, c.x, 15);
     EXPECT_EQ(c.calls->load(), 1) << c.name;
@@ -325,12 +325,18 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   Step([&] { sim::MoveCursor(cx, cy); });
   ASSERT_EQ(sim::Window().class_cursor, sim::SizingCursor());
   PressAndWaitForResize();
-  auto size_is = [&](int width, int height) {
-    return WaitUntil([&] {
-      std::lock_guard<std::mutex> hold(FrameLock());
-      return w.width == width && w.height == height && sim::Window().width == width + 1 &&
-             sim::Window().height == height + 1;
-    });
+  auto size_is = [&](int width, int height) -> ::testing::AssertionResult {
+    if (WaitUntil([&] {
+          std::lock_guard<std::mutex> hold(FrameLock());
+          return w.width == width && w.height == height && sim::Window().width == width + 1 &&
+                 sim::Window().height == height + 1;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    std::lock_guard<std::mutex> hold(FrameLock());
+    return ::testing::AssertionFailure() << "the record is " << w.width << " x " << w.height << " and the window "
+                                         << sim::Window().width << " x " << sim::Window().height << ", not "
+                                         << width << " x " << height << " and one pixel more each way";
   };
   sim::MoveCursor(cx + 50, cy + 30);
   EXPECT_TRUE(size_is(250, 230));
@@ -345,7 +351,8 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   // While the cursor stands still, nothing is applied.
   const int positions = Count("SetWindowPos");
   const int sleeps = sim::SleepCount();
-  ASSERT_TRUE(WaitUntil([&] { return sim::SleepCount() >= sleeps + 5; }));
+  ASSERT_TRUE(WaitUntil([&] { return sim::SleepCount() >= sleeps + 5; }))
+      << sim::SleepCount() - sleeps << " polls of the resize, not 5";
   EXPECT_EQ(Count("SetWindowPos"), positions);
 
   sim::ReleaseLeft();
@@ -380,7 +387,11 @@ TEST_F(Tracking, ACornerResizeToTheEndsOfIntSaturatesTheSize) {
     EXPECT_TRUE(WaitUntil([&] {
       std::lock_guard<std::mutex> hold(FrameLock());
       return Count("SetWindowPos") > positions && w.width == s.width && w.height == s.height;
-    }));
+    })) << [&] {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      return "the record is " + std::to_string(w.width) + " x " + std::to_string(w.height) + " after " +
+             std::to_string(Count("SetWindowPos") - positions) + " new SetWindowPos calls";
+    }();
     std::lock_guard<std::mutex> hold(FrameLock());
     EXPECT_EQ(w.bar.right, s.width);
     EXPECT_EQ(w.close_button.rect.right, s.width - 2);
@@ -398,7 +409,7 @@ TEST_F(Tracking, ACornerResizeEndsWhenTheThreadIsToldToStopWhileTheButtonIsHeld)
   Step([&] { sim::MoveCursor(origin_x + 195, origin_y + 195); });
   PressAndWaitForResize();
   StopFrameTracking();  // returns only once the thread has ended, the button still held
-  EXPECT_TRUE(sim::WaitForThreads(5000));
+  EXPECT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
   sim::ReleaseLeft();
 }
 
@@ -407,7 +418,7 @@ TEST_F(Tracking, MessagesQueuedDuringACallbackAreDropped) {
   OpenIt();
   sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
   sim::QueueMouse(WM_LBUTTONUP, 186, 15);
-  ASSERT_TRUE(WaitUntil([] { return callback_entered.load(); }));
+  ASSERT_TRUE(WaitUntil([] { return callback_entered.load(); })) << "the close callback was not called";
   // The box is open: a click on minimize queues up, and must not act afterwards.
   sim::QueueMouse(WM_LBUTTONDOWN, 134, 15);
   sim::QueueMouse(WM_LBUTTONUP, 134, 15);
@@ -423,7 +434,8 @@ TEST_F(Tracking, MessagesQueuedDuringACornerResizeAreDropped) {
   Step([&] { sim::MoveCursor(cx, cy); });
   PressAndWaitForResize();
   sim::MoveCursor(cx + 20, cy + 20);
-  ASSERT_TRUE(WaitUntil([&] { return sim::Window().width == 221; }));
+  ASSERT_TRUE(WaitUntil([&] { return sim::Window().width == 221; }))
+      << "the window is " << sim::Window().width << " wide, not 221";
   sim::QueueMouse(WM_LBUTTONUP, 134, 15);  // a release on minimize, queued mid-resize
   Step([] { sim::ReleaseLeft(); });
   Send(WM_MOUSEMOVE, 100, 100);
@@ -434,7 +446,7 @@ TEST_F(Tracking, WithoutOnCloseTheCloseButtonClosesTheWindowAndTheThreadEnds) {
   OpenIt();
   sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
   sim::QueueMouse(WM_LBUTTONUP, 186, 15);
-  EXPECT_TRUE(sim::WaitForThreads(5000));
+  EXPECT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
   EXPECT_FALSE(sim::Window().exists);
   EXPECT_EQ(tracking_stopped.load(), 1);
   EXPECT_EQ(Count("CloseHandle"), 1);

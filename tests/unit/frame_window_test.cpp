@@ -19,8 +19,12 @@ class FrameWindowTest : public SimTest {
   FrameWindow w;
 };
 
-bool SameRect(const Rect& r, int left, int top, int right, int bottom) {
-  return r.left == left && r.top == top && r.right == right && r.bottom == bottom;
+// The rectangle is (left, top, right, bottom); else both, as (left, top, right, bottom).
+::testing::AssertionResult RectIs(const Rect& r, int left, int top, int right, int bottom) {
+  if (r.left == left && r.top == top && r.right == right && r.bottom == bottom) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom
+                                       << "), expected (" << left << ", " << top << ", " << right << ", " << bottom
+                                       << ")";
 }
 
 TEST_F(FrameWindowTest, InitGivesTheDefaultsAndTheLayoutOfA200By200Window) {
@@ -38,12 +42,12 @@ TEST_F(FrameWindowTest, InitGivesTheDefaultsAndTheLayoutOfA200By200Window) {
   EXPECT_EQ(w.on_minimize, nullptr);
   EXPECT_EQ(w.resizable, 0);
   EXPECT_EQ(w.show_border, 1);
-  EXPECT_TRUE(SameRect(w.bar, 0, 0, 200, 30));
-  EXPECT_TRUE(SameRect(w.close_button.rect, 174, 2, 198, 28));
-  EXPECT_TRUE(SameRect(w.max_button.rect, 148, 2, 172, 28));
-  EXPECT_TRUE(SameRect(w.restore_button.rect, 148, 2, 172, 28));
-  EXPECT_TRUE(SameRect(w.min_button.rect, 122, 2, 146, 28));
-  EXPECT_TRUE(SameRect(FrameClientRect(&w), 0, 30, 200, 200));
+  EXPECT_TRUE(RectIs(w.bar, 0, 0, 200, 30));
+  EXPECT_TRUE(RectIs(w.close_button.rect, 174, 2, 198, 28));
+  EXPECT_TRUE(RectIs(w.max_button.rect, 148, 2, 172, 28));
+  EXPECT_TRUE(RectIs(w.restore_button.rect, 148, 2, 172, 28));
+  EXPECT_TRUE(RectIs(w.min_button.rect, 122, 2, 146, 28));
+  EXPECT_TRUE(RectIs(FrameClientRect(&w), 0, 30, 200, 200));
   EXPECT_EQ(w.icon.getwidth(), 0);  // not touched
   for (const TitleButton* b : {&w.close_button, &w.max_button, &w.restore_button, &w.min_button}) {
     for (const KitImage& face : b->faces) {
@@ -56,9 +60,9 @@ TEST_F(FrameWindowTest, InitGivesTheDefaultsAndTheLayoutOfA200By200Window) {
 TEST_F(FrameWindowTest, LayoutHangsButtonsFromTheBarsRightEndUnclamped) {
   w.bar = Rect{40, 0, 60, 30};  // narrower than the buttons, not starting at 0
   LayoutFrameWindow(&w);
-  EXPECT_TRUE(SameRect(w.close_button.rect, 34, 2, 58, 28));
-  EXPECT_TRUE(SameRect(w.min_button.rect, -18, 2, 6, 28));
-  EXPECT_TRUE(SameRect(FrameClientRect(&w), 40, 30, 60, 200));
+  EXPECT_TRUE(RectIs(w.close_button.rect, 34, 2, 58, 28));
+  EXPECT_TRUE(RectIs(w.min_button.rect, -18, 2, 6, 28));
+  EXPECT_TRUE(RectIs(FrameClientRect(&w), 40, 30, 60, 200));
 }
 
 // Which pixels of a face carry the glyph colour (g) and which the bar colour (b).
@@ -158,7 +162,7 @@ TEST_F(FrameWindowTest, PaintingDrawsTheBarItsOutlineTheCentredTitleAndTheBorder
   EXPECT_EQ(p.At(100, 100), kWhite);   // client fill
   EXPECT_EQ(p.At(160, 15), kWhite);    // no faces until the tracking thread puts them
   const InkBounds title = BoundsOf(p, kTitleGrey);
-  ASSERT_FALSE(title.empty());
+  ASSERT_FALSE(title.empty()) << "no pixel of the grey title";
   EXPECT_NEAR((title.left + title.right) / 2.0, 100, 3);
   EXPECT_NEAR((title.top + title.bottom) / 2.0, 15, 4);
   EXPECT_GE(title.top, 1);
@@ -205,7 +209,7 @@ TEST_F(FrameWindowTest, PaintTitleBarLeavesItsStateOnTheTarget) {
   const sim::Picture p = sim::Presented();
   EXPECT_EQ(p.At(51, 101), 0x00FFFFu);
   EXPECT_EQ(p.At(65, 100), 0x0000FFu);
-  EXPECT_FALSE(BoundsOf(p, 0x00FF00, 80, 120, 120, 140).empty());
+  EXPECT_FALSE(BoundsOf(p, 0x00FF00, 80, 120, 120, 140).empty()) << "no text in the title colour";
   EXPECT_EQ(CountOf(p, 0xFF00FF), 0);
 }
 

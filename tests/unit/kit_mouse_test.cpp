@@ -53,7 +53,7 @@ TEST_F(KitMouse, AWaitingReaderSleepsUntilAMessageArrivesFromAnotherThread) {
   // The reader has nothing yet; it must still be waiting after the writer has had time to run.
   std::thread writer([] { sim::QueueMouse(WM_MOUSEMOVE, 42, 1); });
   writer.join();
-  EXPECT_TRUE(WaitUntil([&] { return got == 42; }));
+  EXPECT_TRUE(WaitUntil([&] { return got == 42; })) << "the reader got x " << got;
   reader.join();
 }
 
@@ -76,7 +76,7 @@ TEST_F(KitMouse, ClosingTheWindowReleasesAWaitingReaderWithAnEmptyMessage) {
   });
   std::thread closer([] { KitCloseWindow(); });
   closer.join();
-  EXPECT_TRUE(WaitUntil([&] { return released.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return released.load(); })) << "the reader still waits after the close";
   reader.join();
   EXPECT_EQ(code, 0u);
   EXPECT_FALSE(sim::Window().exists);

@@ -5,11 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/kit.h"
 #include "platform/kit/kit_host.h"
 #include "platform/sim/sim.h"
 #include "tests/unit/wait_until.h"
+
+// A colour as the kit names it, 0x00BBGGRR, for failure messages.
+inline std::string ColorText(uint32_t color) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(color));
+  return text;
+}
 
 // The pixels of an image, read by copying it onto the window canvas and presenting that.
 inline sim::Picture ImagePicture(const KitImage& image) {
@@ -60,8 +69,10 @@ inline int CountOf(const sim::Picture& p, uint32_t color, int left = 0, int top 
 
 // Waits until a reader (the tracking thread) is blocked on an empty mouse queue: a message queued
 // then is taken, not dropped by the end of an iteration still running.
-inline bool WaitForIdleReader(int timeout_ms = 5000) {
-  return WaitUntil([] { return KitCoreMouseReadersWaiting() > 0; }, timeout_ms);
+inline ::testing::AssertionResult WaitForIdleReader(int timeout_ms = 5000) {
+  if (WaitUntil([] { return KitCoreMouseReadersWaiting() > 0; }, timeout_ms)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no reader waited on the mouse queue within " << timeout_ms
+                                       << " ms: the tracking thread did not come back for input";
 }
 
 // Every test starts from a fresh simulation and kit.

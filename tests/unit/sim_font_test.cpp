@@ -117,13 +117,13 @@ TEST(SimFontTest, BytesWithoutAGlyphDrawHollowBoxes) {
     ASSERT_GE(top, 0);
     ASSERT_GT(bottom, top + 1);
     for (int x = 0; x < sim::kFontBoxWidth; ++x) {
-      EXPECT_TRUE(mask.Ink(x, top));
-      EXPECT_TRUE(mask.Ink(x, bottom));
+      EXPECT_TRUE(mask.Ink(x, top)) << "top edge, column " << x << " of row " << top;
+      EXPECT_TRUE(mask.Ink(x, bottom)) << "bottom edge, column " << x << " of row " << bottom;
     }
     for (int y = top + 1; y < bottom; ++y) {
-      EXPECT_TRUE(mask.Ink(0, y));
-      EXPECT_TRUE(mask.Ink(sim::kFontBoxWidth - 1, y));
-      for (int x = 1; x < sim::kFontBoxWidth - 1; ++x) EXPECT_FALSE(mask.Ink(x, y));
+      EXPECT_TRUE(mask.Ink(0, y)) << "left edge, row " << y;
+      EXPECT_TRUE(mask.Ink(sim::kFontBoxWidth - 1, y)) << "right edge, row " << y;
+      for (int x = 1; x < sim::kFontBoxWidth - 1; ++x) EXPECT_FALSE(mask.Ink(x, y)) << "inside, (" << x << ", " << y << ")";
     }
     EXPECT_FALSE(mask.ColumnHasInk(sim::kFontBoxWidth));
   }

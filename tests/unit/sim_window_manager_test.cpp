@@ -104,7 +104,7 @@ TEST_F(SimWindowManagerTest, KitWindowOpensCaptionedAtTheDefaultPositionWithoutL
     EXPECT_EQ(w.class_cursor, sim::ArrowCursor());
     EXPECT_FALSE(sim::IsDragging());
     EXPECT_EQ(w.double_clicks, c.double_clicks) << "flags " << c.flags;
-    EXPECT_TRUE(sim::Calls().empty()) << "host calls are not the program's native calls";
+    EXPECT_EQ(sim::Calls().size(), 0u) << "host calls are not the program's native calls";
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(SimWindowManagerTest, PressAndReleaseOverTheClientAreaQueueClientCoordina
     sim::ReleaseLeft();
     const std::vector<KitMouseMessage> got = DrainMouse();
     if (!c.queued) {
-      EXPECT_TRUE(got.empty()) << c.name;
+      EXPECT_EQ(got.size(), 0u) << c.name;
       continue;
     }
     ASSERT_EQ(got.size(), 3u) << c.name;
@@ -177,7 +177,7 @@ TEST_F(SimWindowManagerTest, NoMouseMessagesReachAMinimizedOrClosedWindow) {
       sim::PressLeft();
       sim::ReleaseLeft();
     }
-    EXPECT_TRUE(DrainMouse().empty()) << c.name;
+    EXPECT_EQ(DrainMouse().size(), 0u) << c.name;
   }
 }
 
@@ -209,7 +209,7 @@ TEST_F(SimWindowManagerTest, CaptionDragMovesTheWindowWithTheCursorAndSwallowsTh
   }
   sim::ReleaseLeft();
   EXPECT_FALSE(sim::IsDragging());
-  EXPECT_TRUE(DrainMouse().empty()) << "no move during the drag, no release after it";
+  EXPECT_EQ(DrainMouse().size(), 0u) << "no move during the drag, no release after it";
 
   // The drag is over: the window stays put and the cursor's moves reach it again.
   sim::MoveCursor(400 - 50 + 7, 300 - 10 + 9);
@@ -261,7 +261,7 @@ TEST_F(SimWindowManagerTest, PostedMouseMessagesReachTheKitQueueEvenWhenInputCan
   ShowWindow(window, SW_SHOWMINIMIZED);
   std::future<int> box =
       std::async(std::launch::async, [&] { return MessageBoxA(window, "t", "c", MB_OKCANCEL); });
-  ASSERT_TRUE(sim::WaitForBox(10000));
+  ASSERT_TRUE(sim::WaitForBox(10000)) << "no box opened within 10 s";
   for (const Case& c : cases) {
     EXPECT_TRUE(PostMessageA(window, c.message, c.wparam, c.lparam)) << c.name;
     const KitMouseMessage m = KitNextMouseMessage();
@@ -282,7 +282,7 @@ TEST_F(SimWindowManagerTest, PostedMouseMessagesReachTheKitQueueEvenWhenInputCan
   EXPECT_TRUE(PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0));
   KitCloseWindow();
   EXPECT_FALSE(PostMessageA(window, WM_MOUSEMOVE, 0, 0));
-  EXPECT_TRUE(DrainMouse().empty());
+  EXPECT_EQ(DrainMouse().size(), 0u);
 }
 
 TEST_F(SimWindowManagerTest, ASecondQuickPressAtTheSamePointIsADoubleClick) {
@@ -485,7 +485,7 @@ TEST_F(SimWindowManagerTest, PresetBoxAnswersComeBackInOrderAtOnce) {
   EXPECT_EQ(MessageBoxA(window, "first", "one", MB_OKCANCEL), IDCANCEL);
   EXPECT_EQ(MessageBoxA(window, "second", "two", MB_OKCANCEL), IDOK);
   EXPECT_EQ(MessageBoxA(nullptr, "third", nullptr, MB_OK), 0);
-  EXPECT_FALSE(sim::WaitForBox(0));
+  EXPECT_FALSE(sim::WaitForBox(0)) << "a box is open";
 
   const std::vector<sim::Box> boxes = sim::Boxes();
   ASSERT_EQ(boxes.size(), 3u);
@@ -505,17 +505,17 @@ TEST_F(SimWindowManagerTest, ABoxWithoutAnAnswerBlocksUntilAnsweredAndStopsMouse
   const char text[] = "\xc8\xb7\xca\xb5";  // GBK bytes pass through untouched
   std::future<int> answer =
       std::async(std::launch::async, [&] { return MessageBoxA(window, text, "c", MB_OKCANCEL); });
-  ASSERT_TRUE(sim::WaitForBox(10000));
+  ASSERT_TRUE(sim::WaitForBox(10000)) << "no box opened within 10 s";
   EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
   sim::MoveCursor(sim::kDefaultX + 20, sim::kDefaultY + 20);
   sim::PressLeft();
   sim::ReleaseLeft();
-  EXPECT_TRUE(DrainMouse().empty()) << "the box disables its owner";
+  EXPECT_EQ(DrainMouse().size(), 0u) << "the box disables its owner";
 
   sim::AnswerBox(IDOK);
   EXPECT_EQ(answer.get(), IDOK);
-  EXPECT_FALSE(sim::WaitForBox(0));
+  EXPECT_FALSE(sim::WaitForBox(0)) << "a box is open";
   ASSERT_EQ(sim::Boxes().size(), 1u);
   EXPECT_EQ(sim::Boxes()[0].text, text);
 
@@ -523,7 +523,7 @@ TEST_F(SimWindowManagerTest, ABoxWithoutAnAnswerBlocksUntilAnsweredAndStopsMouse
   EXPECT_EQ(DrainMouse().size(), 1u) << "input flows again once the box is gone";
   sim::ReleaseLeft();
   sim::AnswerBox(IDCANCEL);  // with no box open there is nothing to answer
-  EXPECT_FALSE(sim::WaitForBox(0));
+  EXPECT_FALSE(sim::WaitForBox(0)) << "a box is open";
 }
 
 // A thread routine that records its parameter and holds until released.
@@ -559,14 +559,14 @@ TEST_F(SimWindowManagerTest, CreateThreadRunsTheRoutineAtOnceAndIsCounted) {
   // Closing the handle does not stop the thread; a handle closes once.
   EXPECT_TRUE(CloseHandle(handle));
   EXPECT_FALSE(CloseHandle(handle));
-  EXPECT_FALSE(sim::WaitForThreads(0));
+  EXPECT_FALSE(sim::WaitForThreads(0)) << "the routine returned";
 
   {
     std::lock_guard<std::mutex> hold(gate.lock);
     gate.released = true;
   }
   gate.changed.notify_all();
-  EXPECT_TRUE(sim::WaitForThreads(10000));
+  EXPECT_TRUE(sim::WaitForThreads(10000)) << "the routine did not return within 10 s";
   EXPECT_EQ(sim::ThreadsStarted(), 1);
 }
 
@@ -609,7 +609,7 @@ TEST_F(SimWindowManagerTest, TheCallLogHoldsTheProgramsNativeCallsInOrderButNotS
   EXPECT_EQ(sim::SleepCount(), 1) << "counted instead";
   EXPECT_EQ(sim::Window().text, "Tarnwick");
   sim::ClearCalls();
-  EXPECT_TRUE(sim::Calls().empty());
+  EXPECT_EQ(sim::Calls().size(), 0u);
 }
 
 TEST_F(SimWindowManagerTest, SystemMetricsAreThoseOfA1080pScreen) {
@@ -706,20 +706,20 @@ TEST_F(SimWindowManagerTest, ResetForgetsEverythingAndStaleHandlesFail) {
   Gate gate;
   gate.released = true;
   CreateThread(nullptr, 0, HoldAtGate, &gate, 0, nullptr);
-  ASSERT_TRUE(sim::WaitForThreads(10000));
+  ASSERT_TRUE(sim::WaitForThreads(10000)) << "the routine did not return within 10 s";
   Sleep(0);
 
   sim::Reset();
   EXPECT_FALSE(sim::Window().exists);
   EXPECT_EQ(HostWindowHandle(), nullptr);
   EXPECT_EQ(KitWindowHandle(), nullptr);
-  EXPECT_TRUE(sim::Calls().empty());
-  EXPECT_TRUE(sim::Boxes().empty());
+  EXPECT_EQ(sim::Calls().size(), 0u);
+  EXPECT_EQ(sim::Boxes().size(), 0u);
   EXPECT_EQ(sim::PresentCount(), 0u);
   EXPECT_EQ(sim::Presented().width, 0);
-  EXPECT_TRUE(sim::Presented().pixels.empty());
+  EXPECT_EQ(sim::Presented().pixels.size(), 0u);
   EXPECT_EQ(sim::ThreadsStarted(), 0);
-  EXPECT_TRUE(sim::WaitForThreads(0));
+  EXPECT_TRUE(sim::WaitForThreads(0)) << "a thread counts as running after the reset";
   EXPECT_EQ(sim::SleepCount(), 0);
   EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
   POINT p{-1, -1};
@@ -736,7 +736,7 @@ TEST_F(SimWindowManagerTest, ResetForgetsEverythingAndStaleHandlesFail) {
   // The left-over answer is gone too: this box waits for one.
   std::future<int> answer =
       std::async(std::launch::async, [] { return MessageBoxA(nullptr, "t", "c", MB_OK); });
-  ASSERT_TRUE(sim::WaitForBox(10000));
+  ASSERT_TRUE(sim::WaitForBox(10000)) << "no box opened within 10 s";
   sim::AnswerBox(IDCANCEL);
   EXPECT_EQ(answer.get(), IDCANCEL);
 }
