@@ -6,9 +6,6 @@
 
 #include "tarnwick_e2e.h"
 
-// After GoogleTest's headers: Xlib's macros (None, Bool) would break them.
-#include <X11/Xlib.h>
-
 namespace {
 
 using namespace tarnwick_e2e;
@@ -47,12 +44,7 @@ class TarnwickConfirm : public TarnwickTest {
   // Paints over the client area from the X side, which Windows is not told of: only the
   // program's own drawing can bring the greetings back. Returns whether it did within the time.
   bool DamageAndWaitForTheGreetings(const Capture& greetings) {
-    Display* display = rig().x_display();
-    GC gc = XCreateGC(display, window(), 0, nullptr);
-    XSetForeground(display, gc, 0x00FF00);
-    XFillRectangle(display, window(), gc, kInside.x, kInside.y, kInside.width, kInside.height);
-    XSync(display, False);
-    XFreeGC(display, gc);
+    rig().Scribble(window(), kInside, Rgb(0, 255, 0));
     return WaitUntil([&] { return Differences(rig().Grab(greetings.area()), greetings).empty(); }, 5s);
   }
 };
@@ -107,9 +99,9 @@ TEST_F(TarnwickConfirm, WhileTheBoxIsOpenTheWindowRepaintsAndTheButtonsGiveNoFee
   rig().ClickMessageBoxButton(kBoxCaption, box.buttons[1].text);  // Cancel
   // The clicks made while the box was open did nothing, not even once it was gone.
   Pause();
-  EXPECT_TRUE(WaitForSize(201, 201)) << RectName(Window());
+  EXPECT_TRUE(WaitForSize(201, 201));
   const std::optional<NativeWindow> n = Native();
-  ASSERT_TRUE(n.has_value());
+  ASSERT_TRUE(n.has_value()) << "the window is not listed";
   EXPECT_EQ(n->style & 0x21000000u, 0u) << "neither WS_MINIMIZE nor WS_MAXIMIZE";
   EXPECT_TRUE(program().Running());
 

@@ -8,10 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kNormal = 0xBEBEBE;
-constexpr uint32_t kHover = 0x969696;
-constexpr uint32_t kPressedColors[] = {0x0000FF, 0xFF8000, 0x3CE600};  // close, maximize, minimize
+constexpr uint32_t kPressedColors[] = {kRedPressed, kBluePressed, kGreenPressed};  // close, maximize, minimize
 
 std::atomic<int> close_runs{0};
 std::atomic<int> maximize_runs{0};
