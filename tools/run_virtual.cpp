@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     rig::Program& program = session.Run(exe);
     const rig::XWindow window = session.WaitForProgramWindow(program, std::chrono::seconds(30));
     // The whole screen: a program may still move, resize or re-frame its window once shown.
-    session.WaitForStill(rig::Rect{0, 0, 1024, 768}, std::chrono::milliseconds(500), std::chrono::seconds(10));
+    session.WaitForStill(rig::kScreen, std::chrono::milliseconds(500), std::chrono::seconds(10));
     const rig::Rect where = session.Geometry(window);
     session.SaveScreenshot(shot);
     std::printf("run: window \"%s\" at %s\nscreenshot: %s\n", session.Title(window).c_str(),

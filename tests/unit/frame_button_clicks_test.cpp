@@ -10,12 +10,6 @@ namespace {
 
 constexpr uint32_t kPressedColors[] = {kRedPressed, kBluePressed, kGreenPressed};  // close, maximize, minimize
 
-std::atomic<int> close_runs{0};
-std::atomic<int> maximize_runs{0};
-std::atomic<int> minimize_runs{0};
-void RunClose() { ++close_runs; }
-void RunMaximize() { ++maximize_runs; }
-void RunMinimize() { ++minimize_runs; }
 
 struct Runs {
   int close, maximize, minimize;
@@ -66,9 +60,9 @@ class ButtonClicks : public FrameTest, public ::testing::WithParamInterface<Clic
     close_runs = maximize_runs = minimize_runs = 0;
     InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
     w.client_color = kWhite;
-    w.on_close = RunClose;
-    w.on_maximize = RunMaximize;
-    w.on_minimize = RunMinimize;
+    w.on_close = CountClose;
+    w.on_maximize = CountMaximize;
+    w.on_minimize = CountMinimize;
   }
   // Queues one message and waits until the tracking thread waits on an empty queue again.
   void Deliver(uint32_t code, int x, int y) {

@@ -9,14 +9,11 @@
 
 namespace {
 
-std::atomic<int> close_calls{0};
-void CountClose() { ++close_calls; }
-
 class FollowTest : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
-    close_calls = 0;
+    close_runs = 0;
     InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
     w.client_color = 0xFFFFFF;
     w.on_close = CountClose;
@@ -174,7 +171,7 @@ TEST_P(Following, TheFrameMatchesTheWindowByTheNextMessageAndRestoresToTheProgra
   Send(WM_MOUSEMOVE, (close.left + close.right) / 2, 15);
   EXPECT_EQ(CloseGlyph(), kHover);
   Click(close);
-  EXPECT_EQ(close_calls.load(), 1);
+  EXPECT_EQ(close_runs.load(), 1);
 
   // Maximize (from the normal state) and restore: back to the last normal size the program had.
   if (c.show_cmd == SW_SHOWNORMAL) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
@@ -21,6 +22,14 @@ constexpr uint32_t kHover = 0x969696;
 constexpr uint32_t kRedPressed = 0x0000FF;
 constexpr uint32_t kBluePressed = 0xFF8000;
 constexpr uint32_t kGreenPressed = 0x3CE600;
+
+// Callbacks for the three title-bar buttons that count how often each button's action ran.
+inline std::atomic<int> close_runs{0};
+inline std::atomic<int> maximize_runs{0};
+inline std::atomic<int> minimize_runs{0};
+inline void CountClose() { ++close_runs; }
+inline void CountMaximize() { ++maximize_runs; }
+inline void CountMinimize() { ++minimize_runs; }
 
 // A fixture whose test may open its frame window `w`: the tracking thread is stopped and
 // awaited at the end, before the record (a member, so it outlives the test body) is destroyed.

@@ -8,12 +8,6 @@
 
 namespace {
 
-std::atomic<int> close_calls{0};
-std::atomic<int> maximize_calls{0};
-std::atomic<int> minimize_calls{0};
-void CountClose() { ++close_calls; }
-void CountMaximize() { ++maximize_calls; }
-void CountMinimize() { ++minimize_calls; }
 
 // A callback that holds the tracking thread until the test lets it go.
 std::atomic<bool> callback_entered{false};
@@ -27,7 +21,7 @@ class Tracking : public FrameTest {
  public:
   void SetUp() override {
     FrameTest::SetUp();
-    close_calls = maximize_calls = minimize_calls = 0;
+    close_runs = maximize_runs = minimize_runs = 0;
     callback_entered = callback_released = false;
     InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
     w.client_color = kWhite;
@@ -124,9 +118,9 @@ TEST_F(Tracking, PressShowsThePressedFaceAndReleaseRunsEachCallbackOnce) {
     uint32_t pressed;
     uint32_t (Tracking::*glyph)();
   };
-  const Case cases[] = {{"close", 186, &close_calls, kRedPressed, &Tracking::CloseGlyph},
-                        {"maximize", 160, &maximize_calls, kBluePressed, &Tracking::MaxGlyph},
-                        {"minimize", 134, &minimize_calls, kGreenPressed, &Tracking::MinGlyph}};
+  const Case cases[] = {{"close", 186, &close_runs, kRedPressed, &Tracking::CloseGlyph},
+                        {"maximize", 160, &maximize_runs, kBluePressed, &Tracking::MaxGlyph},
+                        {"minimize", 134, &minimize_runs, kGreenPressed, &Tracking::MinGlyph}};
   for (const Case& c : cases) {
     sim::QueueMouse(WM_LBUTTONDOWN, c.x, 15);
     // The thread waits for the follow-up without flushing; another flush shows the pressed face.
@@ -147,18 +141,18 @@ TEST_F(Tracking, OnlyAReleaseRightAfterThePressActsWhereverItLies) {
   OpenIt();
   // A release directly after the press runs the action even far from the button.
   Click(WM_LBUTTONDOWN, 186, 15, WM_LBUTTONUP, 50, 150);
-  EXPECT_EQ(close_calls.load(), 1);
+  EXPECT_EQ(close_runs.load(), 1);
   // A move in between: the release comes in a later iteration, outside the button: nothing.
   Click(WM_LBUTTONDOWN, 186, 15, WM_MOUSEMOVE, 100, 100);
   Send(WM_LBUTTONUP, 50, 150);
-  EXPECT_EQ(close_calls.load(), 1);
+  EXPECT_EQ(close_runs.load(), 1);
   // A release on the button's edge is outside it.
   Send(WM_LBUTTONUP, 174, 15);
   Send(WM_LBUTTONUP, 186, 2);
-  EXPECT_EQ(close_calls.load(), 1);
+  EXPECT_EQ(close_runs.load(), 1);
   // A release strictly inside with no press before it acts.
   Send(WM_LBUTTONUP, 175, 3);
-  EXPECT_EQ(close_calls.load(), 2);
+  EXPECT_EQ(close_runs.load(), 2);
 }
 
 TEST_F(Tracking, BuiltInActionsMinimizeMaximizeAndRestoreToTheLastNormalSize) {
@@ -201,12 +195,12 @@ TEST_F(Tracking, OnMaximizeRunsInEveryShowStateAndMinimizeIgnoresIt) {
     Send(WM_MOUSEMOVE, 100, 100);
     const int x = MaxButtonCentre();
     Click(WM_LBUTTONDOWN, x, 15, WM_LBUTTONUP, x, 15);
-    EXPECT_EQ(maximize_calls.load(), ++expected) << command;
+    EXPECT_EQ(maximize_runs.load(), ++expected) << command;
     EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(command)) << command;
   }
   Click(WM_LBUTTONDOWN, 134, 15, WM_LBUTTONUP, 134, 15);
   EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMINIMIZED));
-  EXPECT_EQ(maximize_calls.load(), expected);
+  EXPECT_EQ(maximize_runs.load(), expected);
 }
 
 TEST_F(Tracking, AWindowThatIsNotResizableIgnoresItsMaximizeButtonAndCorner) {
@@ -219,7 +213,7 @@ TEST_F(Tracking, AWindowThatIsNotResizableIgnoresItsMaximizeButtonAndCorner) {
     Send(WM_MOUSEMOVE, 160, 15);
     EXPECT_EQ(MaxGlyph(), kNormal) << "no hover face on " << resizable;
     Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
-    EXPECT_EQ(maximize_calls.load(), 0);
+    EXPECT_EQ(maximize_runs.load(), 0);
     Send(WM_LBUTTONDBLCLK, 100, 15);
     EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
     Send(WM_MOUSEMOVE, 195, 195);
