@@ -11,12 +11,10 @@
 
 namespace sim {
 
-// Screen the simulated window manager reports (a 1920 x 1080 screen at 100 %).
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-// Where a window created at the system's default position is placed (its outer top-left).
-constexpr int kDefaultX = 100;
-constexpr int kDefaultY = 80;
+// Screen the simulated window manager reports (a 1920 x 1080 screen at 100 %), and where a
+// window created at the system's default position is placed (its outer top-left).
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+constexpr int kDefaultX = 100, kDefaultY = 80;
 
 // Puts the simulation back to its start: no window, empty queues and log, cursor at (0, 0),
 // button up, no box answers. Also resets the kit (target, batch mode, queue). Call between tests

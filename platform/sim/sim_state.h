@@ -40,17 +40,13 @@ namespace sim_internal {
 constexpr int kCaptionHeight = 23;
 constexpr int kFixedFrame = 3;
 constexpr int kFullScreenHeight = 1017;
-constexpr int kMaximizedWidth = 1936;
-constexpr int kMaximizedHeight = 1056;
-constexpr int kMaxTrackWidth = sim::kScreenWidth + 12;
-constexpr int kMaxTrackHeight = sim::kScreenHeight + 12;
+constexpr int kMaximizedWidth = 1936, kMaximizedHeight = 1056;
+constexpr int kMaxTrackWidth = sim::kScreenWidth + 12, kMaxTrackHeight = sim::kScreenHeight + 12;
 constexpr int kTaskbarHeight = 40;
-constexpr int kWorkAreaWidth = sim::kScreenWidth;
-constexpr int kWorkAreaHeight = sim::kScreenHeight - kTaskbarHeight;
+constexpr int kWorkAreaWidth = sim::kScreenWidth, kWorkAreaHeight = sim::kScreenHeight - kTaskbarHeight;
 // Where and how big Windows shows a minimized top-level window.
 constexpr int kMinimizedPosition = -32000;
-constexpr int kMinimizedWidth = sim::kMinimizedWidth;
-constexpr int kMinimizedHeight = sim::kMinimizedHeight;
+constexpr int kMinimizedWidth = sim::kMinimizedWidth, kMinimizedHeight = sim::kMinimizedHeight;
 // The system cursor ids of IDC_ARROW and IDC_SIZENWSE.
 constexpr uintptr_t kArrowCursorId = sim_resource::kIDC_ARROW;
 constexpr uintptr_t kSizingCursorId = sim_resource::kIDC_SIZENWSE;
