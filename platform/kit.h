@@ -25,8 +25,8 @@ class KitImage {
   KitImage& operator=(const KitImage& other);
   ~KitImage();
 
-  int getwidth() const;
-  int getheight() const;
+  int Width() const;
+  int Height() const;
 
   KitTarget* target() const { return target_; }
 

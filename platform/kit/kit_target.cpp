@@ -147,12 +147,12 @@ KitImage::~KitImage() {
   }
 }
 
-int KitImage::getwidth() const {
+int KitImage::Width() const {
   std::lock_guard<std::mutex> hold(Core().lock);
   return target_->width;
 }
 
-int KitImage::getheight() const {
+int KitImage::Height() const {
   std::lock_guard<std::mutex> hold(Core().lock);
   return target_->height;
 }

@@ -51,8 +51,8 @@ TEST_F(FrameLifecycle, OpeningStripsTheFrameSizesTitlesPaintsAndStartsTheThreadI
   EXPECT_EQ(win.y, sim::kDefaultY);
   EXPECT_EQ(win.text, "Tarnwick");
   EXPECT_TRUE(win.double_clicks);
-  EXPECT_EQ(w.icon.getwidth(), 24);
-  EXPECT_EQ(w.icon.getheight(), 24);
+  EXPECT_EQ(w.icon.Width(), 24);
+  EXPECT_EQ(w.icon.Height(), 24);
   EXPECT_EQ(tracked_window, &w);
   EXPECT_EQ(tracking_stopped.load(), 0);
   EXPECT_NE(tracker_thread.load(), nullptr);
@@ -84,8 +84,8 @@ TEST_F(FrameLifecycle, TheIconFollowsTheBarHeight) {
   w.bar.bottom = 40;
   w.show_icon = 0;  // sized whether or not it is shown
   Open(&w);
-  EXPECT_EQ(w.icon.getwidth(), 34);
-  EXPECT_EQ(w.icon.getheight(), 34);
+  EXPECT_EQ(w.icon.Width(), 34);
+  EXPECT_EQ(w.icon.Height(), 34);
 }
 
 TEST_F(FrameLifecycle, ApplyFrameSizeResizesCanvasAndWindowAndMovesTheButtons) {
@@ -219,8 +219,8 @@ TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdina
     const TitleButton* buttons[] = {&w.close_button, &w.max_button, &w.restore_button, &w.min_button};
     for (int i = 0; i < 4; ++i) {
       for (const KitImage& face : buttons[i]->faces) {
-        EXPECT_EQ(face.getwidth(), face_widths[i]) << "button " << i;
-        EXPECT_EQ(face.getheight(), face_widths[i] > 0 ? 26 : 0) << "button " << i;
+        EXPECT_EQ(face.Width(), face_widths[i]) << "button " << i;
+        EXPECT_EQ(face.Height(), face_widths[i] > 0 ? 26 : 0) << "button " << i;
       }
     }
 
@@ -233,7 +233,7 @@ TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdina
     EXPECT_EQ(last_position(), std::make_pair(int64_t{c.pos_width}, int64_t{c.pos_height}));
     EXPECT_EQ(sim::Window().width, c.outer_width);
     EXPECT_EQ(sim::Window().height, c.outer_height);
-    EXPECT_EQ(w.icon.getwidth(), 24);
+    EXPECT_EQ(w.icon.Width(), 24);
     const HCURSOR expected_cursor = c.corner ? sim::SizingCursor() : sim::ArrowCursor();
     const HCURSOR other_cursor = c.corner ? sim::ArrowCursor() : sim::SizingCursor();
     SetClassLongA(handle, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(other_cursor)));

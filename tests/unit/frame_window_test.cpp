@@ -48,11 +48,11 @@ TEST_F(FrameWindowTest, InitGivesTheDefaultsAndTheLayoutOfA200By200Window) {
   EXPECT_TRUE(RectIs(w.restore_button.rect, 148, 2, 172, 28));
   EXPECT_TRUE(RectIs(w.min_button.rect, 122, 2, 146, 28));
   EXPECT_TRUE(RectIs(FrameClientRect(&w), 0, 30, 200, 200));
-  EXPECT_EQ(w.icon.getwidth(), 0);  // not touched
+  EXPECT_EQ(w.icon.Width(), 0);  // not touched
   for (const TitleButton* b : {&w.close_button, &w.max_button, &w.restore_button, &w.min_button}) {
     for (const KitImage& face : b->faces) {
-      EXPECT_EQ(face.getwidth(), 24);
-      EXPECT_EQ(face.getheight(), 26);
+      EXPECT_EQ(face.Width(), 24);
+      EXPECT_EQ(face.Height(), 26);
     }
   }
 }
@@ -251,7 +251,7 @@ TEST_F(FrameWindowTest, ShowIconCopiesTheIconIntoTheBarAndZeroLeavesTheBarPlain)
 }
 
 TEST_F(FrameWindowTest, AnEmptyIconIsCopiedWithoutHarm) {
-  EXPECT_EQ(w.icon.getwidth(), 0);
+  EXPECT_EQ(w.icon.Width(), 0);
   const sim::Picture p = Paint();
   EXPECT_EQ(p.At(3, 3), kWhite);
 }

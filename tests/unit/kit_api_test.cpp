@@ -98,8 +98,8 @@ TEST_F(KitApi, ImagesAreValuesAssignmentCopiesSizeAndPixels) {
   KitOpenWindow(10, 10, 0);
   KitBeginBatch();
   KitImage empty;
-  EXPECT_EQ(empty.getwidth(), 0);
-  EXPECT_EQ(empty.getheight(), 0);
+  EXPECT_EQ(empty.Width(), 0);
+  EXPECT_EQ(empty.Height(), 0);
 
   KitImage source(3, 2);
   KitSetTarget(&source);
@@ -109,8 +109,8 @@ TEST_F(KitApi, ImagesAreValuesAssignmentCopiesSizeAndPixels) {
 
   KitImage copy;
   copy = source;
-  EXPECT_EQ(copy.getwidth(), 3);
-  EXPECT_EQ(copy.getheight(), 2);
+  EXPECT_EQ(copy.Width(), 3);
+  EXPECT_EQ(copy.Height(), 2);
   KitImage constructed(source);
   // Changing the source afterwards does not reach the copies.
   KitSetTarget(&source);
@@ -147,8 +147,8 @@ TEST_F(KitApi, ResizeKeepsThePictureTopLeftAndFillsNewAreaWithTheBackground) {
   KitSetBackgroundColor(0x0000FF);
   KitResize(&image, 4, 3);
   KitSetTarget(nullptr);
-  EXPECT_EQ(image.getwidth(), 4);
-  EXPECT_EQ(image.getheight(), 3);
+  EXPECT_EQ(image.Width(), 4);
+  EXPECT_EQ(image.Height(), 3);
   EXPECT_EQ(ImagePixel(image, 1, 1), 0x00FF00u);
   EXPECT_EQ(ImagePixel(image, 3, 0), 0x0000FFu);
   EXPECT_EQ(ImagePixel(image, 0, 2), 0x0000FFu);
@@ -156,8 +156,8 @@ TEST_F(KitApi, ResizeKeepsThePictureTopLeftAndFillsNewAreaWithTheBackground) {
   const int zero_cases[][2] = {{0, 5}, {5, 0}, {0, 0}};
   for (const auto& c : zero_cases) {
     KitResize(&image, c[0], c[1]);
-    EXPECT_EQ(image.getwidth(), 4);
-    EXPECT_EQ(image.getheight(), 3);
+    EXPECT_EQ(image.Width(), 4);
+    EXPECT_EQ(image.Height(), 3);
   }
 }
 

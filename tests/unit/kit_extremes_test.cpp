@@ -145,10 +145,10 @@ class Target {
   // The whole picture; of an image larger than the canvas only its size.
   sim::Picture Picture() {
     if (!image_) return (KitFlushBatch(), sim::Presented());
-    if (image_->getwidth() > kW || image_->getheight() > kH) {
+    if (image_->Width() > kW || image_->Height() > kH) {
       sim::Picture size_only;
-      size_only.width = image_->getwidth();
-      size_only.height = image_->getheight();
+      size_only.width = image_->Width();
+      size_only.height = image_->Height();
       return size_only;
     }
     return ImagePicture(*image_);
@@ -164,8 +164,8 @@ class Target {
       for (const auto& [x, y] : points) look.at.push_back(p.At(x, y));
       return look;
     }
-    look.width = image_->getwidth();
-    look.height = image_->getheight();
+    look.width = image_->Width();
+    look.height = image_->Height();
     for (const auto& [x, y] : points) look.at.push_back(PixelOfImage(*image_, x, y));
     return look;
   }
@@ -497,31 +497,31 @@ std::vector<Row> Rows() {
                         KitClear();
                         KitSetTarget(target);
                       });
-                      EXPECT_EQ(made->getwidth(), 0);
-                      EXPECT_EQ(made->getheight(), 0);
+                      EXPECT_EQ(made->Width(), 0);
+                      EXPECT_EQ(made->Height(), 0);
                       ExpectUnchanged(t);
                     }});
   }
   rows.push_back({"KitImage at the limit has its size and a black picture", kOnImage, [=](Target& t) {
                     std::optional<KitImage> made;
                     t.Act([&] { made.emplace(KIT_MAX_SIDE, kLimitRows); });
-                    ASSERT_EQ(made->getwidth(), KIT_MAX_SIDE);
-                    ASSERT_EQ(made->getheight(), kLimitRows);
+                    ASSERT_EQ(made->Width(), KIT_MAX_SIDE);
+                    ASSERT_EQ(made->Height(), kLimitRows);
                     EXPECT_EQ(PixelOfImage(*made, KIT_MAX_SIDE - 1, kLimitRows - 1), 0x000000u);
                   }});
   rows.push_back({"KitImage(1024, 1024) while memory runs out is empty", kOnImage, [=](Target& t) {
                     std::optional<KitImage> made;
                     t.Act([&] { made.emplace(1024, 1024); }, 1 << 20);
-                    EXPECT_EQ(made->getwidth(), 0);
-                    EXPECT_EQ(made->getheight(), 0);
+                    EXPECT_EQ(made->Width(), 0);
+                    EXPECT_EQ(made->Height(), 0);
                     ExpectUnchanged(t);
                   }});
   rows.push_back({"a copy made while memory runs out is empty, and its source untouched", kOnImage,
                   [=](Target& t) {
                     std::optional<KitImage> copy;
                     t.Act([&] { copy.emplace(*t.image()); }, 4096);
-                    EXPECT_EQ(copy->getwidth(), 0);
-                    EXPECT_EQ(copy->getheight(), 0);
+                    EXPECT_EQ(copy->Width(), 0);
+                    EXPECT_EQ(copy->Height(), 0);
                     ExpectUnchanged(t);
                   }});
   rows.push_back({"assigning a larger image while memory runs out leaves the target as it was", kOnImage,

@@ -29,8 +29,8 @@ inline sim::Picture ImagePicture(const KitImage& image) {
   KitSetTarget(before);
   sim::Picture canvas = sim::Presented();
   sim::Picture out;
-  out.width = image.getwidth();
-  out.height = image.getheight();
+  out.width = image.Width();
+  out.height = image.Height();
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) out.pixels.push_back(canvas.At(x, y));
   }

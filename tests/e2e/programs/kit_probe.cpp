@@ -95,8 +95,8 @@ bool ImagesPastTheLimits(HWND) {
   KitImage wide(INT_MAX, 1);
   KitImage kept(kImageWidth, kImageHeight);
   KitResize(&kept, 100000, 100000);
-  return wrapped.getwidth() == 0 && wrapped.getheight() == 0 && wide.getwidth() == 0 && wide.getheight() == 0 &&
-         kept.getwidth() == kImageWidth && kept.getheight() == kImageHeight;
+  return wrapped.Width() == 0 && wrapped.Height() == 0 && wide.Width() == 0 && wide.Height() == 0 &&
+         kept.Width() == kImageWidth && kept.Height() == kImageHeight;
 }
 
 // On the canvas: the line shows across its whole width, the images land nowhere; the test reads
