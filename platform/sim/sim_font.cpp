@@ -191,7 +191,7 @@ void DrawBox(const MaskView& mask, long long x) {
 }
 
 // Inks a glyph with its left edge at pen column x.
-void DrawGlyph(const Glyph& glyph, const MaskView& mask, long long x) {
+void DrawFontGlyph(const Glyph& glyph, const MaskView& mask, long long x) {
   int row = 0;
   int col = 0;
   for (const char* p = glyph.rows; *p != '\0'; ++p) {
@@ -234,7 +234,7 @@ void FontDrawText(const char* text, uint8_t* mask, int mask_width, int first_col
     if (x + advance > first_column) {
       const Glyph* glyph = GlyphOf(byte);
       if (glyph != nullptr) {
-        DrawGlyph(*glyph, view, x);
+        DrawFontGlyph(*glyph, view, x);
       } else {
         DrawBox(view, x);
       }
