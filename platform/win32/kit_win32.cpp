@@ -21,7 +21,7 @@ constexpr UINT_PTR kRefreshTimer = 1;
 
 // Everything the host keeps; allocated once and never destroyed, like the kit's own state.
 struct Win32Host {
-  std::atomic<HWND> window{nullptr};
+  std::atomic<HWND> hwnd{nullptr};
   std::atomic<DWORD> window_thread_id{0};
   std::atomic<int> canvas_width{0};
   std::atomic<int> canvas_height{0};
@@ -71,8 +71,8 @@ void PaintOutsideCanvas(HDC dc, const RECT& client) {
   }
 }
 
-// Turns one mouse message into the kit's record and queues it.
-void QueueMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+// Turns one mouse message of the window into the kit's record and queues it for the program.
+void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   KitMouseMessage m{};
   m.message = message;
   const WORD keys = LOWORD(wparam);
@@ -84,7 +84,7 @@ void QueueMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   POINT p = {static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
   if (message == WM_MOUSEWHEEL) {
     m.wheel = static_cast<int16_t>(HIWORD(wparam));
-    ScreenToClient(window, &p);  // the wheel comes in screen coordinates
+    ScreenToClient(hwnd, &p);  // the wheel comes in screen coordinates
   }
   m.x = static_cast<int16_t>(p.x);
   m.y = static_cast<int16_t>(p.y);
@@ -99,9 +99,9 @@ void QueueMouse(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   std::exit(0);
 }
 
-LRESULT CALLBACK KitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message >= 0x200 && message <= 0x20A) {
-    QueueMouse(window, message, wparam, lparam);
+    ForwardMouseMessage(hwnd, message, wparam, lparam);
     return 0;
   }
   switch (message) {
@@ -111,24 +111,24 @@ LRESULT CALLBACK KitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM 
       // Other programs can send WM_PAINT at any time, also while this thread presents; nothing
       // here holds a lock across a call that could dispatch one.
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
+      HDC dc = BeginPaint(hwnd, &ps);
       if (dc) {
         RECT client;
-        GetClientRect(window, &client);
+        GetClientRect(hwnd, &client);
         PaintOutsideCanvas(dc, client);
       }
-      EndPaint(window, &ps);
+      EndPaint(hwnd, &ps);
       KitCorePresentNow();
       return 0;
     }
     case WM_TIMER:
       // Batch drawing never ends: from then on the timer would only wake this thread for nothing.
-      if (wparam == kRefreshTimer && !KitCoreRefreshTick(NowMs())) KillTimer(window, kRefreshTimer);
+      if (wparam == kRefreshTimer && !KitCoreRefreshTick(NowMs())) KillTimer(hwnd, kRefreshTimer);
       return 0;
     case WM_CLOSE:
       EndAsSystemClose();
     case kCloseRequest:
-      if (Host().closing.load()) DestroyWindow(window);
+      if (Host().closing.load()) DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
       if (!Host().closing.load()) {
@@ -137,12 +137,12 @@ LRESULT CALLBACK KitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM 
         PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
         return 0;
       }
-      KillTimer(window, kRefreshTimer);
-      Host().window.store(nullptr);
+      KillTimer(hwnd, kRefreshTimer);
+      Host().hwnd.store(nullptr);
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcA(window, message, wparam, lparam);
+      return DefWindowProcA(hwnd, message, wparam, lparam);
   }
 }
 
@@ -189,20 +189,20 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   const SIZE outer = CaptionedOuterSize(request->width, request->height);
   char title[MAX_PATH];
   ProgramName(title, sizeof title);
-  HWND window = CreateWindowExA(0, class_name, title, kCaptionedStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                outer.cx, outer.cy, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  Host().window.store(window);
+  HWND hwnd = CreateWindowExA(0, class_name, title, kCaptionedStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                              outer.cx, outer.cy, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  Host().hwnd.store(hwnd);
   Host().window_thread_id.store(GetCurrentThreadId());
-  ShowWindow(window, SW_SHOWNORMAL);
-  UpdateWindow(window);
-  SetTimer(window, kRefreshTimer, 16, nullptr);
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  UpdateWindow(hwnd);
+  SetTimer(hwnd, kRefreshTimer, 16, nullptr);
   SetEvent(request->shown);  // the request lives on the opener's stack only until this point
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
-    if (!Host().closing.load() && !IsWindow(window)) break;
+    if (!Host().closing.load() && !IsWindow(hwnd)) break;
   }
   // The loop ends when the kit closed the window, or else behind its back (a WM_QUIT posted by
   // another program, the window destroyed by someone else): a process whose window is gone must
@@ -216,7 +216,7 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
 }  // namespace
 
 KitNativeHandle HostOpenWindow(int width, int height, int flags) {
-  if (Host().window.load()) HostCloseWindow(true);
+  if (Host().hwnd.load()) HostCloseWindow(true);
   Host().closing.store(false);
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
@@ -225,30 +225,30 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags) {
   WaitForSingleObject(request.shown, INFINITE);
   CloseHandle(request.shown);
   CloseHandle(thread);
-  return Host().window.load();
+  return Host().hwnd.load();
 }
 
 void HostCloseWindow(bool wait) {
-  HWND window = Host().window.load();
-  if (!window) return;
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) return;
   Host().closing.store(true);
   if (GetCurrentThreadId() == Host().window_thread_id.load()) {
-    DestroyWindow(window);
+    DestroyWindow(hwnd);
   } else if (wait) {
     // The window belongs to the window thread: it must destroy it itself. SendMessage returns
     // once it has, also while that thread runs a modal loop (a drag).
-    SendMessageA(window, kCloseRequest, 0, 0);
+    SendMessageA(hwnd, kCloseRequest, 0, 0);
   }
   // Without waiting (the process is exiting) the window is left to go with the process: a window
   // thread set to destroying it would be inside the window system while the exit ends it, and
   // under Wine that can hold the rest of the exit up until the server kills the process.
 }
 
-KitNativeHandle HostWindowHandle() { return Host().window.load(); }
+KitNativeHandle HostWindowHandle() { return Host().hwnd.load(); }
 
 void HostPresent(const uint32_t* pixels, int width, int height) {
-  HWND window = Host().window.load();
-  if (!window || width <= 0 || height <= 0) return;
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd || width <= 0 || height <= 0) return;
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
   BITMAPINFO bmi = {};
@@ -258,11 +258,11 @@ void HostPresent(const uint32_t* pixels, int width, int height) {
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
-  HDC dc = GetDC(window);
+  HDC dc = GetDC(hwnd);
   if (!dc) return;
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                     static_cast<UINT>(height), pixels, &bmi, DIB_RGB_COLORS);
-  ReleaseDC(window, dc);
+  ReleaseDC(hwnd, dc);
 }
 
 // Wine draws on a window into a window surface and copies that to the screen when a thread of the
@@ -278,12 +278,12 @@ void HostPresentDone() {
 }
 
 void HostSizeWindowForClient(int width, int height) {
-  HWND window = Host().window.load();
-  if (!window) return;
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) return;
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
   const SIZE outer = CaptionedOuterSize(width, height);
-  SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {
