@@ -15,7 +15,10 @@
 
 #include <cstdint>
 
-struct KitTarget;  // pixels and drawing state of one target; defined by the kit core
+namespace kit {
+struct Target;       // the pixels and drawing state of one target, inside the kit
+struct ImageTarget;  // the kit's own way to an image's target
+}  // namespace kit
 
 // An off-screen picture and its own drawing state; a value type (copies carry size and pixels).
 class KitImage {
@@ -28,10 +31,9 @@ class KitImage {
   int Width() const;
   int Height() const;
 
-  KitTarget* target() const { return target_; }
-
  private:
-  KitTarget* target_;
+  friend struct kit::ImageTarget;
+  kit::Target* target_;
 };
 
 // One mouse message as the window thread queued it; x and y are client pixels.

@@ -10,11 +10,11 @@ namespace {
 // Runs one drawing step on the current target under the kit lock.
 template <typename Draw>
 void DrawOnTarget(Draw draw) {
-  KitCore& core = Core();
+  kit::CoreState& core = kit::Core();
   std::lock_guard<std::mutex> hold(core.lock);
-  KitTarget& target = CurrentTarget(core);
+  kit::Target& target = kit::CurrentTarget(core);
   draw(target, target.Surface());
-  NoteDrawn(core);
+  kit::NoteDrawn(core);
 }
 
 // Where DrawText puts a one-line text box of text_w x text_h inside rect for the format. In 64
@@ -42,15 +42,15 @@ void PlaceText(const KitRect& rect, unsigned format, int text_w, int text_h, lon
 // Paints one line of text whose box of `box` has its top-left at (x, y), with the target's text
 // colour and background mode. Only the part of the box inside the clip is rendered: a text far
 // longer than any target costs no more than one that fits.
-void PaintText(const kit::Surface& s, const KitDrawState& state, const char* text, KitTextSize box, long long x,
+void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* text, kit::TextSize box, long long x,
                long long y) {
   const long long left = std::max<long long>(x, s.clip_left);
   const long long right = std::min<long long>(x + box.width, s.clip_right);
   const long long top = std::max<long long>(y, s.clip_top);
   const long long bottom = std::min<long long>(y + box.height, s.clip_bottom);
   if (left >= right || top >= bottom) return;
-  const KitTextMask mask =
-      HostRenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left));
+  const kit::TextMask mask =
+      kit::HostRenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left));
   if (mask.bits == nullptr || mask.height != box.height) return;
   // The rows above the clip are skipped here, so the mask is placed inside the surface.
   const uint8_t* rows = mask.bits + static_cast<size_t>(top - y) * static_cast<size_t>(mask.width);
@@ -62,26 +62,26 @@ void PaintText(const kit::Surface& s, const KitDrawState& state, const char* tex
 }  // namespace
 
 void KitClear() {
-  DrawOnTarget([](KitTarget& t, const kit::Surface&) {
+  DrawOnTarget([](kit::Target& t, const kit::Surface&) {
     std::fill(t.pixels.begin(), t.pixels.end(), kit::PixelOf(t.state.background_color));
   });
 }
 
 void KitLine(int x1, int y1, int x2, int y2) {
-  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
     kit::Line(s, x1, y1, x2, y2, t.state.line_thickness, kit::PixelOf(t.state.line_color));
   });
 }
 
 void KitRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
   });
 }
 
 void KitFillRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
@@ -89,14 +89,14 @@ void KitFillRectangle(int left, int top, int right, int bottom) {
 }
 
 void KitSolidRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) {
+  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
   });
 }
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  DrawOnTarget([=](KitTarget& t, const kit::Surface& s) { PaintText(s, t.state, text, HostMeasureText(text), x, y); });
+  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) { PaintText(s, t.state, text, kit::HostMeasureText(text), x, y); });
 }
 
 // One line of text placed in the rectangle as DrawText would, and clipped to it (the kit draws
@@ -105,8 +105,8 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   if (!text || !rect) return;
   constexpr unsigned kNoClip = 0x100;
   const KitRect r = *rect;
-  DrawOnTarget([=](KitTarget& t, const kit::Surface& whole) {
-    const KitTextSize box = HostMeasureText(text);
+  DrawOnTarget([=](kit::Target& t, const kit::Surface& whole) {
+    const kit::TextSize box = kit::HostMeasureText(text);
     long long x = 0, y = 0;
     PlaceText(r, format, box.width, box.height, &x, &y);
     const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);
@@ -117,8 +117,8 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
 // Copies the whole image; SRCCOPY is the one raster operation the kit draws, others draw nothing.
 void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
   if (!image || rop != KIT_SRCCOPY) return;
-  DrawOnTarget([=](KitTarget&, const kit::Surface& s) {
-    const KitTarget& src = *image->target();
+  DrawOnTarget([=](kit::Target&, const kit::Surface& s) {
+    const kit::Target& src = kit::ImageTarget::Of(*image);
     kit::Copy(s, x, y, src.pixels.data(), src.width, src.height);
   });
 }

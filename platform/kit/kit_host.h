@@ -7,11 +7,19 @@
 
 #include "platform/kit.h"
 
+namespace kit {
+
 // A glyph mask: one byte per pixel, non-zero where a glyph covers the cell, row by row.
-struct KitTextMask {
+struct TextMask {
   int width = 0;
   int height = 0;
   const uint8_t* bits = nullptr;  // owned by the host; valid until its next text call
+};
+
+// The box of one line of text in the kit's font (DrawText's box): its width and height.
+struct TextSize {
+  int width = 0;
+  int height = 0;
 };
 
 // ---- Provided by the host. ----
@@ -36,36 +44,26 @@ void HostPresent(const uint32_t* pixels, int width, int height);
 void HostPresentDone();
 // Sizes the native window so that a captioned window has a client area of width x height.
 void HostSizeWindowForClient(int width, int height);
-
-// The box of one line of text in the kit's font (DrawText's box): its width and height.
-struct KitTextSize {
-  int width = 0;
-  int height = 0;
-};
-KitTextSize HostMeasureText(const char* text);
+TextSize HostMeasureText(const char* text);
 // Renders the columns [first_column, first_column + columns) of the text's box, as
 // HostMeasureText gave it, as a mask of columns x box height; the columns lie within the box and
 // are no more than a target's width, so a text never costs more than the part of it that can
 // show. An empty mask (null bits) when it cannot be rendered.
-KitTextMask HostRenderText(const char* text, KitTextSize box, int first_column, int columns);
+TextMask HostRenderText(const char* text, TextSize box, int first_column, int columns);
 
 // ---- Provided by the core for the host. ----
 
 // Queues one mouse message for KitNextMouseMessage (dropped when the queue is full or the
 // code is not a mouse message); never blocks on the reader.
-void KitCoreQueueMouseMessage(const KitMouseMessage& message);
+void QueueMouseMessage(const KitMouseMessage& message);
 // Presents the canvas if it changed, batch drawing is off and 16 ms passed since the last
 // automatic refresh; the host's refresh timer calls it. now_ms is a monotonic clock. Returns
 // false once batch drawing is on: nothing is refreshed automatically any more, and the host may
 // stop its timer.
-bool KitCoreRefreshTick(uint64_t now_ms);
+bool RefreshTick(uint64_t now_ms);
 // Presents the canvas as it stands (the host's repaint of an exposed window).
-void KitCorePresentNow();
+void PresentNow();
 // Called by the host when the window is gone: wakes readers of the mouse queue.
-void KitCoreWindowClosed();
-// How many threads are waiting in KitNextMouseMessage right now (for tests that must know the
-// reader is idle before they queue the next message).
-int KitCoreMouseReadersWaiting();
-// Puts the kit back to its start (no window, empty canvas as the target with fresh state, batch
-// drawing off, empty queue); for the simulated host's tests, between runs.
-void KitCoreReset();
+void WindowClosed();
+
+}  // namespace kit

@@ -9,15 +9,16 @@
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
 
+namespace kit {
+
 // The kit's state is built during static initialisation, with its clean-up registered for
 // process exit: the kit is usable from the program's first call on.
 namespace {
-void CloseAtExit() { KitCoreCloseAtExit(); }
 const bool kit_ready = (Core(), std::atexit(CloseAtExit), true);
 }  // namespace
 
-KitCore& Core() {
-  static KitCore* const core = new KitCore;
+CoreState& Core() {
+  static CoreState* const core = new CoreState;
   return *core;
 }
 
@@ -52,7 +53,7 @@ bool MakeRoom(std::vector<uint32_t>* pixels, size_t count) {
 
 // Gives `to` the size and pixels of `from`; it keeps its drawing state. When the memory for the
 // pixels cannot be had, `to` stays as it was and false is returned.
-bool CopyPicture(const KitTarget& from, KitTarget* to) {
+bool CopyPicture(const Target& from, Target* to) {
   if (from.pixels.size() > to->pixels.capacity()) {
     std::vector<uint32_t> fresh;
     try {
@@ -71,10 +72,10 @@ bool CopyPicture(const KitTarget& from, KitTarget* to) {
 
 }  // namespace
 
-bool KitTarget::Resize(int new_width, int new_height) {
+bool Target::Resize(int new_width, int new_height) {
   if (!WithinLimits(new_width, new_height)) return false;
   if (new_width == width && new_height == height) return true;
-  const uint32_t fill = kit::PixelOf(state.background_color);
+  const uint32_t fill = PixelOf(state.background_color);
   const size_t old_count = pixels.size();
   const size_t new_count = static_cast<size_t>(new_width) * new_height;
   const int keep_w = std::min(width, new_width);
@@ -96,47 +97,49 @@ bool KitTarget::Resize(int new_width, int new_height) {
       std::memmove(p + static_cast<size_t>(y) * new_width, p + static_cast<size_t>(y) * width, keep_w * sizeof(uint32_t));
     }
   }
-  const kit::Surface s = kit::WholeSurface(p, new_width, new_height);
-  if (new_width > keep_w && keep_h > 0) kit::FillRect(s, keep_w, 0, new_width - 1, keep_h - 1, fill);
-  if (new_height > keep_h) kit::FillRect(s, 0, keep_h, new_width - 1, new_height - 1, fill);
+  const kit::Surface s = WholeSurface(p, new_width, new_height);
+  if (new_width > keep_w && keep_h > 0) FillRect(s, keep_w, 0, new_width - 1, keep_h - 1, fill);
+  if (new_height > keep_h) FillRect(s, 0, keep_h, new_width - 1, new_height - 1, fill);
   if (new_count < old_count) pixels.resize(new_count);
   width = new_width;
   height = new_height;
   return true;
 }
 
-KitTarget& CurrentTarget(KitCore& core) {
-  return core.current ? *core.current->target() : core.canvas;
+Target& CurrentTarget(CoreState& core) {
+  return core.current ? ImageTarget::Of(*core.current) : core.canvas;
 }
 
-void NoteDrawn(KitCore& core) {
+void NoteDrawn(CoreState& core) {
   if (!core.current) core.canvas_dirty = true;
 }
+
+}  // namespace kit
 
 // ---- KitImage ----
 
 // A size the kit cannot hold, or memory that cannot be had, gives an empty image.
-KitImage::KitImage(int width, int height) : target_(new KitTarget) {
+KitImage::KitImage(int width, int height) : target_(new kit::Target) {
   if (width > 0 && height > 0) target_->Resize(width, height);
 }
 
 // When the pixels cannot be had, the copy is an empty image.
-KitImage::KitImage(const KitImage& other) : target_(new KitTarget) {
-  std::lock_guard<std::mutex> hold(Core().lock);
-  CopyPicture(*other.target_, target_);
+KitImage::KitImage(const KitImage& other) : target_(new kit::Target) {
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
+  kit::CopyPicture(*other.target_, target_);
 }
 
 KitImage& KitImage::operator=(const KitImage& other) {
   if (this == &other) return *this;
-  std::lock_guard<std::mutex> hold(Core().lock);
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
   // Size and pixels travel; this image keeps its own drawing state. When the pixels cannot be
   // had, it keeps its own picture too.
-  if (CopyPicture(*other.target_, target_) && Core().current == this) NoteDrawn(Core());
+  if (kit::CopyPicture(*other.target_, target_) && kit::Core().current == this) kit::NoteDrawn(kit::Core());
   return *this;
 }
 
 KitImage::~KitImage() {
-  KitCore& core = Core();
+  kit::CoreState& core = kit::Core();
   {
     std::lock_guard<std::mutex> hold(core.lock);
     // An image destroyed while it is the target hands the target back to the window rather
@@ -148,40 +151,40 @@ KitImage::~KitImage() {
 }
 
 int KitImage::Width() const {
-  std::lock_guard<std::mutex> hold(Core().lock);
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
   return target_->width;
 }
 
 int KitImage::Height() const {
-  std::lock_guard<std::mutex> hold(Core().lock);
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
   return target_->height;
 }
 
 // ---- Targets ----
 
 KitImage* KitGetTarget() {
-  std::lock_guard<std::mutex> hold(Core().lock);
-  return Core().current;
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
+  return kit::Core().current;
 }
 
 void KitSetTarget(KitImage* image) {
-  std::lock_guard<std::mutex> hold(Core().lock);
-  Core().current = image;
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
+  kit::Core().current = image;
 }
 
 void KitResize(KitImage* image, int width, int height) {
   if (width <= 0 || height <= 0) return;  // a 0 (or nonsense) dimension changes nothing
-  KitCore& core = Core();
+  kit::CoreState& core = kit::Core();
   {
     std::lock_guard<std::mutex> hold(core.lock);
-    KitTarget& target = image ? *image->target() : core.canvas;
+    kit::Target& target = image ? kit::ImageTarget::Of(*image) : core.canvas;
     // Beyond the limits, or without the memory, neither the target nor the window changes.
     if (!target.Resize(width, height)) return;
     if (!image) core.canvas_dirty = true;
   }
   // The native window is sized outside the lock: sizing talks to the window thread, which may
   // itself be waiting for the kit lock to repaint.
-  if (!image) HostSizeWindowForClient(width, height);
+  if (!image) kit::HostSizeWindowForClient(width, height);
 }
 
 // ---- Drawing state of the current target ----
@@ -189,21 +192,21 @@ void KitResize(KitImage* image, int width, int height) {
 namespace {
 template <typename Change>
 void ChangeState(Change change) {
-  std::lock_guard<std::mutex> hold(Core().lock);
-  change(CurrentTarget(Core()).state);
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
+  change(kit::CurrentTarget(kit::Core()).state);
 }
 }  // namespace
 
-void KitSetLineColor(uint32_t color) { ChangeState([=](KitDrawState& s) { s.line_color = color; }); }
-void KitSetFillColor(uint32_t color) { ChangeState([=](KitDrawState& s) { s.fill_color = color; }); }
-void KitSetTextColor(uint32_t color) { ChangeState([=](KitDrawState& s) { s.text_color = color; }); }
+void KitSetLineColor(uint32_t color) { ChangeState([=](kit::DrawState& s) { s.line_color = color; }); }
+void KitSetFillColor(uint32_t color) { ChangeState([=](kit::DrawState& s) { s.fill_color = color; }); }
+void KitSetTextColor(uint32_t color) { ChangeState([=](kit::DrawState& s) { s.text_color = color; }); }
 void KitSetBackgroundColor(uint32_t color) {
-  ChangeState([=](KitDrawState& s) { s.background_color = color; });
+  ChangeState([=](kit::DrawState& s) { s.background_color = color; });
 }
 
 void KitSetLineStyle(int style, int thickness, const uint32_t*, int) {
   // Only solid lines are drawn; a user pattern is accepted and ignored.
-  ChangeState([=](KitDrawState& s) {
+  ChangeState([=](kit::DrawState& s) {
     s.line_style = style;
     s.line_thickness = std::max(1, thickness);
   });
@@ -211,9 +214,9 @@ void KitSetLineStyle(int style, int thickness, const uint32_t*, int) {
 
 void KitSetFillStyle(int style, long, KitImage*) {
   // Only solid fills are drawn; hatches and pattern images are accepted and ignored.
-  ChangeState([=](KitDrawState& s) { s.fill_style = style; });
+  ChangeState([=](kit::DrawState& s) { s.fill_style = style; });
 }
 
 void KitSetBackgroundMode(int mode) {
-  ChangeState([=](KitDrawState& s) { s.background_mode = mode; });
+  ChangeState([=](kit::DrawState& s) { s.background_mode = mode; });
 }

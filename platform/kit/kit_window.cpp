@@ -4,85 +4,39 @@
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
 
-void PresentCanvas(KitCore& core) {
+namespace kit {
+
+void PresentCanvas(CoreState& core) {
   core.canvas_dirty = false;
-  if (core.phase != KitWindowPhase::kOpen) return;
+  if (core.phase != WindowPhase::kOpen) return;
   HostPresent(core.canvas.pixels.data(), core.canvas.width, core.canvas.height);
 }
-
-// Opens the window with a black canvas of width x height as the target, in fresh state. A side
-// <= 0, a size beyond the limits or memory that cannot be had gives an empty canvas, and the
-// window is made for the canvas there is.
-KitNativeHandle KitOpenWindow(int width, int height, int flags) {
-  KitCore& core = Core();
-  int canvas_width = 0, canvas_height = 0;
-  {
-    std::lock_guard<std::mutex> hold(core.lock);
-    core.canvas.state = KitDrawState{};
-    core.canvas.width = core.canvas.height = 0;
-    core.canvas.pixels.clear();
-    if (width > 0 && height > 0) core.canvas.Resize(width, height);
-    canvas_width = core.canvas.width;
-    canvas_height = core.canvas.height;
-    core.current = nullptr;
-    core.batching = false;
-    core.canvas_dirty = true;
-  }
-  ResetMouseQueue();
-  // The window thread is started and waited for outside the lock: it repaints under the lock.
-  KitNativeHandle handle = HostOpenWindow(canvas_width, canvas_height, flags);
-  {
-    std::lock_guard<std::mutex> hold(core.lock);
-    core.phase = KitWindowPhase::kOpen;
-  }
-  return handle;
-}
-
-KitNativeHandle KitWindowHandle() { return HostWindowHandle(); }
 
 namespace {
 
 // Marks the window closed, once, and has the host close it; false when it was not open.
 bool CloseOnce(bool wait) {
-  KitCore& core = Core();
+  CoreState& core = Core();
   {
     std::lock_guard<std::mutex> hold(core.lock);
-    if (core.phase != KitWindowPhase::kOpen) return false;
-    core.phase = KitWindowPhase::kClosed;
+    if (core.phase != WindowPhase::kOpen) return false;
+    core.phase = WindowPhase::kClosed;
   }
   HostCloseWindow(wait);
-  KitCoreWindowClosed();
+  WindowClosed();
   return true;
 }
 
 }  // namespace
 
-// Hides and closes the window from any thread, and returns once it is gone; the canvas and its
-// state stay usable.
-void KitCloseWindow() { CloseOnce(true); }
-
 // The process is exiting on this thread and holds the run-time's exit lock. The window thread
 // may be handling a system close request, whose own exit waits for that lock: waiting here for
 // the window thread would leave each way out waiting for the other. So the window is closed
 // without waiting; it goes with the process in any case.
-void KitCoreCloseAtExit() { CloseOnce(false); }
+void CloseAtExit() { CloseOnce(false); }
 
-void KitBeginBatch() {
-  std::lock_guard<std::mutex> hold(Core().lock);
-  Core().batching = true;
-}
-
-// Copies the whole canvas to the screen, whatever the current target is.
-void KitFlushBatch() {
-  {
-    std::lock_guard<std::mutex> hold(Core().lock);
-    PresentCanvas(Core());
-  }
-  HostPresentDone();
-}
-
-bool KitCoreRefreshTick(uint64_t now_ms) {
-  KitCore& core = Core();
+bool RefreshTick(uint64_t now_ms) {
+  CoreState& core = Core();
   std::lock_guard<std::mutex> hold(core.lock);
   if (core.batching) return false;
   if (!core.canvas_dirty) return true;
@@ -92,21 +46,57 @@ bool KitCoreRefreshTick(uint64_t now_ms) {
   return true;
 }
 
-void KitCorePresentNow() {
+void PresentNow() {
   std::lock_guard<std::mutex> hold(Core().lock);
   PresentCanvas(Core());
 }
 
-void KitCoreReset() {
-  KitCore& core = Core();
+}  // namespace kit
+
+// Opens the window with a black canvas of width x height as the target, in fresh state. A side
+// <= 0, a size beyond the limits or memory that cannot be had gives an empty canvas, and the
+// window is made for the canvas there is.
+KitNativeHandle KitOpenWindow(int width, int height, int flags) {
+  kit::CoreState& core = kit::Core();
+  int canvas_width = 0, canvas_height = 0;
   {
     std::lock_guard<std::mutex> hold(core.lock);
-    core.canvas = KitTarget{};
+    core.canvas.state = kit::DrawState{};
+    core.canvas.width = core.canvas.height = 0;
+    core.canvas.pixels.clear();
+    if (width > 0 && height > 0) core.canvas.Resize(width, height);
+    canvas_width = core.canvas.width;
+    canvas_height = core.canvas.height;
     core.current = nullptr;
     core.batching = false;
-    core.canvas_dirty = false;
-    core.last_refresh_ms = 0;
-    core.phase = KitWindowPhase::kNeverOpened;
+    core.canvas_dirty = true;
   }
-  ResetMouseQueue();
+  kit::ResetMouseQueue();
+  // The window thread is started and waited for outside the lock: it repaints under the lock.
+  KitNativeHandle handle = kit::HostOpenWindow(canvas_width, canvas_height, flags);
+  {
+    std::lock_guard<std::mutex> hold(core.lock);
+    core.phase = kit::WindowPhase::kOpen;
+  }
+  return handle;
+}
+
+KitNativeHandle KitWindowHandle() { return kit::HostWindowHandle(); }
+
+// Hides and closes the window from any thread, and returns once it is gone; the canvas and its
+// state stay usable.
+void KitCloseWindow() { kit::CloseOnce(true); }
+
+void KitBeginBatch() {
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
+  kit::Core().batching = true;
+}
+
+// Copies the whole canvas to the screen, whatever the current target is.
+void KitFlushBatch() {
+  {
+    std::lock_guard<std::mutex> hold(kit::Core().lock);
+    kit::PresentCanvas(kit::Core());
+  }
+  kit::HostPresentDone();
 }

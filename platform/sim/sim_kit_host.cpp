@@ -16,7 +16,7 @@ using namespace sim_internal;
 
 // Creates the kit window: a captioned fixed-frame window at the default position. The sim has no
 // window thread to wait for, so the window is shown when this returns.
-KitNativeHandle HostOpenWindow(int width, int height, int flags) {
+KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.window != nullptr) s.window->exists = false;
@@ -40,18 +40,18 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags) {
 
 // The window is gone for good; readers of the mouse queue are woken outside the state's mutex.
 // The sim has no window thread, so closing never waits for one.
-void HostCloseWindow(bool) {
+void kit::HostCloseWindow(bool) {
   SimState& s = State();
   {
     std::lock_guard<std::mutex> hold(s.lock);
     if (s.window != nullptr) s.window->exists = false;
     s.dragging = false;
   }
-  KitCoreWindowClosed();
+  WindowClosed();
 }
 
 // The last window opened, gone or not; null before any (and after a Reset).
-KitNativeHandle HostWindowHandle() {
+KitNativeHandle kit::HostWindowHandle() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   return s.window;
@@ -60,7 +60,7 @@ KitNativeHandle HostWindowHandle() {
 // Keeps the canvas as presented. Runs under the kit lock, so it only copies: the buffer is
 // reused, and the colour order is converted when a test reads the picture. A window that is gone
 // shows nothing, as painting a destroyed window does nothing.
-void HostPresent(const uint32_t* pixels, int width, int height) {
+void kit::HostPresent(const uint32_t* pixels, int width, int height) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.window == nullptr || !s.window->exists) return;
@@ -73,10 +73,10 @@ void HostPresent(const uint32_t* pixels, int width, int height) {
 }
 
 // The sim's window system shows a present at once.
-void HostPresentDone() {}
+void kit::HostPresentDone() {}
 
 // Sizes the window for a captioned client area of width x height, keeping its position.
-void HostSizeWindowForClient(int width, int height) {
+void kit::HostSizeWindowForClient(int width, int height) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   SimWindow* w = s.window;
@@ -85,8 +85,8 @@ void HostSizeWindowForClient(int width, int height) {
   w->rect.bottom = w->rect.top + ClampHeight(CaptionedOuterHeight(height));
 }
 
-KitTextSize HostMeasureText(const char* text) {
-  KitTextSize box;
+kit::TextSize kit::HostMeasureText(const char* text) {
+  TextSize box;
   box.width = sim::FontTextWidth(text != nullptr ? text : "");
   box.height = sim::kFontCellHeight;  // as GDI gives an empty line the font's height
   return box;
@@ -94,10 +94,10 @@ KitTextSize HostMeasureText(const char* text) {
 
 // Renders into one buffer that only ever grows: the frame loop draws text every pass and must not
 // allocate for it. The kit lock, held by the caller, serialises the use of the buffer.
-KitTextMask HostRenderText(const char* text, KitTextSize box, int first_column, int columns) {
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns) {
   static std::vector<uint8_t>* const buffer =
       new std::vector<uint8_t>(static_cast<size_t>(256) * sim::kFontCellHeight);
-  KitTextMask mask;
+  TextMask mask;
   if (text == nullptr || box.height != sim::kFontCellHeight || columns <= 0 || first_column < 0 ||
       first_column >= box.width) {
     return mask;

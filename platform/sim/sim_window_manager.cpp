@@ -1,8 +1,8 @@
 // The simulated window manager: the Windows calls of native_window.h and the scripting and
 // read-back API of sim.h, over one process-wide state.
 //
-// Locking: the state's mutex is never held while calling into the kit core (KitCore*), while a
-// MessageBoxA waits for its answer, or while sleeping. The kit core calls the host (HostPresent,
+// Locking: the state's mutex is never held while calling into the kit core (namespace kit), while
+// a MessageBoxA waits for its answer, or while sleeping. The kit core calls the host (HostPresent,
 // HostMeasureText, HostRenderText) with the kit lock held, and those take the state's mutex, so the only order
 // ever taken is kit lock, then state mutex.
 //
@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_testing.h"
 #include "platform/native_window.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_state.h"
@@ -186,7 +187,7 @@ void QueueInOrder(Step step) {
     std::lock_guard<std::mutex> hold(s.lock);
     message = step(s);
   }
-  if (message) KitCoreQueueMouseMessage(*message);
+  if (message) kit::QueueMouseMessage(*message);
 }
 
 // The message a client-area input at the cursor gives, when the cursor is where one reaches the
@@ -528,7 +529,7 @@ void Reset() {
     s.sleeps = 0;
   }
   s.changed.notify_all();
-  KitCoreReset();
+  kit::Reset();
 }
 
 // Queues exactly the given message; only the left-button flag is filled in.
@@ -624,7 +625,7 @@ void AnswerBox(int answer) {
 // The kit window's WM_CLOSE: the window goes, then the normal process exit runs (exit handlers
 // included) from this thread while the program's threads are where they are.
 void DeliverSystemClose() {
-  HostCloseWindow(true);
+  kit::HostCloseWindow(true);
   std::exit(0);
 }
 
@@ -715,7 +716,7 @@ std::vector<Box> Boxes() {
 }
 
 // The sim runs no refresh timer of its own; tests drive the kit's refresh with simulated time.
-void RefreshTick(uint64_t now_ms) { KitCoreRefreshTick(now_ms); }
+void RefreshTick(uint64_t now_ms) { kit::RefreshTick(now_ms); }
 
 // Threads CreateThread started since the last Reset.
 int ThreadsStarted() {

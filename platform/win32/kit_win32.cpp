@@ -88,7 +88,7 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
   }
   m.x = static_cast<int16_t>(p.x);
   m.y = static_cast<int16_t>(p.y);
-  KitCoreQueueMouseMessage(m);
+  kit::QueueMouseMessage(m);
 }
 
 // A close request from the system, or the window's end behind the kit's back: close and end the
@@ -118,12 +118,12 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         PaintOutsideCanvas(dc, client);
       }
       EndPaint(hwnd, &ps);
-      KitCorePresentNow();
+      kit::PresentNow();
       return 0;
     }
     case WM_TIMER:
       // Batch drawing never ends: from then on the timer would only wake this thread for nothing.
-      if (wparam == kRefreshTimer && !KitCoreRefreshTick(NowMs())) KillTimer(hwnd, kRefreshTimer);
+      if (wparam == kRefreshTimer && !kit::RefreshTick(NowMs())) KillTimer(hwnd, kRefreshTimer);
       return 0;
     case WM_CLOSE:
       EndAsSystemClose();
@@ -209,13 +209,13 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   // not live on without it.
   if (!Host().closing.load()) EndAsSystemClose();
   Host().window_thread_id.store(0);
-  KitCoreWindowClosed();
+  kit::WindowClosed();
   return 0;
 }
 
 }  // namespace
 
-KitNativeHandle HostOpenWindow(int width, int height, int flags) {
+KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   if (Host().hwnd.load()) HostCloseWindow(true);
   Host().closing.store(false);
   Host().canvas_width.store(width);
@@ -228,7 +228,7 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags) {
   return Host().hwnd.load();
 }
 
-void HostCloseWindow(bool wait) {
+void kit::HostCloseWindow(bool wait) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd) return;
   Host().closing.store(true);
@@ -244,9 +244,9 @@ void HostCloseWindow(bool wait) {
   // under Wine that can hold the rest of the exit up until the server kills the process.
 }
 
-KitNativeHandle HostWindowHandle() { return Host().hwnd.load(); }
+KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
 
-void HostPresent(const uint32_t* pixels, int width, int height) {
+void kit::HostPresent(const uint32_t* pixels, int width, int height) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd || width <= 0 || height <= 0) return;
   Host().canvas_width.store(width);
@@ -271,13 +271,13 @@ void HostPresent(const uint32_t* pixels, int width, int height) {
 // shows at once. Looking can dispatch messages sent to this thread's windows, so it happens only
 // with the kit lock released. The window thread looks anyway when it goes back to its loop. On
 // Windows the call only finds this thread's empty queue.
-void HostPresentDone() {
+void kit::HostPresentDone() {
   if (GetCurrentThreadId() == Host().window_thread_id.load()) return;
   MSG pending;
   PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-void HostSizeWindowForClient(int width, int height) {
+void kit::HostSizeWindowForClient(int width, int height) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd) return;
   Host().canvas_width.store(width);
@@ -346,8 +346,8 @@ constexpr int kWidestText = 1 << 26;
 
 }  // namespace
 
-KitTextSize HostMeasureText(const char* text) {
-  KitTextSize box;
+kit::TextSize kit::HostMeasureText(const char* text) {
+  TextSize box;
   if (!TextReady()) return box;
   SIZE size = {0, 0};
   if (!GetTextExtentPoint32A(Host().text_dc, text, lstrlenA(text), &size)) return box;
@@ -360,8 +360,8 @@ KitTextSize HostMeasureText(const char* text) {
 // Renders the columns with GDI's TextOut (the glyphs DrawText draws for one line; '&' is not taken
 // as a prefix), shifted left by first_column, in white on black into the scratch DIB, and reads
 // the ink back as a mask.
-KitTextMask HostRenderText(const char* text, KitTextSize box, int first_column, int columns) {
-  KitTextMask mask;
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns) {
+  TextMask mask;
   if (box.width <= 0 || box.height <= 0 || columns <= 0 || first_column < 0 || first_column >= box.width) {
     return mask;
   }

@@ -25,7 +25,7 @@
 #include "frame/frame_tracking.h"
 #include "frame/frame_window.h"
 #include "platform/kit.h"
-#include "platform/kit/kit_host.h"
+#include "platform/kit/kit_testing.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_font.h"
 #include "tests/bench/alloc_count.h"
@@ -77,7 +77,7 @@ void OpenDemoWindow() {
 // the tracking thread needs twice per iteration; asking back to back would make it wait for
 // that lock (and sleep on it), so the asks are spaced by a short spin.
 void WaitForTracker() {
-  while (KitCoreMouseReadersWaiting() == 0) {
+  while (kit::MouseReadersWaiting() == 0) {
     for (int i = 0; i < 4; ++i) CpuRelax();
   }
 }

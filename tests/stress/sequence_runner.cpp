@@ -22,7 +22,7 @@
 #include "frame/frame_lock.h"
 #include "frame/frame_tracking.h"
 #include "frame/frame_window.h"
-#include "platform/kit/kit_host.h"
+#include "platform/kit/kit_testing.h"
 #include "platform/sim/sim.h"
 #include "tests/unit/wait_until.h"
 
@@ -250,7 +250,7 @@ class Runner {
   // Waits until the tracking thread can take the next input: it waits on an empty queue (for a
   // message, or for a press's follow-up), or a box holds it, or the program is quitting.
   void Settle() {
-    auto settled = [] { return KitCoreMouseReadersWaiting() > 0 || sim::WaitForBox(0) || quit_requested.load() == 1; };
+    auto settled = [] { return kit::MouseReadersWaiting() > 0 || sim::WaitForBox(0) || quit_requested.load() == 1; };
     if (left_down_) {
       WaitUntil(settled, kHeldSettleMs);
       return;
@@ -449,7 +449,7 @@ class Runner {
         Press();
         // Part of the hold: the press reaches the tracking thread, which waits for its follow-up,
         // or anchors a corner resize and polls (then this takes the time given to it).
-        WaitUntil([] { return KitCoreMouseReadersWaiting() > 0 || sim::WaitForBox(0); }, step.hold_ms / 2);
+        WaitUntil([] { return kit::MouseReadersWaiting() > 0 || sim::WaitForBox(0); }, step.hold_ms / 2);
         const int gaps = static_cast<int>(step.held_path.size()) + 1;
         for (const Spot& spot : step.held_path) {
           Pause(step.hold_ms / (2 * gaps));
@@ -474,7 +474,7 @@ class Runner {
         // The tracking thread posts the caption press and comes back for input, and the system's
         // move loop then has the window follow the cursor. A press that lands in the corner starts
         // a resize instead, which polls until the release: so the wait is bounded, not a failure.
-        WaitUntil([] { return KitCoreMouseReadersWaiting() > 0 || sim::IsDragging() || sim::WaitForBox(0); },
+        WaitUntil([] { return kit::MouseReadersWaiting() > 0 || sim::IsDragging() || sim::WaitForBox(0); },
                   kDragStartMs);
         MoveAlong(step.held_path, step.legs, step.settle_each);
         Release();
@@ -595,7 +595,7 @@ class Runner {
     const sim::WindowState win = sim::Window();
     printf("  window: exists=%d %d x %d at (%d,%d) show=%u dragging=%d; box open=%d; reader waiting=%d;\n",
            win.exists, win.width, win.height, win.x, win.y, win.show_cmd, sim::IsDragging(), sim::WaitForBox(0),
-           KitCoreMouseReadersWaiting());
+           kit::MouseReadersWaiting());
     printf("  left down=%d; quit_requested=%d; WinMain done=%d result=%d; presents=%" PRIu64 "; threads started=%d\n",
            left_down_, quit_requested.load(), run_ ? run_->done.load() : 0, run_ ? run_->result.load() : -1,
            sim::PresentCount(), sim::ThreadsStarted());

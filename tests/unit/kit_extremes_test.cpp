@@ -406,7 +406,7 @@ std::vector<Row> Rows() {
                       text_mode();
                       KitTextInRect(kWord, &all, 0x25);
                     });
-                    const KitTextSize box = HostMeasureText(kWord);
+                    const kit::TextSize box = kit::HostMeasureText(kWord);
                     const long long span = static_cast<long long>(INT_MAX) - INT_MIN;
                     const int x = static_cast<int>(INT_MIN + (span - box.width) / 2);
                     const int y = static_cast<int>(INT_MIN + (span - box.height) / 2);
@@ -449,8 +449,8 @@ std::vector<Row> Rows() {
                       KitTextInRect(mebibyte->c_str(), &whole, 0x25);
                     });
                     EXPECT_LE(largest_request.load(), kSmallAllocation);
-                    const KitTextSize one = HostMeasureText("W");
-                    const KitTextSize box = HostMeasureText(mebibyte->c_str());
+                    const kit::TextSize one = kit::HostMeasureText("W");
+                    const kit::TextSize box = kit::HostMeasureText(mebibyte->c_str());
                     ASSERT_EQ(box.width, one.width * (1 << 20));
                     const int x = (kW - box.width) / 2;
                     const int y = (kH - box.height) / 2;

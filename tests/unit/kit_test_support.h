@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/kit/kit_host.h"
+#include "platform/kit/kit_testing.h"
 #include "platform/sim/sim.h"
 #include "tests/unit/wait_until.h"
 
@@ -70,7 +70,7 @@ inline int CountOf(const sim::Picture& p, uint32_t color, int left = 0, int top 
 // Waits until a reader (the tracking thread) is blocked on an empty mouse queue: a message queued
 // then is taken, not dropped by the end of an iteration still running.
 inline ::testing::AssertionResult WaitForIdleReader(int timeout_ms = 5000) {
-  if (WaitUntil([] { return KitCoreMouseReadersWaiting() > 0; }, timeout_ms)) return ::testing::AssertionSuccess();
+  if (WaitUntil([] { return kit::MouseReadersWaiting() > 0; }, timeout_ms)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "no reader waited on the mouse queue within " << timeout_ms
                                        << " ms: the tracking thread did not come back for input";
 }

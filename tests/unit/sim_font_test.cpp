@@ -29,16 +29,16 @@ struct Mask {
 };
 
 // The whole line's mask, as the kit asks for a line that fits its target.
-KitTextMask RenderWhole(const char* text) {
-  const KitTextSize box = HostMeasureText(text);
-  return HostRenderText(text, box, 0, box.width);
+kit::TextMask RenderWhole(const char* text) {
+  const kit::TextSize box = kit::HostMeasureText(text);
+  return kit::HostRenderText(text, box, 0, box.width);
 }
 
 // Renders text (columns [first, first + columns) of its box, or all of it) and copies the mask,
 // which is only valid until the next text call.
 Mask Render(const std::string& text, int first = 0, int columns = -1) {
-  const KitTextSize box = HostMeasureText(text.c_str());
-  const KitTextMask m = HostRenderText(text.c_str(), box, first, columns < 0 ? box.width : columns);
+  const kit::TextSize box = kit::HostMeasureText(text.c_str());
+  const kit::TextMask m = kit::HostRenderText(text.c_str(), box, first, columns < 0 ? box.width : columns);
   Mask mask;
   mask.width = m.width;
   mask.height = m.height;
@@ -70,11 +70,11 @@ TEST(SimFontTest, CellsAre16HighAndGlyphsProportional) {
   };
 
   for (const Case& c : cases) {
-    const KitTextSize box = HostMeasureText(c.text);
+    const kit::TextSize box = kit::HostMeasureText(c.text);
     EXPECT_EQ(box.height, sim::kFontCellHeight) << '"' << c.text << '"';
     EXPECT_EQ(box.width, c.width) << '"' << c.text << '"';
     if (c.width > 0) {
-      const KitTextMask mask = RenderWhole(c.text);
+      const kit::TextMask mask = RenderWhole(c.text);
       EXPECT_EQ(mask.height, sim::kFontCellHeight) << '"' << c.text << '"';
       EXPECT_EQ(mask.width, c.width) << '"' << c.text << '"';
     }
@@ -160,9 +160,9 @@ TEST(SimFontTest, ASpanOfColumnsIsThatSliceOfTheWholeLine) {
       }
     }
   }
-  const KitTextSize box = HostMeasureText(text.c_str());
-  EXPECT_EQ(HostRenderText(text.c_str(), box, box.width, 5).bits, nullptr);
-  EXPECT_EQ(HostRenderText(text.c_str(), box, 0, 0).bits, nullptr);
+  const kit::TextSize box = kit::HostMeasureText(text.c_str());
+  EXPECT_EQ(kit::HostRenderText(text.c_str(), box, box.width, 5).bits, nullptr);
+  EXPECT_EQ(kit::HostRenderText(text.c_str(), box, 0, 0).bits, nullptr);
 }
 
 TEST(SimFontTest, TheMaskBufferIsReusedOnceBigEnough) {

@@ -92,7 +92,7 @@ TEST_F(SimWindowManagerTest, KitWindowOpensCaptionedAtTheDefaultPositionWithoutL
     sim::Reset();
     const HWND window = OpenKitWindow(200, 200, c.flags);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(static_cast<HWND>(HostWindowHandle()), window);
+    EXPECT_EQ(static_cast<HWND>(kit::HostWindowHandle()), window);
     const sim::WindowState w = sim::Window();
     EXPECT_TRUE(w.exists);
     EXPECT_EQ(w.style, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPSIBLINGS);
@@ -473,7 +473,7 @@ TEST_F(SimWindowManagerTest, SetWindowPosMovesSizesAndClampsTheOuterRectangle) {
   sim::Reset();
   const HWND window = OpenKitWindow();
   SetWindowPos(window, nullptr, 30, 40, 0, 0, SWP_NOSIZE);
-  HostSizeWindowForClient(300, 100);
+  kit::HostSizeWindowForClient(300, 100);
   ExpectRect(RectOf(window), 30, 40, 30 + 306, 40 + 129, "sized for a client");
 }
 
@@ -672,7 +672,7 @@ TEST_F(SimWindowManagerTest, CursorButtonAndClassCursorFollowTheScript) {
 TEST_F(SimWindowManagerTest, PresentKeepsTheCanvasInProgramColourOrder) {
   OpenKitWindow(2, 1);
   const uint32_t pixels[] = {0x00FF8000, 0x000000AA};  // 0x00RRGGBB as the canvas holds them
-  HostPresent(pixels, 2, 1);
+  kit::HostPresent(pixels, 2, 1);
   EXPECT_EQ(sim::PresentCount(), 1u);
   sim::Picture picture = sim::Presented();
   ASSERT_EQ(picture.width, 2);
@@ -688,15 +688,15 @@ TEST_F(SimWindowManagerTest, PresentKeepsTheCanvasInProgramColourOrder) {
   EXPECT_EQ(picture.At(0, 0), 0u);
 
   // A closed window shows nothing more.
-  HostCloseWindow(true);
+  kit::HostCloseWindow(true);
   EXPECT_FALSE(sim::Window().exists);
-  HostPresent(pixels, 2, 1);
+  kit::HostPresent(pixels, 2, 1);
   EXPECT_EQ(sim::PresentCount(), 2u);
 }
 
 TEST_F(SimWindowManagerTest, ResetForgetsEverythingAndStaleHandlesFail) {
   const HWND window = OpenKitWindow();
-  HostPresent(std::vector<uint32_t>(200 * 200).data(), 200, 200);
+  kit::HostPresent(std::vector<uint32_t>(200 * 200).data(), 200, 200);
   sim::MoveCursor(kClientLeft, kClientTop);
   sim::PressLeft();
   SetWindowTextA(window, "x");
@@ -711,7 +711,7 @@ TEST_F(SimWindowManagerTest, ResetForgetsEverythingAndStaleHandlesFail) {
 
   sim::Reset();
   EXPECT_FALSE(sim::Window().exists);
-  EXPECT_EQ(HostWindowHandle(), nullptr);
+  EXPECT_EQ(kit::HostWindowHandle(), nullptr);
   EXPECT_EQ(KitWindowHandle(), nullptr);
   EXPECT_EQ(sim::Calls().size(), 0u);
   EXPECT_EQ(sim::Boxes().size(), 0u);

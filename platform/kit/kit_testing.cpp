@@ -1,0 +1,41 @@
+// The kit's hooks for the simulated host's tests (kit_testing.h); built into the sim host only.
+//
+// The count of waiting readers lives here rather than in the mouse queue, so the shipped program
+// keeps no trace of it: the queue reports a reader's wait through CountWaitingReaders (kit_core.h),
+// which only this build (TARNWICK_KIT_TESTING) defines and which compiles away elsewhere. The
+// count is read together with the queue's own count, under the queue's lock, so a reader woken
+// by a message it has yet to take is not reported as idle.
+#include <mutex>
+
+#include "platform/kit/kit_core.h"
+#include "platform/kit/kit_testing.h"
+
+namespace kit {
+
+namespace {
+int waiting_readers = 0;  // guarded by the mouse queue's lock
+}  // namespace
+
+void CountWaitingReaders(int change) { waiting_readers += change; }
+
+int MouseReadersWaiting() {
+  MouseQueue& q = Queue();
+  std::lock_guard<std::mutex> hold(q.lock);
+  return q.count == 0 ? waiting_readers : 0;
+}
+
+void Reset() {
+  CoreState& core = Core();
+  {
+    std::lock_guard<std::mutex> hold(core.lock);
+    core.canvas = Target{};
+    core.current = nullptr;
+    core.batching = false;
+    core.canvas_dirty = false;
+    core.last_refresh_ms = 0;
+    core.phase = WindowPhase::kNeverOpened;
+  }
+  ResetMouseQueue();
+}
+
+}  // namespace kit
