@@ -9,6 +9,17 @@
 
 namespace kit {
 
+// The codes the mouse queue takes: the Windows mouse messages, WM_MOUSEFIRST (0x200) to
+// WM_MOUSEWHEEL (0x20A). Named here because the core is portable and sees no window system's
+// headers; the win32 host checks them against its own.
+constexpr uint32_t kFirstMouseMessage = 0x200;
+constexpr uint32_t kLastMouseMessage = 0x20A;
+inline bool IsMouseMessage(uint32_t code) { return code >= kFirstMouseMessage && code <= kLastMouseMessage; }
+
+// How often the host's refresh timer calls RefreshTick, and the least time between two
+// automatic refreshes.
+constexpr unsigned kRefreshIntervalMs = 16;
+
 // A glyph mask: one byte per pixel, non-zero where a glyph covers the cell, row by row.
 struct TextMask {
   int width = 0;
@@ -56,8 +67,8 @@ TextMask HostRenderText(const char* text, TextSize box, int first_column, int co
 // Queues one mouse message for KitNextMouseMessage (dropped when the queue is full or the
 // code is not a mouse message); never blocks on the reader.
 void QueueMouseMessage(const KitMouseMessage& message);
-// Presents the canvas if it changed, batch drawing is off and 16 ms passed since the last
-// automatic refresh; the host's refresh timer calls it. now_ms is a monotonic clock. Returns
+// Presents the canvas if it changed, batch drawing is off and kRefreshIntervalMs passed since the
+// last automatic refresh; the host's refresh timer calls it. now_ms is a monotonic clock. Returns
 // false once batch drawing is on: nothing is refreshed automatically any more, and the host may
 // stop its timer.
 bool RefreshTick(uint64_t now_ms);

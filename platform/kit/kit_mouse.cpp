@@ -13,7 +13,7 @@ MouseQueue& Queue() {
 }
 
 void QueueMouseMessage(const KitMouseMessage& message) {
-  if (message.message < 0x200 || message.message > 0x20A) return;
+  if (!IsMouseMessage(message.message)) return;
   MouseQueue& q = Queue();
   {
     std::lock_guard<std::mutex> hold(q.lock);

@@ -40,7 +40,7 @@ bool RefreshTick(uint64_t now_ms) {
   std::lock_guard<std::mutex> hold(core.lock);
   if (core.batching) return false;
   if (!core.canvas_dirty) return true;
-  if (core.last_refresh_ms != 0 && now_ms - core.last_refresh_ms < 16) return true;
+  if (core.last_refresh_ms != 0 && now_ms - core.last_refresh_ms < kRefreshIntervalMs) return true;
   core.last_refresh_ms = now_ms;
   PresentCanvas(core);
   return true;

@@ -18,6 +18,8 @@ constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // says the kit made it.
 constexpr UINT kCloseRequest = WM_APP + 1;
 constexpr UINT_PTR kRefreshTimer = 1;
+static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
+              "the kit's mouse codes are the window system's");
 
 // Everything the host keeps; allocated once and never destroyed, like the kit's own state.
 struct Win32Host {
@@ -100,7 +102,7 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message >= 0x200 && message <= 0x20A) {
+  if (kit::IsMouseMessage(message)) {
     ForwardMouseMessage(hwnd, message, wparam, lparam);
     return 0;
   }
@@ -195,7 +197,7 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   Host().window_thread_id.store(GetCurrentThreadId());
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
-  SetTimer(hwnd, kRefreshTimer, 16, nullptr);
+  SetTimer(hwnd, kRefreshTimer, kit::kRefreshIntervalMs, nullptr);
   SetEvent(request->shown);  // the request lives on the opener's stack only until this point
 
   MSG msg;
