@@ -1,16 +1,29 @@
 // The graphics kit's API: one window backed by an off-screen canvas, images, drawing, batch
 // presenting and a mouse queue. Portable declarations; a host (win32 or sim) supplies the window.
 //
-// Sizes: a canvas or an image holds at most KIT_MAX_SIDE pixels on each side and KIT_MAX_PIXELS
-// pixels in all (below). A request beyond them changes nothing: KitResize leaves the target (its
-// size and pixels) and the native window as they were, KitImage(width, height) gives an empty
-// 0 x 0 image, and KitOpenWindow opens its window for an empty 0 x 0 canvas. When the memory for
-// the pixels runs out while a target is resized, copied or assigned, no exception leaves the kit
-// and that target stays as it was (a copy being made, or a canvas being opened, stays empty); no
-// allocation for pixels is ever larger than the largest canvas. Lines, rectangles, text and image
-// copies take coordinates and line thicknesses anywhere in int; what falls outside is clipped.
-// Text is one line in the kit's font; only the part of it that falls inside the target is
-// rendered, so a text far longer than the target costs no more than one that fits.
+// What it does and does not do:
+//  - One window at a time, backed by an off-screen canvas: drawing lands in the canvas (or an
+//    image), and the window shows the canvas when the kit presents it, on its own shortly after
+//    a change or, once KitBeginBatch was called, only at KitFlushBatch.
+//  - Images are drawn with KIT_SRCCOPY only; any other raster operation draws nothing.
+//  - Lines and fills are solid only: line patterns, hatches and pattern images are accepted and
+//    ignored.
+//  - Text is one line in one fixed font ("System", 16 px, not antialiased); an '&' is drawn as
+//    itself, not taken as a prefix.
+//  - A canvas or an image holds at most KIT_MAX_SIDE pixels on each side and KIT_MAX_PIXELS in
+//    all (below).
+//  - Threads: each operation runs whole under one kit lock; the mouse queue has its own lock, so
+//    the window thread queues at once while another thread draws.
+//
+// A request beyond the sizes changes nothing: KitResize leaves the target (its size and pixels)
+// and the native window as they were, KitImage(width, height) gives an empty 0 x 0 image, and
+// KitOpenWindow opens its window for an empty 0 x 0 canvas. When the memory for the pixels runs
+// out while a target is resized, copied or assigned, no exception leaves the kit and that target
+// stays as it was (a copy being made, or a canvas being opened, stays empty); no allocation for
+// pixels is ever larger than the largest canvas. Lines, rectangles, text and image copies take
+// coordinates and line thicknesses anywhere in int; what falls outside is clipped. Only the part
+// of a text that falls inside the target is rendered, so a text far longer than the target costs
+// no more than one that fits.
 #pragma once
 
 #include <cstdint>

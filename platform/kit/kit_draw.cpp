@@ -114,7 +114,6 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   });
 }
 
-// Copies the whole image; SRCCOPY is the one raster operation the kit draws, others draw nothing.
 void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
   if (!image || rop != KIT_SRCCOPY) return;
   DrawOnTarget([=](kit::Target&, const kit::Surface& s) {

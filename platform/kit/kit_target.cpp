@@ -118,12 +118,10 @@ void NoteDrawn(CoreState& core) {
 
 // ---- KitImage ----
 
-// A size the kit cannot hold, or memory that cannot be had, gives an empty image.
 KitImage::KitImage(int width, int height) : target_(new kit::Target) {
   if (width > 0 && height > 0) target_->Resize(width, height);
 }
 
-// When the pixels cannot be had, the copy is an empty image.
 KitImage::KitImage(const KitImage& other) : target_(new kit::Target) {
   std::lock_guard<std::mutex> hold(kit::Core().lock);
   kit::CopyPicture(*other.target_, target_);
@@ -205,7 +203,6 @@ void KitSetBackgroundColor(uint32_t color) {
 }
 
 void KitSetLineStyle(int style, int thickness, const uint32_t*, int) {
-  // Only solid lines are drawn; a user pattern is accepted and ignored.
   ChangeState([=](kit::DrawState& s) {
     s.line_style = style;
     s.line_thickness = std::max(1, thickness);
@@ -213,7 +210,6 @@ void KitSetLineStyle(int style, int thickness, const uint32_t*, int) {
 }
 
 void KitSetFillStyle(int style, long, KitImage*) {
-  // Only solid fills are drawn; hatches and pattern images are accepted and ignored.
   ChangeState([=](kit::DrawState& s) { s.fill_style = style; });
 }
 

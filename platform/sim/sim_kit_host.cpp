@@ -75,7 +75,7 @@ void kit::HostPresent(const uint32_t* pixels, int width, int height) {
 // The sim's window system shows a present at once.
 void kit::HostPresentDone() {}
 
-// Sizes the window for a captioned client area of width x height, keeping its position.
+// The window keeps its position.
 void kit::HostSizeWindowForClient(int width, int height) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
