@@ -16,6 +16,9 @@ namespace {
 
 using namespace kit_probe;
 
+// How the probe places its texts in rectangles: centred both ways, on one line.
+constexpr unsigned kCentredLine = KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE;
+
 void PaintImage(KitImage* image) {
   KitSetTarget(image);
   KitSetFillColor(kImageTopLeft);
@@ -62,10 +65,10 @@ void Draw() {
                                     kTextRectTransparent.right, kTextRectTransparent.bottom};
   KitSetBackgroundMode(KIT_OPAQUE);
   KitTextAt(kTextOpaqueX, kTextOpaqueY, kText);
-  KitTextInRect(kText, &opaque_rect, kTextRectFormat);
+  KitTextInRect(kText, &opaque_rect, kCentredLine);
   KitSetBackgroundMode(KIT_TRANSPARENT);
   KitTextAt(kTextTransparentX, kTextTransparentY, kText);
-  KitTextInRect(kText, &transparent_rect, kTextRectFormat);
+  KitTextInRect(kText, &transparent_rect, kCentredLine);
 }
 
 // ---- --extremes ----
@@ -122,7 +125,7 @@ bool TextOfAMebibyte(HWND) {
   KitSetBackgroundMode(KIT_TRANSPARENT);
   KitTextAt(0, kLongTextAtY, line.c_str());
   const KitRect band = {kLongTextRect.left, kLongTextRect.top, kLongTextRect.right, kLongTextRect.bottom};
-  KitTextInRect(line.c_str(), &band, 0x25);
+  KitTextInRect(line.c_str(), &band, kCentredLine);
   return true;
 }
 

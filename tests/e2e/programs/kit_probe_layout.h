@@ -57,10 +57,10 @@ constexpr uint32_t kTextColor = 0x0000C0FF;
 constexpr uint32_t kTextBackground = 0x00600000;
 constexpr int kTextOpaqueX = 20, kTextOpaqueY = 80;
 constexpr int kTextTransparentX = 20, kTextTransparentY = 120;
-// KitTextInRect rectangles in Win32 RECT terms (right and bottom exclusive), format 0x25.
+// KitTextInRect rectangles in Win32 RECT terms (right and bottom exclusive); the text is centred
+// both ways on one line.
 constexpr Box kTextRectOpaque = {170, 70, 310, 100};
 constexpr Box kTextRectTransparent = {170, 110, 310, 140};
-constexpr unsigned kTextRectFormat = 0x25;
 
 // --extremes: after the drawing above (and before the window is named), requests the kit must
 // refuse or clip (sizes past its limits, coordinates at the ends of int), each checked from
@@ -78,7 +78,7 @@ constexpr uint32_t kExtremesLineColor = 0x0040C0C0;
 constexpr int kLongTextLength = 1 << 20;
 constexpr uint32_t kLongTextColor = 0x0000E0E0;
 constexpr int kLongTextAtY = 148;
-constexpr Box kLongTextRect = {0, 166, kWidth, 184};  // Win32 RECT terms, format 0x25
+constexpr Box kLongTextRect = {0, 166, kWidth, 184};  // Win32 RECT terms, centred as above
 // Painted once every request is done.
 constexpr Box kExtremesMarker = {240, 200, 279, 219};
 constexpr uint32_t kExtremesMarkerColor = 0x00C040FF;
