@@ -354,6 +354,12 @@ std::string E2eProgram(const std::string& exe_name) {
   return (fs::path(Win32Dir()) / "tests" / "e2e" / "programs" / exe_name).string();
 }
 
+std::string WindowsPath(const std::string& linux_path) {
+  std::string path = "Z:" + linux_path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
 // ---------------------------------------------------------------- Capture
 
 Color Capture::At(int x, int y) const {
@@ -404,15 +410,23 @@ Program::~Program() { Kill(); }
 bool Program::Reap(bool block) {
   if (status_) return true;
   auto status = WaitPid(pid_, block ? 2s : 0ms);
-  if (status) status_ = status;
+  if (status) status_ = Settled(*status);
   return status_.has_value();
+}
+
+int Program::Settled(int launcher_status) const {
+  std::ifstream report(report_);
+  unsigned long code = 0;
+  if (report >> code) return static_cast<int>(code & 0xFF);
+  return launcher_status;
 }
 
 bool Program::Running() { return !Reap(false); }
 
 std::optional<int> Program::WaitForExit(Millis timeout) {
   if (status_) return status_;
-  status_ = WaitPid(pid_, timeout);
+  const auto status = WaitPid(pid_, timeout);
+  if (status) status_ = Settled(*status);
   return status_;
 }
 
@@ -560,12 +574,16 @@ void Session::Shutdown() {
 // ---------------------------------------------------------------- Programs
 
 Program& Session::Run(const std::string& exe, const std::vector<std::string>& args) {
-  if (!fs::exists(exe)) throw Error("no such program: " + exe + " (build the win32 preset first)");
-  std::vector<std::string> argv = {"wine", exe};
+  const std::string launcher = E2eProgram("launch.exe");
+  for (const std::string& needed : {exe, launcher}) {
+    if (!fs::exists(needed)) throw Error("no such program: " + needed + " (build the win32 preset first)");
+  }
+  const std::string report = session_dir_ + "/exit-" + std::to_string(programs_.size()) + ".txt";
+  std::vector<std::string> argv = {"wine", launcher, WindowsPath(report), WindowsPath(fs::absolute(exe).string())};
   argv.insert(argv.end(), args.begin(), args.end());
   started_wine_ = true;
   const pid_t pid = Spawn(argv, MergedEnvironment(WineEnvironment(), {"WINESERVER"}), wine_log_);
-  programs_.push_back(std::make_unique<Program>(pid, exe));
+  programs_.push_back(std::make_unique<Program>(pid, exe, report));
   return *programs_.back();
 }
 
@@ -849,9 +867,7 @@ XWindow Session::WaitForMessageBox(const std::string& caption, Millis timeout) {
 
 std::vector<NativeWindow> Session::InspectWindows(Millis timeout) {
   const std::string listing = session_dir_ + "/windows-" + std::to_string(inspections_++) + ".txt";
-  std::string windows_path = "Z:" + listing;
-  std::replace(windows_path.begin(), windows_path.end(), '/', '\\');
-  Program& helper = Run(E2eProgram("win_inspect.exe"), {windows_path});
+  Program& helper = Run(E2eProgram("win_inspect.exe"), {WindowsPath(listing)});
   const auto status = helper.WaitForExit(timeout);
   if (!status || *status != 0) {
     throw Error("win_inspect.exe " + (status ? "failed with status " + std::to_string(*status) : "timed out") +

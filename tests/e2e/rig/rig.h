@@ -140,11 +140,16 @@ struct MessageBoxInfo {
 // path of one of the e2e programs built there.
 std::string Win32Dir();
 std::string E2eProgram(const std::string& exe_name);
+// A Linux path as a Windows program of the session names it (the prefix's Z: drive is /).
+std::string WindowsPath(const std::string& linux_path);
 
 // One `wine prog.exe` process.
+// A program the session started. It runs under the rig's launcher (launch.exe), which writes the
+// exit code Windows reports for it to `report`; the status is read from there when it is written.
 class Program {
  public:
-  Program(pid_t pid, std::string exe) : pid_(pid), exe_(std::move(exe)) {}
+  Program(pid_t pid, std::string exe, std::string report)
+      : pid_(pid), exe_(std::move(exe)), report_(std::move(report)) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   ~Program();
@@ -152,16 +157,20 @@ class Program {
   pid_t pid() const { return pid_; }
   const std::string& exe() const { return exe_; }
   bool Running();
-  // Waits for the process to end and returns what a shell would see as its status: the exit
-  // code's low byte, or 128 + signal number when a signal ended it; nullopt on timeout.
+  // Waits for the program to end and returns what a shell would see as its status: its exit
+  // code's low byte (as Windows reports it to a parent), or 128 + signal number when a signal
+  // ended the launcher before the program had ended; nullopt on timeout.
   std::optional<int> WaitForExit(Millis timeout);
   // Kills the process (and its process group) and reaps it.
   void Kill();
 
  private:
   bool Reap(bool block);
+  // The status of the ended launcher, or the program's exit code when the launcher reported it.
+  int Settled(int launcher_status) const;
   pid_t pid_;
   std::string exe_;
+  std::string report_;
   std::optional<int> status_;
 };
 
