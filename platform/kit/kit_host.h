@@ -53,7 +53,11 @@ void HostPresent(const uint32_t* pixels, int width, int height);
 // Called after a present once the kit lock is released: lets the window system show what was
 // presented.
 void HostPresentDone();
-// Sizes the native window so that a captioned window has a client area of width x height.
+// Sizes the native window, in the frame it has now, so that its client area is width x height;
+// does nothing when it already is. A window without any frame is left as it stands: its program
+// took the caption and border off to draw a frame of its own, and it sets the native size that
+// goes with that itself, right after resizing the canvas; sizing the window here as well would
+// show the screen a size that lasts only until then.
 void HostSizeWindowForClient(int width, int height);
 TextSize HostMeasureText(const char* text);
 // Renders the columns [first_column, first_column + columns) of the text's box, as

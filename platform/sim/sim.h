@@ -87,7 +87,14 @@ struct Call {
   std::string text;
 };
 std::vector<Call> Calls();
+// Clears the log and the sizings.
 void ClearCalls();
+
+// Each outer size given to the window by a sizing call, in order: the program's SetWindowPos
+// (without SWP_NOSIZE), and the kit's own sizing of its window for the canvas, which is not a
+// call of the program's and so not in the log. A size given twice in a row counts twice: under
+// Wine each such call reaches the X server.
+std::vector<Size> Sizings();
 
 // A box that was shown: owner, text, caption and type, in order of showing.
 struct Box {

@@ -24,8 +24,8 @@ KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   SimWindow* w = &s.windows.back();
   w->exists = true;
   w->style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPSIBLINGS;
-  const int outer_width = ClampWidth(CaptionedOuterWidth(width));
-  const int outer_height = ClampHeight(CaptionedOuterHeight(height));
+  const int outer_width = ClampWidth(OuterWidth(w->style, width));
+  const int outer_height = ClampHeight(OuterHeight(w->style, height));
   w->rect = RECT{sim::kDefaultX, sim::kDefaultY, sim::kDefaultX + outer_width,
                  sim::kDefaultY + outer_height};
   w->normal = w->rect;
@@ -75,14 +75,20 @@ void kit::HostPresent(const uint32_t* pixels, int width, int height) {
 // The sim's window system shows a present at once.
 void kit::HostPresentDone() {}
 
-// The window keeps its position.
+// As on Windows: the window keeps its position and is sized for the frame its style gives it;
+// a frameless window, or one whose client area already is the canvas, is not sized.
 void kit::HostSizeWindowForClient(int width, int height) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   SimWindow* w = s.window;
   if (w == nullptr || !w->exists) return;
-  w->rect.right = w->rect.left + ClampWidth(CaptionedOuterWidth(width));
-  w->rect.bottom = w->rect.top + ClampHeight(CaptionedOuterHeight(height));
+  const int outer_width = OuterWidth(w->style, width);
+  const int outer_height = OuterHeight(w->style, height);
+  if (outer_width == width && outer_height == height) return;
+  if (ClientWidth(*w) == width && ClientHeight(*w) == height) return;
+  w->rect.right = w->rect.left + ClampWidth(outer_width);
+  w->rect.bottom = w->rect.top + ClampHeight(outer_height);
+  NoteSizing(s, Width(w->rect), Height(w->rect));
 }
 
 kit::TextSize kit::HostMeasureText(const char* text) {

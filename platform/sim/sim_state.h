@@ -98,6 +98,7 @@ struct SimState {
   LastPress last_press;
 
   std::vector<LoggedCall> calls;
+  std::vector<sim::Size> sizings;  // reserved like the log, and cleared with it
   std::vector<sim::Box> boxes;
   std::deque<int> answers;          // preset answers, oldest first
   std::deque<OpenBox*> open_boxes;  // boxes waiting for AnswerBox, oldest first
@@ -130,9 +131,17 @@ inline int Height(const RECT& r) { return r.bottom - r.top; }
 int ClampWidth(int width);
 int ClampHeight(int height);
 
-// The outer width and height of a captioned fixed-frame window with a client of width x height.
-int CaptionedOuterWidth(int client_width);
-int CaptionedOuterHeight(int client_height);
+// The outer width and height a window of this style has around a client area of
+// client_width x client_height, as AdjustWindowRect gives them.
+int OuterWidth(LONG style, int client_width);
+int OuterHeight(LONG style, int client_height);
+// The client area of the window as its style and outer rectangle give it.
+int ClientWidth(const SimWindow& window);
+int ClientHeight(const SimWindow& window);
+
+// Notes one size given to the window by a sizing call (sim::Sizings); call with the state's
+// mutex held.
+void NoteSizing(SimState& state, int width, int height);
 
 // The cursor handle LoadCursorA gives for a system cursor id.
 HCURSOR SystemCursor(uintptr_t id);

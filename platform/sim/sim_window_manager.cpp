@@ -32,6 +32,7 @@ SimState& State() {
   static SimState* const state = [] {
     SimState* made = new SimState;
     made->calls.reserve(kLogReserve);
+    made->sizings.reserve(kLogReserve);
     return made;
   }();
   return *state;
@@ -48,14 +49,6 @@ int ClampWidth(int width) { return std::min(std::max(width, 0), kMaxTrackWidth);
 
 // Clamps an outer height to [0, SM_CYMAXTRACK].
 int ClampHeight(int height) { return std::min(std::max(height, 0), kMaxTrackHeight); }
-
-// Client width plus the fixed frame on both sides.
-int CaptionedOuterWidth(int client_width) { return std::max(client_width, 0) + 2 * kFixedFrame; }
-
-// Client height plus the caption and the fixed frame above and below.
-int CaptionedOuterHeight(int client_height) {
-  return std::max(client_height, 0) + kCaptionHeight + 2 * kFixedFrame;
-}
 
 // System cursors are shared resources with small handle values, which is what lets the program
 // pass them through SetClassLongA's 32-bit LONG.
@@ -85,6 +78,34 @@ Insets InsetsOf(LONG style) {
   }
   return in;
 }
+
+}  // namespace
+
+namespace sim_internal {
+
+// Client width plus the frame on both sides.
+int OuterWidth(LONG style, int client_width) { return std::max(client_width, 0) + 2 * InsetsOf(style).side; }
+
+// Client height plus the caption and the frame above and below.
+int OuterHeight(LONG style, int client_height) {
+  const Insets in = InsetsOf(style);
+  return std::max(client_height, 0) + in.caption + 2 * in.side;
+}
+
+int ClientWidth(const SimWindow& window) { return Width(window.rect) - 2 * InsetsOf(window.style).side; }
+
+int ClientHeight(const SimWindow& window) {
+  const Insets in = InsetsOf(window.style);
+  return Height(window.rect) - in.caption - 2 * in.side;
+}
+
+// The tracking thread sizes the window on every step of a corner drag, which must not allocate:
+// the room is reserved, and ClearCalls keeps it.
+void NoteSizing(SimState& state, int width, int height) { state.sizings.push_back(sim::Size{width, height}); }
+
+}  // namespace sim_internal
+
+namespace {
 
 // A pointer or handle as the integer the call log records.
 int64_t Value(const void* pointer) {
@@ -139,8 +160,8 @@ bool ClientPointUnderCursor(const SimState& s, POINT* client) {
   if (w == nullptr || !w->exists || !(w->style & WS_VISIBLE)) return false;
   if (w->show_cmd == SW_SHOWMINIMIZED || s.dragging || !s.open_boxes.empty()) return false;
   const Insets in = InsetsOf(w->style);
-  const int width = Width(w->rect) - 2 * in.side;
-  const int height = Height(w->rect) - in.caption - 2 * in.side;
+  const int width = ClientWidth(*w);
+  const int height = ClientHeight(*w);
   // The cursor may stand anywhere in int, the window far from it.
   const int64_t x = int64_t{s.cursor.x} - (int64_t{w->rect.left} + in.side);
   const int64_t y = int64_t{s.cursor.y} - (int64_t{w->rect.top} + in.side + in.caption);
@@ -245,6 +266,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, i
   if (!(flags & SWP_NOSIZE)) {
     width = ClampWidth(cx);
     height = ClampHeight(cy);
+    NoteSizing(call.s, width, height);
   }
   w->rect = RECT{left, top, left + width, top + height};
   return TRUE;
@@ -517,6 +539,7 @@ void Reset() {
     s.dragging = false;
     s.last_press = LastPress{};
     s.calls.clear();
+    s.sizings.clear();
     s.boxes.clear();
     s.answers.clear();
     s.open_boxes.clear();
@@ -706,6 +729,14 @@ void ClearCalls() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   s.calls.clear();
+  s.sizings.clear();
+}
+
+// Every size a sizing call gave the window since the last Reset or ClearCalls.
+std::vector<Size> Sizings() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.sizings;
 }
 
 // Every box shown since the last Reset, answered or not.

@@ -284,8 +284,18 @@ void kit::HostSizeWindowForClient(int width, int height) {
   if (!hwnd) return;
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
-  const SIZE outer = CaptionedOuterSize(width, height);
-  SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Under Wine every SetWindowPos reaches the X server and waits for the window thread, a few
+  // milliseconds each: one that would change nothing, or that the program is about to undo, is
+  // not made at all.
+  const RECT client_only = {0, 0, width, height};
+  RECT outer = client_only;
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+  if (EqualRect(&outer, &client_only)) return;  // no frame: the program sizes the window
+  RECT client = {};
+  if (GetClientRect(hwnd, &client) && EqualRect(&client, &client_only)) return;
+  SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {

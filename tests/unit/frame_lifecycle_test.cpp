@@ -111,6 +111,13 @@ TEST_F(FrameLifecycle, ApplyFrameSizeResizesCanvasAndWindowAndMovesTheButtons) {
   ASSERT_GE(pos, 0);
   EXPECT_EQ(calls[pos].args[4], 301);
   EXPECT_EQ(calls[pos].args[6], SWP_NOMOVE);
+  // The frameless window is sized once, by the frame: the kit leaves it alone, so no other size
+  // (the canvas alone, or a captioned one) ever reaches the screen.
+  EXPECT_EQ(IndexOf(calls, "SetWindowPos", pos + 1), -1);
+  const std::vector<sim::Size> sizings = sim::Sizings();
+  ASSERT_EQ(sizings.size(), 1u);
+  EXPECT_EQ(sizings[0].width, 301);
+  EXPECT_EQ(sizings[0].height, 151);
   // Flushed: the bar spans the new width, the gained area shows the background colour until
   // the client area is painted again.
   const sim::Picture p = sim::Presented();

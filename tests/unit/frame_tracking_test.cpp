@@ -3,6 +3,8 @@
 #include <atomic>
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/unit/frame_test_support.h"
 
@@ -353,6 +355,36 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   Send(WM_MOUSEMOVE, 5, 40);
   EXPECT_EQ(w.width, 20);
   EXPECT_EQ(w.height, 50);
+}
+
+TEST_F(Tracking, EachCornerResizeStepSizesTheWindowOnceToTheCanvasAndOnePixel) {
+  OpenIt();
+  const int cx = origin_x + 195, cy = origin_y + 195;
+  Step([&] { sim::MoveCursor(cx, cy); });
+  PressAndWaitForResize();
+  sim::ClearCalls();
+  // Growing, shrinking, and each side alone.
+  const struct {
+    int dx, dy;
+  } moves[] = {{40, 20}, {-30, -50}, {-30, 0}, {0, 35}, {1, 1}};
+  std::vector<std::pair<int, int>> expected;
+  for (const auto& m : moves) {
+    const int width = 200 + m.dx + (expected.empty() ? 0 : expected.back().first - 201);
+    const int height = 200 + m.dy + (expected.empty() ? 0 : expected.back().second - 201);
+    sim::MoveCursor(cx + width - 200, cy + height - 200);
+    ASSERT_TRUE(WaitUntil([&] { return sim::Window().width == width + 1 && sim::Window().height == height + 1; }))
+        << "the window is " << sim::Window().width << " x " << sim::Window().height << ", not one pixel more than "
+        << width << " x " << height;
+    expected.emplace_back(width + 1, height + 1);
+  }
+  sim::ReleaseLeft();
+  Send(WM_MOUSEMOVE, 5, 40);
+
+  const std::vector<sim::Size> sizings = sim::Sizings();
+  std::vector<std::pair<int, int>> taken;
+  for (const sim::Size& size : sizings) taken.emplace_back(size.width, size.height);
+  EXPECT_EQ(taken, expected) << "every size the window took, in order";
+  EXPECT_EQ(Count("SetWindowPos"), static_cast<int>(expected.size())) << "one native sizing per step";
 }
 
 TEST_F(Tracking, ACornerResizeToTheEndsOfIntSaturatesTheSize) {

@@ -2,6 +2,7 @@
 // values, resizing, text placement, batch and automatic refresh.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/sim/sim.h"
@@ -211,6 +212,36 @@ TEST_F(KitApi, ResizingTheCanvasSizesTheWindowForACaptionedClientArea) {
   EXPECT_EQ(p.At(50, 0), 0x00AA00u);
   KitResize(nullptr, 0, 100);
   EXPECT_EQ(sim::Window().width, w.width);
+}
+
+TEST_F(KitApi, TheWindowIsSizedOnlyWhenItsClientAreaIsNotTheCanvasAndItHasAFrame) {
+  const HWND window = static_cast<HWND>(KitOpenWindow(50, 40, 0));
+  sim::ClearCalls();
+  KitResize(nullptr, 50, 40);  // the client area already is the canvas
+  EXPECT_TRUE(sim::Sizings().empty());
+
+  // A window with a thin border alone is sized for that border, not for a caption.
+  SetWindowLongA(window, GWL_STYLE, WS_VISIBLE | WS_BORDER);
+  sim::ClearCalls();
+  KitResize(nullptr, 70, 20);
+  std::vector<sim::Size> sizings = sim::Sizings();
+  ASSERT_EQ(sizings.size(), 1u);
+  EXPECT_EQ(sizings[0].width, 72);
+  EXPECT_EQ(sizings[0].height, 22);
+  EXPECT_EQ(sim::Window().width, 72);
+  EXPECT_EQ(sim::Window().height, 22);
+
+  // Without any frame the program sizes the window: the kit resizes the canvas alone.
+  SetWindowLongA(window, GWL_STYLE, WS_VISIBLE);
+  SetWindowPos(window, nullptr, 0, 0, 91, 31, SWP_NOMOVE);
+  sim::ClearCalls();
+  KitResize(nullptr, 90, 30);
+  EXPECT_TRUE(sim::Sizings().empty());
+  EXPECT_EQ(sim::Window().width, 91);
+  EXPECT_EQ(sim::Window().height, 31);
+  KitFlushBatch();
+  EXPECT_EQ(sim::PresentedSize().width, 90);
+  EXPECT_EQ(sim::PresentedSize().height, 30);
 }
 
 TEST_F(KitApi, RectanglesOutlineFillAndSolidDifferAsDocumented) {
