@@ -1,8 +1,13 @@
 // End-to-end tests of tarnwick.exe's title bar under Wine with real pointer input: button faces,
 // dragging, double-click maximize and restore, minimize, corner resizing with its cursor, and
 // closing through the confirmation box.
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "size_watch.h"
 #include "tarnwick_e2e.h"
 
 namespace {
@@ -10,6 +15,7 @@ namespace {
 using namespace tarnwick_e2e;
 
 using TarnwickMouse = TarnwickTest;
+
 
 TEST_F(TarnwickMouse, ButtonsShowHoverAndPressedFacesAndAPressMovedAwayRunsNothing) {
   Start();
@@ -150,6 +156,50 @@ TEST_F(TarnwickMouse, TheCornerShowsTheSizingCursorAndResizesWithinBothLimits) {
   rig().Glide(corner.x + 100, corner.y + 100, 8);
   Up();
   EXPECT_TRUE(WaitForSize(121, 151));
+  EXPECT_TRUE(program().Running());
+}
+
+// Each size the X window takes during a glide is one the frame gave it for the canvas of that
+// moment, one pixel more each way: on the glide's line through the corner, and growing or
+// shrinking with it. The kit's own sizing would show between two of them as the canvas alone
+// (one pixel back against the glide) or as a captioned window (some 25 px off the line).
+::testing::AssertionResult EverySizeFollowsTheGlide(const std::vector<std::pair<int, int>>& sizes,
+                                                    std::pair<int, int>* last, bool growing) {
+  for (const auto& size : sizes) {
+    if (size == *last) continue;  // a move or a restack
+    const int dw = size.first - last->first, dh = size.second - last->second;
+    const bool with_the_glide = growing ? (dw >= 0 && dh >= 0) : (dw <= 0 && dh <= 0);
+    // The glide keeps height - 201 at two thirds of width - 201, give or take its rounding.
+    const bool on_the_line = std::abs(3 * (size.second - 201) - 2 * (size.first - 201)) <= 3;
+    if (!with_the_glide || !on_the_line) {
+      return ::testing::AssertionFailure() << "the window took " << size.first << " x " << size.second
+                                           << " after " << last->first << " x " << last->second;
+    }
+    *last = size;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(TarnwickMouse, DuringACornerDragTheWindowTakesNoSizeButTheCanvasAndOnePixel) {
+  Start();
+  ShowFaces();
+  MoveOnCanvas(195, 195);
+  MoveOnCanvas(196, 196);
+  const Point anchor = At(196, 196);
+  SizeWatch watch(rig().display_name(), window());
+  ASSERT_TRUE(watch.Connected()) << "no X connection of the test's own";
+  std::pair<int, int> last = {201, 201};
+  rig().Press();
+  // Larger, then smaller than at the start, along one line through the corner.
+  rig().Glide(anchor.x + 45, anchor.y + 30, 15);
+  EXPECT_TRUE(WaitForSize(246, 231));
+  EXPECT_TRUE(EverySizeFollowsTheGlide(watch.Sizes(), &last, true)) << "growing";
+  EXPECT_EQ(last, std::make_pair(246, 231));
+  rig().Glide(anchor.x - 60, anchor.y - 40, 15);
+  EXPECT_TRUE(WaitForSize(141, 161));
+  Up();
+  EXPECT_TRUE(EverySizeFollowsTheGlide(watch.Sizes(), &last, false)) << "shrinking";
+  EXPECT_EQ(last, std::make_pair(141, 161));
   EXPECT_TRUE(program().Running());
 }
 
