@@ -1,0 +1,60 @@
+// Tests of a kit target's resizing in the storage it has: a corner drag resizes the canvas on
+// every step, and within the largest size it has had no step may allocate, lose the picture or
+// leave stale pixels in the new area.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/kit/kit_core.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0x0000AA;  // as a 0x00BBGGRR colour; the pixels hold 0x00RRGGBB
+
+// Each pixel of the picture tells where it was painted.
+uint32_t Painted(int x, int y) { return 0x00100000u | (static_cast<uint32_t>(y) << 10) | static_cast<uint32_t>(x); }
+
+void Paint(kit::Target* t) {
+  for (int y = 0; y < t->height; ++y) {
+    for (int x = 0; x < t->width; ++x) t->pixels[static_cast<size_t>(y) * t->width + x] = Painted(x, y);
+  }
+}
+
+// The kept part shows the picture where it was painted, the rest the background.
+::testing::AssertionResult Shows(const kit::Target& t, int kept_w, int kept_h) {
+  const uint32_t background = kit::PixelOf(kBackground);
+  for (int y = 0; y < t.height; ++y) {
+    for (int x = 0; x < t.width; ++x) {
+      const uint32_t want = (x < kept_w && y < kept_h) ? Painted(x, y) : background;
+      const uint32_t got = t.pixels[static_cast<size_t>(y) * t.width + x];
+      if (got != want) {
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " of " << t.width << " x " << t.height
+                                             << " is " << std::hex << got << ", not " << want;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(KitTarget, ResizingWithinTheLargestSizeKeepsTheStorageAndThePictureTopLeft) {
+  kit::Target t;
+  t.state.background_color = kBackground;
+  ASSERT_TRUE(t.Resize(120, 90));
+  const uint32_t* const storage = t.pixels.data();
+  const size_t room = t.pixels.capacity();
+
+  const struct {
+    int width, height;
+  } steps[] = {{120, 70}, {120, 90}, {110, 90}, {120, 90}, {100, 60}, {117, 88}, {120, 90}};
+  for (const auto& s : steps) {
+    Paint(&t);
+    const int kept_w = std::min(t.width, s.width), kept_h = std::min(t.height, s.height);
+    ASSERT_TRUE(t.Resize(s.width, s.height));
+    EXPECT_TRUE(Shows(t, kept_w, kept_h)) << "after " << s.width << " x " << s.height;
+    EXPECT_EQ(t.pixels.data(), storage) << "the pixels moved to new storage at " << s.width << " x " << s.height;
+    EXPECT_EQ(t.pixels.capacity(), room) << "the storage was remade at " << s.width << " x " << s.height;
+  }
+}
+
+}  // namespace
