@@ -98,7 +98,9 @@ void KitCloseWindow();
 void KitBeginBatch();
 void KitFlushBatch();
 
-// Targets.
+// Targets. Resizing the canvas (a null image) also sizes the window so that its client area is
+// the canvas, in the frame the window has; a window whose frame its program took off is the
+// program's to size, and the kit leaves it as it stands.
 void KitResize(KitImage* image, int width, int height);
 KitImage* KitGetTarget();
 void KitSetTarget(KitImage* image);
