@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures under Wine the CPU time per second of the running demo and of the plain-GDI baseline
-# (tests/bench/gdi_baseline.cpp), each at 200 x 200 and maximized, one program at a time on a
-# private Xvfb with a private copy of the Wine prefix, and prints both with their ratio.
+# (tests/bench/gdi_baseline.cpp), each at 200 x 200 and maximized, with the pointer still and
+# under steady motion over the client area, one program at a time on a private Xvfb with a
+# private copy of the Wine prefix, and prints both with their ratio.
 #
 #   tests/bench/wine_cpu.sh [SECONDS [ROUNDS]]     10 s per run and 1 round unless given
 #
@@ -12,7 +13,9 @@
 # server, which does the drawing work of every blit. Over the same seconds x_updates (built by
 # the e2e preset) counts the pictures that reach the X server: under Wine a program draws into a
 # window surface that Wine copies to X only when some thread of the program lets it, so the CPU
-# time of two programs compares fairly only together with how many pictures each showed.
+# time of two programs compares fairly only together with how many pictures each showed. In the
+# runs with a moving pointer x_motion (also the e2e preset's) moves it 100 times a second round a
+# small circle in the middle of the client area, away from the bar, its buttons and the corner.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,6 +27,9 @@ baseline=$win32/tests/bench/gdi_baseline.exe
 # The e2e tests' template prefix; make-prefix.sh builds it when it is missing.
 template=${TARNWICK_E2E_TEMPLATE:-$root/build/e2e/tests/e2e/wine-template}
 x_updates=${TARNWICK_X_UPDATES:-$root/build/e2e/tests/bench/x_updates}
+x_motion=${TARNWICK_X_MOTION:-$root/build/e2e/tests/bench/x_motion}
+motion_hz=100
+motion_radius=20  # pixels: within the client area of the 200 x 200 window, clear of its corner
 settle=2  # seconds between the window's showing (or maximizing) and the measurement
 ticks_per_second=$(getconf CLK_TCK)
 
@@ -33,6 +39,11 @@ for exe in "$demo" "$baseline"; do
     exit 1
   fi
 done
+
+if [ ! -x "$x_motion" ]; then
+  echo "wine_cpu.sh: $x_motion is missing; build the e2e preset first" >&2
+  exit 1
+fi
 
 if [ ! -x "$x_updates" ]; then
   echo "wine_cpu.sh: $x_updates is missing (build the e2e preset): pictures shown are not counted" >&2
@@ -130,13 +141,16 @@ cpu_ticks() {
 }
 
 categories=(program wineserver desktop other xvfb)
-declare -A ticks elapsed_ns sizes shown shown_pixels
+pointers=(still moving)
+declare -A ticks elapsed_ns sizes shown shown_pixels moved
 
-# run_one LABEL SIZE_NAME EXE TITLE [ARG]: starts the program, maximizes the demo when SIZE_NAME is
-# "maximized" (a double click on its bar), waits for it to settle, counts CPU time for $seconds
-# and ends it.
+# run_one LABEL SIZE_NAME POINTER EXE TITLE [ARG]: starts the program, maximizes the demo when
+# SIZE_NAME is "maximized" (a double click on its bar), waits for it to settle, counts CPU time
+# for $seconds with the pointer still or (POINTER "moving") moving over the client area, and ends
+# it.
 run_one() {
-  local label=$1 size=$2 exe=$3 title=$4 arg=${5:-}
+  local label=$1 size=$2 pointer=$3 exe=$4 title=$5 arg=${6:-}
+  local key=$label/$size/$pointer
   if [ "$size" = maximized ]; then
     xdotool mousemove 40 15
   else
@@ -167,12 +181,25 @@ run_one() {
       sleep 0.1
     done
   fi
+  local mx=0 my=0
+  if [ "$pointer" = moving ]; then
+    # The middle of the client area: below the 30 px bar, half way to the bottom.
+    local X=0 Y=0 WIDTH=0 HEIGHT=0 WINDOW=0 SCREEN=0
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    mx=$((X + WIDTH / 2))
+    my=$((Y + 30 + (HEIGHT - 30) / 2))
+    xdotool mousemove "$mx" "$my"
+  fi
   sleep "$settle"
-  sizes[$label/$size]=$(window_size "$window")
+  sizes[$key]=$(window_size "$window")
 
   counted_processes >"$work/processes"
   cpu_ticks <"$work/processes" >"$work/before"
-  local start end counter=""
+  local start end counter="" mover=""
+  if [ "$pointer" = moving ]; then
+    "$x_motion" "$seconds" "$motion_hz" "$mx" "$my" "$motion_radius" >"$work/motion" 2>"$work/motion.log" </dev/null &
+    mover=$!
+  fi
   if [ -n "$x_updates" ]; then
     "$x_updates" "$seconds" >"$work/updates" 2>"$work/updates.log" </dev/null &
     counter=$!
@@ -181,20 +208,26 @@ run_one() {
   sleep "$seconds"
   cpu_ticks <"$work/processes" >"$work/after"
   end=$(date +%s%N)
+  if [ -n "$mover" ]; then
+    wait "$mover" || true
+    local _m moves
+    read -r _m moves _ <"$work/motion" || true
+    moved[$key]=$(( ${moved[$key]:-0} + ${moves:-0} ))
+  fi
   if [ -n "$counter" ]; then
     wait "$counter" || true
     local _u updates _p pixels
     read -r _u updates _p pixels _ <"$work/updates" || true
-    shown[$label/$size]=$(( ${shown[$label/$size]:-0} + ${updates:-0} ))
-    shown_pixels[$label/$size]=$(( ${shown_pixels[$label/$size]:-0} + ${pixels:-0} ))
+    shown[$key]=$(( ${shown[$key]:-0} + ${updates:-0} ))
+    shown_pixels[$key]=$(( ${shown_pixels[$key]:-0} + ${pixels:-0} ))
   fi
-  elapsed_ns[$label/$size]=$(( ${elapsed_ns[$label/$size]:-0} + end - start ))
+  elapsed_ns[$key]=$(( ${elapsed_ns[$key]:-0} + end - start ))
 
   local pid category t0 t1
   while read -r pid category t1; do
     t0=$(awk -v p="$pid" '$1 == p { print $3 }' "$work/before")
     [ -n "$t0" ] || continue
-    ticks[$label/$size/$category]=$(( ${ticks[$label/$size/$category]:-0} + t1 - t0 ))
+    ticks[$key/$category]=$(( ${ticks[$key/$category]:-0} + t1 - t0 ))
   done <"$work/after"
 
   kill "$program_pid" 2>/dev/null || true
@@ -206,10 +239,12 @@ run_one() {
 for round in $(seq "$rounds"); do
   for size in 200x200 maximized; do
     if [ "$size" = maximized ]; then max_arg=max; else max_arg=""; fi
-    echo "round $round: demo, $size" >&2
-    run_one demo "$size" "$demo" Tarnwick
-    echo "round $round: gdi_baseline, $size" >&2
-    run_one gdi_baseline "$size" "$baseline" TarnwickGdiBaseline "$max_arg"
+    for pointer in "${pointers[@]}"; do
+      echo "round $round: demo, $size, pointer $pointer" >&2
+      run_one demo "$size" "$pointer" "$demo" Tarnwick
+      echo "round $round: gdi_baseline, $size, pointer $pointer" >&2
+      run_one gdi_baseline "$size" "$pointer" "$baseline" TarnwickGdiBaseline "$max_arg"
+    done
   done
 done
 
@@ -243,30 +278,43 @@ ms_per_shown() {
   awk -v t="$sum" -v hz="$ticks_per_second" -v n="${shown[$1]}" 'BEGIN { printf "%.3f", t / hz * 1000 / n }'
 }
 
+# Pointer motions that x_motion made per second (0 with the pointer still).
+moves_rate() {
+  awk -v n="${moved[$1]:-0}" -v ns="${elapsed_ns[$1]}" 'BEGIN { printf "%.0f", n / (ns / 1e9) }'
+}
+
 echo
 echo "CPU seconds per second under Wine ($(wine --version), ${seconds} s per run, $rounds round(s)," \
-  "CLK_TCK $ticks_per_second, nproc $(nproc)); shown/s: pictures that reached the X server"
-printf "%-10s %-13s %-9s %8s %11s %8s %8s %8s %8s %8s %9s %9s\n" size program window program wineserver \
-  desktop other Xvfb all shown/s px/shown ms/shown
+  "CLK_TCK $ticks_per_second, nproc $(nproc), load $(cut -d' ' -f1 /proc/loadavg)); shown/s: pictures that" \
+  "reached the X server; moves/s: pointer motions over the client area"
+printf "%-10s %-7s %-13s %-9s %7s %8s %11s %8s %8s %8s %8s %8s %9s %9s\n" size pointer program window \
+  moves/s program wineserver desktop other Xvfb all shown/s px/shown ms/shown
 for size in 200x200 maximized; do
-  for label in demo gdi_baseline; do
-    key=$label/$size
-    printf "%-10s %-13s %-9s %8s %11s %8s %8s %8s %8s %8s %9s %9s\n" "$size" "$label" "${sizes[$key]}" \
-      "$(rate "$key" program)" "$(rate "$key" wineserver)" "$(rate "$key" desktop)" \
-      "$(rate "$key" other)" "$(rate "$key" xvfb)" "$(total_rate "$key")" \
-      "$(shown_rate "$key")" "$(shown_size "$key")" "$(ms_per_shown "$key")"
+  for pointer in "${pointers[@]}"; do
+    for label in demo gdi_baseline; do
+      key=$label/$size/$pointer
+      printf "%-10s %-7s %-13s %-9s %7s %8s %11s %8s %8s %8s %8s %8s %9s %9s\n" "$size" "$pointer" "$label" \
+        "${sizes[$key]}" "$(moves_rate "$key")" "$(rate "$key" program)" "$(rate "$key" wineserver)" \
+        "$(rate "$key" desktop)" "$(rate "$key" other)" "$(rate "$key" xvfb)" "$(total_rate "$key")" \
+        "$(shown_rate "$key")" "$(shown_size "$key")" "$(ms_per_shown "$key")"
+    done
   done
 done
 echo
 echo "demo / gdi_baseline (goal: within 1.1x)"
 for size in 200x200 maximized; do
-  own=$(ratio "$(rate demo/$size program)" "$(rate gdi_baseline/$size program)")
-  all=$(ratio "$(total_rate demo/$size)" "$(total_rate gdi_baseline/$size)")
-  line=$(printf "%-10s CPU/s: program's own process %7s, all counted processes %7s" "$size" "$own" "$all")
-  if [ -n "$x_updates" ]; then
-    per=$(ratio "$(ms_per_shown demo/$size)" "$(ms_per_shown gdi_baseline/$size)")
-    seen=$(ratio "$(shown_rate demo/$size)" "$(shown_rate gdi_baseline/$size)")
-    line="$line; pictures shown/s $seen; CPU per picture shown $per"
-  fi
-  echo "$line"
+  for pointer in "${pointers[@]}"; do
+    d=demo/$size/$pointer
+    b=gdi_baseline/$size/$pointer
+    own=$(ratio "$(rate "$d" program)" "$(rate "$b" program)")
+    all=$(ratio "$(total_rate "$d")" "$(total_rate "$b")")
+    line=$(printf "%-10s %-7s CPU/s: program's own process %7s, all counted processes %7s" "$size" "$pointer" \
+      "$own" "$all")
+    if [ -n "$x_updates" ]; then
+      per=$(ratio "$(ms_per_shown "$d")" "$(ms_per_shown "$b")")
+      seen=$(ratio "$(shown_rate "$d")" "$(shown_rate "$b")")
+      line="$line; pictures shown/s $seen; CPU per picture shown $per"
+    fi
+    echo "$line"
+  done
 done

@@ -1,0 +1,191 @@
+// A plain-GDI program that answers the pointer as directly as GDI lets it: the baseline that
+// wine_latency sets the demo's hover, press and corner-resize latencies beside.
+//
+//   gdi_hover.exe        a borderless window of 201 x 201 (a 200 x 200 canvas, as the demo's)
+//   gdi_hover.exe max    the same window maximized and sized as the demo sizes itself then
+//
+// The window is made and stripped as gdi_baseline's is. Where the demo's maximize button lies
+// (24 x 26, from the bar's right end) it paints a rectangle, in the demo's hover colour while the
+// pointer is inside it, in its pressed colour while the left button is held there and in its
+// normal colour otherwise, with FillRect on the window's DC straight from WM_MOUSEMOVE and the
+// button messages. A press in the window's bottom-right corner (the demo's corner) captures the
+// pointer and every move sizes the window by the pointer's travel, until the release. Nothing
+// else runs: the thread waits in GetMessage between messages.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr char kTitle[] = "TarnwickGdiHover";
+constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// The demo's frame: its canvas is one pixel smaller than the window each way; the bar's height,
+// the maximize button's place and size, the corner's reach and the least size.
+constexpr int kOverCanvas = 1;
+constexpr int kBarHeight = 30;
+constexpr int kButtonWidth = 24;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonRightInset = 2 + 24 + 2;  // the margin, the close button and the gap
+constexpr int kButtonTop = 2;
+constexpr int kCornerSide = 10;
+constexpr int kLeastWidth = 20;
+constexpr int kLeastHeight = kBarHeight + 20;
+constexpr COLORREF kNormal = 0xBEBEBE;
+constexpr COLORREF kHover = 0x969696;
+constexpr COLORREF kPressed = 0xFF8000;
+
+constexpr int kStartWidth = 200;  // the canvas as the window opens
+constexpr int kStartHeight = 200;
+
+// Followed from WM_SIZE.
+int canvas_width = kStartWidth;
+int canvas_height = kStartHeight;
+COLORREF shown = kNormal;  // the rectangle's colour now
+bool pressed = false;
+// A corner resize: the pointer's screen position and the window's size at the press.
+bool resizing = false;
+POINT anchor = {};
+SIZE start_size = {};
+
+RECT ButtonRect() {
+  const int left = canvas_width - kButtonRightInset - kButtonWidth;
+  return RECT{left, kButtonTop, left + kButtonWidth, kButtonTop + kButtonHeight};
+}
+
+// Strictly inside, as the demo hit-tests its buttons.
+bool InButton(int x, int y) {
+  const RECT r = ButtonRect();
+  return r.left < x && x < r.right && r.top < y && y < r.bottom;
+}
+
+bool InCorner(int x, int y) {
+  return canvas_width - kCornerSide < x && x < canvas_width && canvas_height - kCornerSide < y &&
+         y < canvas_height;
+}
+
+void PaintButton(HDC dc) {
+  const RECT r = ButtonRect();
+  HBRUSH brush = CreateSolidBrush(shown);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+void Show(HWND window, COLORREF color) {
+  if (color == shown) return;
+  shown = color;
+  HDC dc = GetDC(window);
+  PaintButton(dc);
+  ReleaseDC(window, dc);
+}
+
+POINT ScreenPoint(HWND window, LPARAM lparam) {
+  POINT p = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  ClientToScreen(window, &p);
+  return p;
+}
+
+void ResizeTo(HWND window, POINT now) {
+  int width = start_size.cx + (now.x - anchor.x);
+  int height = start_size.cy + (now.y - anchor.y);
+  if (width < kLeastWidth + kOverCanvas) width = kLeastWidth + kOverCanvas;
+  if (height < kLeastHeight + kOverCanvas) height = kLeastHeight + kOverCanvas;
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const int x = static_cast<short>(LOWORD(lparam));
+  const int y = static_cast<short>(HIWORD(lparam));
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the window
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      PaintButton(dc);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_SIZE:
+      canvas_width = LOWORD(lparam) - kOverCanvas;
+      canvas_height = HIWORD(lparam) - kOverCanvas;
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (resizing) {
+        ResizeTo(window, ScreenPoint(window, lparam));
+      } else if (!pressed) {
+        Show(window, InButton(x, y) ? kHover : kNormal);
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (InButton(x, y)) {
+        pressed = true;
+        Show(window, kPressed);
+      } else if (InCorner(x, y)) {
+        RECT outer;
+        GetWindowRect(window, &outer);
+        start_size = SIZE{outer.right - outer.left, outer.bottom - outer.top};
+        anchor = ScreenPoint(window, lparam);
+        resizing = true;
+        SetCapture(window);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      pressed = false;
+      if (resizing) {
+        resizing = false;
+        ReleaseCapture();
+      }
+      Show(window, InButton(x, y) ? kHover : kNormal);
+      return 0;
+    case WM_CAPTURECHANGED:
+      resizing = false;
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
+  const bool maximized = command_line != nullptr && std::strstr(command_line, "max") != nullptr;
+  WNDCLASSA wc = {};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = kTitle;
+  RegisterClassA(&wc);
+  RECT outer = {0, 0, kStartWidth, kStartHeight};
+  AdjustWindowRectEx(&outer, kCaptionedStyle, FALSE, 0);
+  HWND window = CreateWindowExA(0, kTitle, kTitle, kCaptionedStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  SetWindowLongA(window, GWL_STYLE, WS_VISIBLE);
+  SetWindowPos(window, nullptr, 0, 0, kStartWidth + kOverCanvas, kStartHeight + kOverCanvas, SWP_NOMOVE);
+  if (maximized) {
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXFULLSCREEN) + kOverCanvas,
+                 GetSystemMetrics(SM_CYMAXIMIZED) + kOverCanvas, SWP_NOMOVE);
+  }
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
