@@ -1,8 +1,8 @@
 // Measures under Wine how long the demo takes to answer the real pointer, beside the plain-GDI
 // program gdi_hover.exe in the same run: from a pointer move onto the maximize button to its hover
 // face on the screen, from a press on it to its pressed face, and from a pointer step with the
-// left button held in the bottom-right corner to the window's new size, at 200 x 200 and
-// maximized.
+// left button held in the bottom-right corner to the window's new size, at 200 x 200, maximized
+// and as large as a corner drag makes it.
 //
 //   wine_latency [TRIALS]     60 trials of each figure unless given (at least 50 are worth reading)
 //
@@ -124,8 +124,9 @@ class Bench {
   void PrepareImage() {
     if (image_) XDestroyImage(image_);
     const int screen = DefaultScreen(display_);
-    image_ = XCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
-                          ZPixmap, 0, nullptr, kButtonWidth, kButtonHeight, 32, 0);
+    const unsigned depth = static_cast<unsigned>(DefaultDepth(display_, screen));
+    image_ = XCreateImage(display_, DefaultVisual(display_, screen), depth, ZPixmap, 0, nullptr, kButtonWidth,
+                          kButtonHeight, 32, 0);
     image_->data = static_cast<char*>(std::calloc(static_cast<size_t>(image_->bytes_per_line) * kButtonHeight, 1));
     const Visual* visual = DefaultVisual(display_, screen);
     red_shift_ = LowestBit(visual->red_mask);
@@ -202,7 +203,9 @@ class Bench {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
     XFlush(display_);
   }
-  void Jitter() { std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(20000, 40000)(rng_))); }
+  void Jitter() {
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(20000, 40000)(rng_)));
+  }
   void WaitOutPressSpacing() {
     const auto ready = last_release_ + kPressSpacing;
     if (Clock::now() < ready) std::this_thread::sleep_until(ready);
@@ -430,9 +433,9 @@ int main(int argc, char** argv) {
       for (const auto& [name, member] : figures) {
         const Summary d = Summarize(row.demo.*member);
         const Summary b = Summarize(row.baseline.*member);
-        std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-22s %d/%d\n", row.size, name, SizeName(row.demo.window).c_str(),
-                    Triple(d).c_str(), SizeName(row.baseline.window).c_str(), Triple(b).c_str(), Ratios(d, b).c_str(),
-                    d.missed, b.missed);
+        std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-22s %d/%d\n", row.size, name,
+                    SizeName(row.demo.window).c_str(), Triple(d).c_str(), SizeName(row.baseline.window).c_str(),
+                    Triple(b).c_str(), Ratios(d, b).c_str(), d.missed, b.missed);
       }
     }
   } catch (const std::exception& e) {

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   XSync(display, False);
   timespec end;
   clock_gettime(CLOCK_MONOTONIC, &end);
-  const double elapsed = static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
+  const double elapsed =
+      static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
   std::printf("moves %ld seconds %.3f\n", moves, elapsed);
   XCloseDisplay(display);
   return 0;
