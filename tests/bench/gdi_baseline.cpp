@@ -8,17 +8,11 @@
 // WS_VISIBLE alone and one pixel more than the canvas each way). Each pass fills the client area,
 // draws the two greetings with DrawText into a memory DC and copies it to the window with one
 // BitBlt, then sleeps 10 ms; between passes it empties its message queue.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-#include <cstring>
+#include "gdi_window.h"
 
 namespace {
 
 constexpr int kBarHeight = 30;
-constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr char kTitle[] = "TarnwickGdiBaseline";
 
 // What the window procedure needs to repaint an exposed window between passes.
@@ -43,47 +37,21 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       if (memory_dc) Present(window);
       return 0;
     }
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
     default:
-      return DefWindowProcA(window, message, wparam, lparam);
+      return gdi_bench::OtherMessage(window, message, wparam, lparam);
   }
-}
-
-HWND OpenWindow(bool maximized) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = kTitle;
-  RegisterClassA(&wc);
-  RECT outer = {0, 0, canvas_width, canvas_height};
-  AdjustWindowRectEx(&outer, kCaptionedStyle, FALSE, 0);
-  HWND window = CreateWindowExA(0, kTitle, kTitle, kCaptionedStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-  ShowWindow(window, SW_SHOWNORMAL);
-  UpdateWindow(window);
-  SetWindowLongA(window, GWL_STYLE, WS_VISIBLE);
-  SetWindowPos(window, nullptr, 0, 0, canvas_width + 1, canvas_height + 1, SWP_NOMOVE);
-  if (maximized) {
-    ShowWindow(window, SW_SHOWMAXIMIZED);
-    canvas_width = GetSystemMetrics(SM_CXFULLSCREEN);
-    canvas_height = GetSystemMetrics(SM_CYMAXIMIZED);
-    SetWindowPos(window, nullptr, 0, 0, canvas_width + 1, canvas_height + 1, SWP_NOMOVE);
-  }
-  return window;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
-  const bool maximized = command_line != nullptr && std::strstr(command_line, "max") != nullptr;
-  HWND window = OpenWindow(maximized);
+  const bool maximized = gdi_bench::MaximizedAsked(command_line);
+  HWND window = gdi_bench::OpenWindow(kTitle, WindowProc, 0, canvas_width, canvas_height, maximized);
+  if (maximized) {
+    const SIZE canvas = gdi_bench::MaximizedCanvas();
+    canvas_width = canvas.cx;
+    canvas_height = canvas.cy;
+  }
 
   HDC window_dc = GetDC(window);
   memory_dc = CreateCompatibleDC(window_dc);

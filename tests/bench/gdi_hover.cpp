@@ -11,20 +11,14 @@
 // button messages. A press in the window's bottom-right corner (the demo's corner) captures the
 // pointer and every move sizes the window by the pointer's travel, until the release. Nothing
 // else runs: the thread waits in GetMessage between messages.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-#include <cstring>
+#include "gdi_window.h"
 
 namespace {
 
 constexpr char kTitle[] = "TarnwickGdiHover";
-constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // The demo's frame: its canvas is one pixel smaller than the window each way; the bar's height,
 // the maximize button's place and size, the corner's reach and the least size.
-constexpr int kOverCanvas = 1;
+constexpr int kOverCanvas = gdi_bench::kOverCanvas;
 constexpr int kBarHeight = 30;
 constexpr int kButtonWidth = 24;
 constexpr int kButtonHeight = 26;
@@ -146,42 +140,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_CAPTURECHANGED:
       resizing = false;
       return 0;
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
     default:
-      return DefWindowProcA(window, message, wparam, lparam);
+      return gdi_bench::OtherMessage(window, message, wparam, lparam);
   }
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
-  const bool maximized = command_line != nullptr && std::strstr(command_line, "max") != nullptr;
-  WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = kTitle;
-  RegisterClassA(&wc);
-  RECT outer = {0, 0, kStartWidth, kStartHeight};
-  AdjustWindowRectEx(&outer, kCaptionedStyle, FALSE, 0);
-  HWND window = CreateWindowExA(0, kTitle, kTitle, kCaptionedStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-  ShowWindow(window, SW_SHOWNORMAL);
-  UpdateWindow(window);
-  SetWindowLongA(window, GWL_STYLE, WS_VISIBLE);
-  SetWindowPos(window, nullptr, 0, 0, kStartWidth + kOverCanvas, kStartHeight + kOverCanvas, SWP_NOMOVE);
-  if (maximized) {
-    ShowWindow(window, SW_SHOWMAXIMIZED);
-    SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXFULLSCREEN) + kOverCanvas,
-                 GetSystemMetrics(SM_CYMAXIMIZED) + kOverCanvas, SWP_NOMOVE);
-  }
+  const bool maximized = gdi_bench::MaximizedAsked(command_line);
+  gdi_bench::OpenWindow(kTitle, WindowProc, CS_DBLCLKS, kStartWidth, kStartHeight, maximized);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
