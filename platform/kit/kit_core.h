@@ -1,16 +1,44 @@
-// The kit core's shared state: targets with their drawing state, the canvas, the current
-// target, batch mode, the kit lock and the mouse queue. Internal to platform/kit.
+// The kit core's shared state: targets with their drawing state, the canvas, the front buffer
+// and the canvas's damage, the current target, batch mode, the kit lock and the mouse queue.
+// Internal to platform/kit.
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/kit/kit_host.h"
 #include "platform/kit/raster.h"
 
 namespace kit {
+
+// Pixel storage on 64-byte boundaries. Where a buffer starts within its cache line and page
+// otherwise depends on what the heap held before, and the copies and comparisons between the
+// canvas and the front buffer run at a speed that changes with it (4 KiB aliasing); fixed
+// alignment gives every run the same layout.
+template <typename T>
+struct AlignedAllocator {
+  using value_type = T;
+  static constexpr std::size_t kAlignment = 64;
+  AlignedAllocator() = default;
+  template <typename U>
+  AlignedAllocator(const AlignedAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(kAlignment)));
+  }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(kAlignment)); }
+  template <typename U>
+  bool operator==(const AlignedAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const AlignedAllocator<U>&) const { return false; }
+};
+using PixelBuffer = std::vector<uint32_t, AlignedAllocator<uint32_t>>;
 
 // The drawing state every target owns; colours are 0x00BBGGRR as callers give them.
 struct DrawState {
@@ -29,7 +57,7 @@ struct DrawState {
 struct Target {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down, as a 32-bit DIB holds them
+  PixelBuffer pixels;  // 0x00RRGGBB, top-down, as a 32-bit DIB holds them
   DrawState state;
 
   kit::Surface Surface() { return WholeSurface(pixels.data(), width, height); }
@@ -46,15 +74,48 @@ struct ImageTarget {
 
 enum class WindowPhase { kNeverOpened, kOpen, kClosed };
 
+// The areas of the canvas drawn since the last flush, as a few rectangles. Every drawing
+// operation writes pixels whatever lay beneath, so only these areas can differ from the frame
+// last flushed. An area that meets one already held is merged with it; when all slots are taken
+// the new area joins the one it enlarges least. Fixed storage: recording allocates nothing.
+class Damage {
+ public:
+  void Add(const PixelRect& area);
+  void All(int width, int height);  // the whole canvas (a resize, a clear, a new window)
+  void Clear() { count_ = 0; }
+  bool Any() const { return count_ != 0; }
+  int Count() const { return count_; }
+  const PixelRect& operator[](int i) const { return areas_[i]; }
+
+ private:
+  PixelRect areas_[kMaxPresentRects];
+  int count_ = 0;
+};
+
+// The last flushed frame: what the screen shows. It is written under the kit lock and its own, so
+// either lock is enough to read it: the window thread repaints from it under its own lock alone,
+// and so never waits for a drawing operation and never shows a pass half drawn. Order: the kit
+// lock, then this one.
+struct FrontBuffer {
+  std::mutex lock;
+  int width = 0;
+  int height = 0;
+  PixelBuffer pixels;
+  // The window shows none of these pixels yet (a new window, a new size): the next flush sends
+  // the whole frame without comparing.
+  bool stale = true;
+};
+
 // Process-wide kit state. Allocated once and never destroyed: a system close request ends the
 // process from the window thread while other threads may still draw, so no exit-time destructor
 // may pull the state from under them.
 struct CoreState {
   std::mutex lock;             // the kit lock: each operation runs whole under it
   Target canvas;               // the window's canvas
+  Damage damage;               // where the canvas was drawn since the last flush
+  FrontBuffer front;           // the last flushed frame
   KitImage* current = nullptr; // the current target; null is the window
   bool batching = false;       // KitBeginBatch was called: only KitFlushBatch presents
-  bool canvas_dirty = false;   // the canvas changed since it was last presented
   uint64_t last_refresh_ms = 0;
   WindowPhase phase = WindowPhase::kNeverOpened;
 };
@@ -63,10 +124,13 @@ CoreState& Core();
 
 // The current target's pixels and state; call with the kit lock held.
 Target& CurrentTarget(CoreState& core);
-// Marks the canvas changed when the current target is the window; call with the lock held.
-void NoteDrawn(CoreState& core);
-// Presents the whole canvas; call with the lock held.
-void PresentCanvas(CoreState& core);
+// Records the area a drawing operation wrote (already clipped to the target) as damage when the
+// current target is the window; call with the lock held.
+void NoteDrawn(CoreState& core, const PixelRect& area);
+// Flushes: brings the front buffer up to the canvas inside the damaged areas and presents the
+// rectangles that really changed, nothing when none did. Returns whether anything was presented.
+// Call with the kit lock held.
+bool FlushCanvas(CoreState& core);
 // Closes the window from the process's exit without waiting for the window thread.
 void CloseAtExit();
 
@@ -93,6 +157,14 @@ void ResetMouseQueue();
 void CountWaitingReaders(int change);
 #else
 inline void CountWaitingReaders(int) {}
+#endif
+
+// Told of each flush while the window is open, whether it presented anything or not; counted in
+// the sim build only, like the readers above.
+#ifdef TARNWICK_KIT_TESTING
+void CountFlush();
+#else
+inline void CountFlush() {}
 #endif
 
 }  // namespace kit

@@ -7,14 +7,34 @@
 
 namespace {
 
-// Runs one drawing step on the current target under the kit lock.
+// Runs one drawing step on the current target under the kit lock; the step gives back the area
+// it may have written, which Within clips.
 template <typename Draw>
 void DrawOnTarget(Draw draw) {
   kit::CoreState& core = kit::Core();
   std::lock_guard<std::mutex> hold(core.lock);
   kit::Target& target = kit::CurrentTarget(core);
-  draw(target, target.Surface());
-  kit::NoteDrawn(core);
+  kit::NoteDrawn(core, draw(target, target.Surface()));
+}
+
+// The part of [left, right) x [top, bottom) inside the surface's clip. In 64 bits: the corners
+// of a drawing call, with a line's thickness around them, may lie anywhere.
+kit::PixelRect Within(const kit::Surface& s, long long left, long long top, long long right, long long bottom) {
+  kit::PixelRect r;
+  r.left = static_cast<int>(std::max<long long>(left, s.clip_left));
+  r.top = static_cast<int>(std::max<long long>(top, s.clip_top));
+  r.right = static_cast<int>(std::min<long long>(right, s.clip_right));
+  r.bottom = static_cast<int>(std::min<long long>(bottom, s.clip_bottom));
+  return r.Empty() ? kit::PixelRect{} : r;
+}
+
+// What a line or outline through the corners writes: their box, widened by what a wide line's
+// round ends reach past it (as the rasteriser's capsules reach).
+kit::PixelRect Reach(const kit::Surface& s, int x1, int y1, int x2, int y2, int thickness) {
+  const long long reach = thickness <= 1 ? 0 : static_cast<long long>(thickness / 2.0) + 1;
+  return Within(s, static_cast<long long>(std::min(x1, x2)) - reach, static_cast<long long>(std::min(y1, y2)) - reach,
+                static_cast<long long>(std::max(x1, x2)) + reach + 1,
+                static_cast<long long>(std::max(y1, y2)) + reach + 1);
 }
 
 // Where DrawText puts a one-line text box of text_w x text_h inside rect for the format. In 64
@@ -62,14 +82,16 @@ void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* t
 }  // namespace
 
 void KitClear() {
-  DrawOnTarget([](kit::Target& t, const kit::Surface&) {
+  DrawOnTarget([](kit::Target& t, const kit::Surface& s) {
     std::fill(t.pixels.begin(), t.pixels.end(), kit::PixelOf(t.state.background_color));
+    return Within(s, 0, 0, t.width, t.height);
   });
 }
 
 void KitLine(int x1, int y1, int x2, int y2) {
   DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
     kit::Line(s, x1, y1, x2, y2, t.state.line_thickness, kit::PixelOf(t.state.line_color));
+    return Reach(s, x1, y1, x2, y2, t.state.line_thickness);
   });
 }
 
@@ -77,6 +99,7 @@ void KitRectangle(int left, int top, int right, int bottom) {
   DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
+    return Reach(s, left, top, right, bottom, t.state.line_thickness);
   });
 }
 
@@ -85,18 +108,24 @@ void KitFillRectangle(int left, int top, int right, int bottom) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
+    return Reach(s, left, top, right, bottom, t.state.line_thickness);  // the outline holds the fill
   });
 }
 
 void KitSolidRectangle(int left, int top, int right, int bottom) {
   DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
+    return Reach(s, left, top, right, bottom, 1);
   });
 }
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) { PaintText(s, t.state, text, kit::HostMeasureText(text), x, y); });
+  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
+    const kit::TextSize box = kit::HostMeasureText(text);
+    PaintText(s, t.state, text, box, x, y);
+    return Within(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
+  });
 }
 
 // One line of text placed in the rectangle as DrawText would, and clipped to it (the kit draws
@@ -111,6 +140,7 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
     PlaceText(r, format, box.width, box.height, &x, &y);
     const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);
     PaintText(s, t.state, text, box, x, y);
+    return Within(s, x, y, x + box.width, y + box.height);
   });
 }
 
@@ -119,5 +149,6 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
   DrawOnTarget([=](kit::Target&, const kit::Surface& s) {
     const kit::Target& src = kit::ImageTarget::Of(*image);
     kit::Copy(s, x, y, src.pixels.data(), src.width, src.height);
+    return Within(s, x, y, static_cast<long long>(x) + src.width, static_cast<long long>(y) + src.height);
   });
 }

@@ -27,6 +27,17 @@ struct TextMask {
   const uint8_t* bits = nullptr;  // owned by the host; valid until its next text call
 };
 
+// A rectangle of the canvas's pixels, right and bottom exclusive.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool Empty() const { return left >= right || top >= bottom; }
+};
+// The most rectangles one present sends.
+constexpr int kMaxPresentRects = 8;
+
 // The box of one line of text in the kit's font (DrawText's box): its width and height.
 struct TextSize {
   int width = 0;
@@ -34,11 +45,13 @@ struct TextSize {
 };
 
 // ---- Provided by the host. ----
-// The core calls HostPresent, HostMeasureText and HostRenderText with the kit lock held, and the
-// calls that talk to the window thread (open, close, size, HostPresentDone) without it. A call
-// made with the kit lock held never dispatches messages and never waits for the window thread:
-// the window thread takes the kit lock to repaint, and a message dispatched under the lock could
-// re-enter the window procedure and wait for the lock its own thread holds.
+// The core calls HostMeasureText and HostRenderText with the kit lock held, HostPresent with the
+// front buffer's lock held (and, from a flush, the kit lock too), and the calls that talk to the
+// window thread (open, close, size, HostPresentDone) without either. A call made with either lock
+// held never dispatches messages and never waits for the window thread: the window thread takes
+// the front buffer's lock to repaint and the kit lock for its refresh timer, and a message
+// dispatched under a lock could re-enter the window procedure and wait for the lock its own
+// thread holds.
 
 // Creates and shows the window (canvas width x height) and returns once it is shown.
 KitNativeHandle HostOpenWindow(int width, int height, int flags);
@@ -48,10 +61,13 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags);
 // with the process.
 void HostCloseWindow(bool wait);
 KitNativeHandle HostWindowHandle();
-// Copies the canvas (top-down 0x00RRGGBB rows) to the window.
-void HostPresent(const uint32_t* pixels, int width, int height);
-// Called after a present once the kit lock is released: lets the window system show what was
-// presented.
+// Copies the rectangles (count of them, within the frame, none empty) of the frame, top-down
+// 0x00RRGGBB rows of width x height, to the window; the rest of the window keeps what it shows.
+// A frame of a size the window did not show before comes whole (one rectangle, or none for an
+// empty frame).
+void HostPresent(const uint32_t* frame, int width, int height, const PixelRect* rects, int count);
+// Called after a flush that presented something, once the kit lock is released: lets the window
+// system show what was presented.
 void HostPresentDone();
 // Sizes the native window, in the frame it has now, so that its client area is width x height;
 // does nothing when it already is. A window without any frame is left as it stands: its program
@@ -71,13 +87,14 @@ TextMask HostRenderText(const char* text, TextSize box, int first_column, int co
 // Queues one mouse message for KitNextMouseMessage (dropped when the queue is full or the
 // code is not a mouse message); never blocks on the reader.
 void QueueMouseMessage(const KitMouseMessage& message);
-// Presents the canvas if it changed, batch drawing is off and kRefreshIntervalMs passed since the
-// last automatic refresh; the host's refresh timer calls it. now_ms is a monotonic clock. Returns
-// false once batch drawing is on: nothing is refreshed automatically any more, and the host may
-// stop its timer.
+// Flushes the canvas if it was drawn on, batch drawing is off and kRefreshIntervalMs passed since
+// the last automatic refresh; the host's refresh timer calls it. now_ms is a monotonic clock.
+// Returns false once batch drawing is on: nothing is refreshed automatically any more, and the
+// host may stop its timer.
 bool RefreshTick(uint64_t now_ms);
-// Presents the canvas as it stands (the host's repaint of an exposed window).
-void PresentNow();
+// Presents the area of the last flushed frame (the host's repaint of an exposed window), never
+// the canvas as a drawing pass left it. Takes the front buffer's lock only, not the kit lock.
+void PresentNow(const PixelRect& area);
 // Called by the host when the window is gone: wakes readers of the mouse queue.
 void WindowClosed();
 

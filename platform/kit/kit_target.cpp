@@ -35,7 +35,7 @@ bool WithinLimits(int new_width, int new_height) {
 // standard vector grows it (to twice the pixels held, when that is more), but never past the
 // largest canvas; when that much cannot be had, exactly `count` is tried. Returns false, with the
 // storage as it was, when not even that can be had.
-bool MakeRoom(std::vector<uint32_t>* pixels, size_t count) {
+bool MakeRoom(PixelBuffer* pixels, size_t count) {
   if (count <= pixels->capacity()) return true;
   const size_t grown = std::min(std::max(count, 2 * pixels->size()), static_cast<size_t>(KIT_MAX_PIXELS));
   try {
@@ -55,7 +55,7 @@ bool MakeRoom(std::vector<uint32_t>* pixels, size_t count) {
 // pixels cannot be had, `to` stays as it was and false is returned.
 bool CopyPicture(const Target& from, Target* to) {
   if (from.pixels.size() > to->pixels.capacity()) {
-    std::vector<uint32_t> fresh;
+    PixelBuffer fresh;
     try {
       fresh = from.pixels;
     } catch (const std::bad_alloc&) {
@@ -110,8 +110,8 @@ Target& CurrentTarget(CoreState& core) {
   return core.current ? ImageTarget::Of(*core.current) : core.canvas;
 }
 
-void NoteDrawn(CoreState& core) {
-  if (!core.current) core.canvas_dirty = true;
+void NoteDrawn(CoreState& core, const PixelRect& area) {
+  if (!core.current) core.damage.Add(area);
 }
 
 }  // namespace kit
@@ -131,8 +131,8 @@ KitImage& KitImage::operator=(const KitImage& other) {
   if (this == &other) return *this;
   std::lock_guard<std::mutex> hold(kit::Core().lock);
   // Size and pixels travel; this image keeps its own drawing state. When the pixels cannot be
-  // had, it keeps its own picture too.
-  if (kit::CopyPicture(*other.target_, target_) && kit::Core().current == this) kit::NoteDrawn(kit::Core());
+  // had, it keeps its own picture too. An image is never the canvas, so nothing is shown anew.
+  kit::CopyPicture(*other.target_, target_);
   return *this;
 }
 
@@ -178,7 +178,7 @@ void KitResize(KitImage* image, int width, int height) {
     kit::Target& target = image ? kit::ImageTarget::Of(*image) : core.canvas;
     // Beyond the limits, or without the memory, neither the target nor the window changes.
     if (!target.Resize(width, height)) return;
-    if (!image) core.canvas_dirty = true;
+    if (!image) core.damage.All(width, height);
   }
   // The native window is sized outside the lock: sizing talks to the window thread, which may
   // itself be waiting for the kit lock to repaint.

@@ -5,6 +5,7 @@
 // which only this build (TARNWICK_KIT_TESTING) defines and which compiles away elsewhere. The
 // count is read together with the queue's own count, under the queue's lock, so a reader woken
 // by a message it has yet to take is not reported as idle.
+#include <atomic>
 #include <mutex>
 
 #include "platform/kit/kit_core.h"
@@ -13,10 +14,15 @@
 namespace kit {
 
 namespace {
-int waiting_readers = 0;  // guarded by the mouse queue's lock
+int waiting_readers = 0;         // guarded by the mouse queue's lock
+std::atomic<uint64_t> flushes{0};  // counted under the kit lock, read without it
 }  // namespace
 
 void CountWaitingReaders(int change) { waiting_readers += change; }
+
+void CountFlush() { flushes.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t FlushCount() { return flushes.load(std::memory_order_relaxed); }
 
 int MouseReadersWaiting() {
   MouseQueue& q = Queue();
@@ -29,10 +35,17 @@ void Reset() {
   {
     std::lock_guard<std::mutex> hold(core.lock);
     core.canvas = Target{};
+    core.damage.Clear();
+    {
+      std::lock_guard<std::mutex> front_hold(core.front.lock);
+      core.front.width = core.front.height = 0;
+      PixelBuffer().swap(core.front.pixels);
+      core.front.stale = true;
+    }
     core.current = nullptr;
     core.batching = false;
-    core.canvas_dirty = false;
     core.last_refresh_ms = 0;
+    flushes.store(0, std::memory_order_relaxed);
     core.phase = WindowPhase::kNeverOpened;
   }
   ResetMouseQueue();

@@ -2,11 +2,17 @@
 // shipped program has neither.
 #pragma once
 
+#include <cstdint>
+
 namespace kit {
 
 // How many threads are waiting in KitNextMouseMessage with the queue empty right now (for tests
 // that must know the reader is idle before they queue the next message).
 int MouseReadersWaiting();
+// How many flushes (KitFlushBatch, or an automatic refresh) the kit made with its window open
+// since the last Reset, whether they presented anything or not: a frame loop that redraws an
+// unchanged picture presents nothing, and this shows that it still runs.
+uint64_t FlushCount();
 // Puts the kit back to its start (no window, empty canvas as the target with fresh state, batch
 // drawing off, empty queue), between runs.
 void Reset();

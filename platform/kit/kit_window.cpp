@@ -1,15 +1,144 @@
-// The kit's window: opening and closing through the host, batch drawing and presenting.
+// The kit's window: opening and closing through the host, batch drawing, and flushing the canvas
+// into the front buffer, of which only what changed is presented.
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
 
 namespace kit {
 
-void PresentCanvas(CoreState& core) {
-  core.canvas_dirty = false;
-  if (core.phase != WindowPhase::kOpen) return;
-  HostPresent(core.canvas.pixels.data(), core.canvas.width, core.canvas.height);
+namespace {
+
+bool Meet(const PixelRect& a, const PixelRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom)};
+}
+
+long long AreaOf(const PixelRect& r) { return static_cast<long long>(r.right - r.left) * (r.bottom - r.top); }
+
+// The bounding box of the pixels that differ between the canvas and the front buffer inside the
+// area; empty when none do. Rows that agree are passed over by the C library's comparison, which
+// looks at many pixels per step.
+PixelRect Differing(const uint32_t* canvas, const uint32_t* front, int width, const PixelRect& area) {
+  PixelRect out{area.right, 0, area.left, 0};
+  bool any = false;
+  const size_t span = static_cast<size_t>(area.right - area.left);
+  for (int y = area.top; y < area.bottom; ++y) {
+    const uint32_t* c = canvas + static_cast<size_t>(y) * width + area.left;
+    const uint32_t* f = front + static_cast<size_t>(y) * width + area.left;
+    if (std::memcmp(c, f, span * sizeof(uint32_t)) == 0) continue;
+    if (!any) out.top = y;
+    any = true;
+    out.bottom = y + 1;
+    int first = 0;
+    while (c[first] == f[first]) ++first;
+    int last = static_cast<int>(span) - 1;
+    while (c[last] == f[last]) --last;
+    out.left = std::min(out.left, area.left + first);
+    out.right = std::max(out.right, area.left + last + 1);
+  }
+  return any ? out : PixelRect{};
+}
+
+void CopyArea(const uint32_t* from, uint32_t* to, int width, const PixelRect& area) {
+  const size_t span = static_cast<size_t>(area.right - area.left) * sizeof(uint32_t);
+  for (int y = area.top; y < area.bottom; ++y) {
+    const size_t at = static_cast<size_t>(y) * width + area.left;
+    std::memcpy(to + at, from + at, span);
+  }
+}
+
+// Gives the front buffer the canvas's size and its whole picture. Its storage grows as the
+// canvas's did, so a window resized back and forth allocates for its largest size only. False,
+// with the front buffer as it was, when the memory cannot be had.
+bool TakeWholeCanvas(const Target& canvas, FrontBuffer* front) {
+  const size_t count = canvas.pixels.size();
+  if (count > front->pixels.capacity()) {
+    try {
+      front->pixels.reserve(std::max(count, canvas.pixels.capacity()));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  front->pixels.assign(canvas.pixels.begin(), canvas.pixels.end());
+  front->width = canvas.width;
+  front->height = canvas.height;
+  front->stale = false;
+  return true;
+}
+
+}  // namespace
+
+void Damage::Add(const PixelRect& area) {
+  if (area.Empty()) return;
+  PixelRect grown = area;
+  // Merging can make the area meet others it did not meet before: look again until none does.
+  for (int i = 0; i < count_;) {
+    if (Meet(areas_[i], grown)) {
+      grown = Union(areas_[i], grown);
+      areas_[i] = areas_[--count_];
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  if (count_ < kMaxPresentRects) {
+    areas_[count_++] = grown;
+    return;
+  }
+  int best = 0;
+  long long least = -1;
+  for (int i = 0; i < count_; ++i) {
+    const long long growth = AreaOf(Union(areas_[i], grown)) - AreaOf(areas_[i]);
+    if (least < 0 || growth < least) {
+      least = growth;
+      best = i;
+    }
+  }
+  areas_[best] = Union(areas_[best], grown);
+}
+
+void Damage::All(int width, int height) {
+  count_ = 0;
+  Add(PixelRect{0, 0, width, height});
+}
+
+bool FlushCanvas(CoreState& core) {
+  if (core.phase != WindowPhase::kOpen) {
+    core.damage.Clear();  // a window opened later starts from the whole canvas in any case
+    return false;
+  }
+  CountFlush();
+  const Target& canvas = core.canvas;
+  FrontBuffer& front = core.front;
+  std::lock_guard<std::mutex> hold(front.lock);
+  PixelRect sent[kMaxPresentRects];
+  int count = 0;
+  if (front.stale || front.width != canvas.width || front.height != canvas.height) {
+    // The window shows nothing of this frame yet: all of it goes, compared or not.
+    if (!TakeWholeCanvas(canvas, &front)) return false;  // the damage stays for the next flush
+    if (canvas.width > 0 && canvas.height > 0) sent[count++] = PixelRect{0, 0, canvas.width, canvas.height};
+  } else {
+    for (int i = 0; i < core.damage.Count(); ++i) {
+      const PixelRect changed = Differing(canvas.pixels.data(), front.pixels.data(), canvas.width, core.damage[i]);
+      if (changed.Empty()) continue;
+      CopyArea(canvas.pixels.data(), front.pixels.data(), canvas.width, changed);
+      sent[count++] = changed;
+    }
+    if (count == 0) {
+      core.damage.Clear();
+      return false;
+    }
+  }
+  core.damage.Clear();
+  HostPresent(front.pixels.data(), front.width, front.height, sent, count);
+  return true;
 }
 
 namespace {
@@ -39,16 +168,20 @@ bool RefreshTick(uint64_t now_ms) {
   CoreState& core = Core();
   std::lock_guard<std::mutex> hold(core.lock);
   if (core.batching) return false;
-  if (!core.canvas_dirty) return true;
+  if (!core.damage.Any() && !core.front.stale) return true;
   if (core.last_refresh_ms != 0 && now_ms - core.last_refresh_ms < kRefreshIntervalMs) return true;
   core.last_refresh_ms = now_ms;
-  PresentCanvas(core);
+  FlushCanvas(core);  // on the window thread, which shows its presents when back in its loop
   return true;
 }
 
-void PresentNow() {
-  std::lock_guard<std::mutex> hold(Core().lock);
-  PresentCanvas(Core());
+void PresentNow(const PixelRect& area) {
+  FrontBuffer& front = Core().front;
+  std::lock_guard<std::mutex> hold(front.lock);
+  const PixelRect clipped{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, front.width),
+                          std::min(area.bottom, front.height)};
+  if (clipped.Empty()) return;
+  HostPresent(front.pixels.data(), front.width, front.height, &clipped, 1);
 }
 
 }  // namespace kit
@@ -69,7 +202,12 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     canvas_height = core.canvas.height;
     core.current = nullptr;
     core.batching = false;
-    core.canvas_dirty = true;
+    core.damage.All(canvas_width, canvas_height);
+    // Until the first flush, a repaint of the new window shows its black canvas; the flush then
+    // sends the whole frame, as the window has shown none of it.
+    std::lock_guard<std::mutex> front_hold(core.front.lock);
+    if (!kit::TakeWholeCanvas(core.canvas, &core.front)) core.front.width = core.front.height = 0;
+    core.front.stale = true;
   }
   kit::ResetMouseQueue();
   // The window thread is started and waited for outside the lock: it repaints under the lock.
@@ -92,11 +230,13 @@ void KitBeginBatch() {
   kit::Core().batching = true;
 }
 
-// Copies the whole canvas to the screen, whatever the current target is.
+// Shows the canvas as it now is, whatever the current target is: what changed since the last
+// flush is presented, and nothing when nothing did.
 void KitFlushBatch() {
+  bool presented = false;
   {
     std::lock_guard<std::mutex> hold(kit::Core().lock);
-    kit::PresentCanvas(kit::Core());
+    presented = kit::FlushCanvas(kit::Core());
   }
-  kit::HostPresentDone();
+  if (presented) kit::HostPresentDone();
 }

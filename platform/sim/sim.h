@@ -64,7 +64,12 @@ constexpr int kMinimizedHeight = 28;
 // Whether a caption drag is running: the system's move loop has the window follow the cursor.
 bool IsDragging();
 
-// The canvas as last presented, as 0x00BBGGRR colours, row by row.
+// What the window shows where the kit presented nothing (a new size's first picture before the
+// kit sends it, the client area an Expose wiped): magenta, as 0x00BBGGRR, which no test draws.
+constexpr uint32_t kUnpainted = 0xFF00FF;
+
+// The canvas as the window shows it, built from every present so far, as 0x00BBGGRR colours, row
+// by row.
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
@@ -77,7 +82,29 @@ struct Size {
   int width = 0, height = 0;
 };
 Size PresentedSize();
+// How many presents reached a live window since the last Reset; a flush that changed nothing
+// presents nothing.
 uint64_t PresentCount();
+
+// One present: the size of the kit's frame and the rectangles of it (right and bottom exclusive)
+// that were copied to the window.
+struct Present {
+  int frame_width = 0, frame_height = 0;
+  std::vector<RECT> rects;
+  // How many pixels the present copied.
+  long long Pixels() const;
+};
+// The presents that reached a live window since the last Reset or ClearPresentLog, oldest first;
+// past kPresentLogSize of them, the newest kPresentLogSize.
+constexpr size_t kPresentLogSize = 64;
+std::vector<Present> PresentLog();
+void ClearPresentLog();
+
+// The window system asks the kit window to repaint its client area, as an uncovered window or an
+// InvalidateRect from another program does: the area loses what it showed (kUnpainted) and the
+// kit repaints it as its window procedure does for WM_PAINT, on the calling thread, which stands
+// in for the window thread.
+void Expose();
 
 // One native call the program made, in order: its name and its arguments as integers
 // (handles and pointers as their values, texts in `text`).

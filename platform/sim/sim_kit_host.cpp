@@ -1,5 +1,6 @@
 // The kit's window host for the simulation: the window lives in the simulated window manager,
-// presenting keeps a copy of the canvas, and text comes from the sim's bitmap font.
+// presenting copies what was sent into the picture the window shows, and text comes from the
+// sim's bitmap font.
 //
 // Host calls are the kit's own doing, not the program's, so none of them enters the call log.
 #include <algorithm>
@@ -57,18 +58,34 @@ KitNativeHandle kit::HostWindowHandle() {
   return s.window;
 }
 
-// Keeps the canvas as presented. Runs under the kit lock, so it only copies: the buffer is
-// reused, and the colour order is converted when a test reads the picture. A window that is gone
-// shows nothing, as painting a destroyed window does nothing.
-void kit::HostPresent(const uint32_t* pixels, int width, int height) {
+// Copies the presented rectangles into the picture the window shows, and logs them. Runs under
+// the kit's locks, so it only copies: the buffer is reused, and the colour order is converted
+// when a test reads the picture. A frame of a new size starts the picture afresh, unpainted, so
+// that whatever the kit fails to send shows. A window that is gone shows nothing, as painting a
+// destroyed window does nothing.
+void kit::HostPresent(const uint32_t* frame, int width, int height, const PixelRect* rects, int count) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.window == nullptr || !s.window->exists) return;
-  const size_t count =
-      (pixels != nullptr && width > 0 && height > 0) ? static_cast<size_t>(width) * height : 0;
-  s.canvas.assign(pixels, pixels + count);
-  s.canvas_width = count != 0 ? width : 0;
-  s.canvas_height = count != 0 ? height : 0;
+  if (frame == nullptr || width <= 0 || height <= 0) width = height = count = 0;
+  if (width != s.canvas_width || height != s.canvas_height) {
+    s.canvas.assign(static_cast<size_t>(width) * height, kUnpaintedPixel);
+    s.canvas_width = width;
+    s.canvas_height = height;
+  }
+  LoggedPresent& logged = s.present_log[s.presents_logged % sim::kPresentLogSize];
+  logged.frame_width = width;
+  logged.frame_height = height;
+  logged.count = 0;
+  for (int i = 0; i < count && i < kMaxPresentRects; ++i) {
+    const PixelRect& r = rects[i];
+    for (int y = r.top; y < r.bottom; ++y) {
+      const size_t at = static_cast<size_t>(y) * width + r.left;
+      std::copy(frame + at, frame + at + (r.right - r.left), s.canvas.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    logged.rects[logged.count++] = r;
+  }
+  ++s.presents_logged;
   ++s.presents;
 }
 

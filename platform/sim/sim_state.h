@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
 #include "platform/sim/sim.h"
 
@@ -73,6 +74,21 @@ struct LoggedCall {
 // Entries the log holds before it first grows; ClearCalls and Reset keep the room.
 constexpr size_t kLogReserve = 4096;
 
+// sim::kUnpainted in the canvas's colour order (magenta reads the same both ways).
+constexpr uint32_t kUnpaintedPixel = 0xFF00FF;
+static_assert(((sim::kUnpainted & 0xFF) << 16 | (sim::kUnpainted & 0xFF00) | (sim::kUnpainted >> 16 & 0xFF)) ==
+                  kUnpaintedPixel,
+              "the unpainted colour in both orders");
+
+// One present as the log keeps it: fixed storage, as the kit presents on every changed frame and
+// must not allocate for it.
+struct LoggedPresent {
+  int frame_width = 0;
+  int frame_height = 0;
+  int count = 0;
+  kit::PixelRect rects[kit::kMaxPresentRects];
+};
+
 // The last press that reached the client area, for pairing a double click.
 struct LastPress {
   bool valid = false;
@@ -103,10 +119,12 @@ struct SimState {
   std::deque<int> answers;          // preset answers, oldest first
   std::deque<OpenBox*> open_boxes;  // boxes waiting for AnswerBox, oldest first
 
-  std::vector<uint32_t> canvas;  // last presented canvas, 0x00RRGGBB as the kit holds it
+  std::vector<uint32_t> canvas;  // the canvas as the window shows it, 0x00RRGGBB as the kit holds it
   int canvas_width = 0;
   int canvas_height = 0;
   uint64_t presents = 0;
+  LoggedPresent present_log[sim::kPresentLogSize];  // a ring: entry n % size is the nth present
+  uint64_t presents_logged = 0;                     // since the log was last emptied
 
   std::deque<SimObject> thread_handles;
   int threads_started = 0;

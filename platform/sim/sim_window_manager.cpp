@@ -546,6 +546,7 @@ void Reset() {
     s.canvas.clear();
     s.canvas_width = s.canvas_height = 0;
     s.presents = 0;
+    s.presents_logged = 0;
     s.threads_started = 0;
     s.threads_running = 0;
     ++s.generation;
@@ -706,6 +707,50 @@ uint64_t PresentCount() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   return s.presents;
+}
+
+long long Present::Pixels() const {
+  long long total = 0;
+  for (const RECT& r : rects) total += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  return total;
+}
+
+// The logged presents, oldest first.
+std::vector<Present> PresentLog() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  const uint64_t kept = std::min<uint64_t>(s.presents_logged, kPresentLogSize);
+  std::vector<Present> log;
+  for (uint64_t n = s.presents_logged - kept; n < s.presents_logged; ++n) {
+    const LoggedPresent& logged = s.present_log[n % kPresentLogSize];
+    Present present;
+    present.frame_width = logged.frame_width;
+    present.frame_height = logged.frame_height;
+    for (int i = 0; i < logged.count; ++i) {
+      const kit::PixelRect& r = logged.rects[i];
+      present.rects.push_back(RECT{r.left, r.top, r.right, r.bottom});
+    }
+    log.push_back(std::move(present));
+  }
+  return log;
+}
+
+void ClearPresentLog() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.presents_logged = 0;
+}
+
+// Wipes the client area as shown, then has the kit repaint it. The state's mutex is released
+// before the kit is called: the kit's repaint presents, which takes it again.
+void Expose() {
+  SimState& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.window == nullptr || !s.window->exists) return;
+    std::fill(s.canvas.begin(), s.canvas.end(), kUnpaintedPixel);
+  }
+  kit::PresentNow(kit::PixelRect{0, 0, kScreenWidth, kScreenHeight});
 }
 
 // A copy of the call log.

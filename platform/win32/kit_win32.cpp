@@ -1,5 +1,5 @@
-// The kit's window host on Windows: the window thread and its message loop, presenting the canvas
-// with one blit, and the font's glyphs rendered with GDI.
+// The kit's window host on Windows: the window thread and its message loop, presenting the
+// changed rectangles of the kit's frame with a blit each, and the font's glyphs rendered with GDI.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -111,7 +111,8 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return 1;  // the canvas covers the client area; erasing first would flicker
     case WM_PAINT: {
       // Other programs can send WM_PAINT at any time, also while this thread presents; nothing
-      // here holds a lock across a call that could dispatch one.
+      // here holds a lock across a call that could dispatch one. The area asked for is painted
+      // from the last flushed frame, never from a canvas a drawing pass is working on.
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       if (dc) {
@@ -120,7 +121,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         PaintOutsideCanvas(dc, client);
       }
       EndPaint(hwnd, &ps);
-      kit::PresentNow();
+      kit::PresentNow(kit::PixelRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
       return 0;
     }
     case WM_TIMER:
@@ -248,22 +249,29 @@ void kit::HostCloseWindow(bool wait) {
 
 KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
 
-void kit::HostPresent(const uint32_t* pixels, int width, int height) {
+void kit::HostPresent(const uint32_t* frame, int width, int height, const PixelRect* rects, int count) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd || width <= 0 || height <= 0) return;
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
+  if (count <= 0) return;
   BITMAPINFO bmi = {};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;  // top-down rows, as the canvas keeps them
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
   HDC dc = GetDC(hwnd);
   if (!dc) return;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                    static_cast<UINT>(height), pixels, &bmi, DIB_RGB_COLORS);
+  for (int i = 0; i < count; ++i) {
+    const PixelRect& r = rects[i];
+    // Each rectangle is given as a top-down DIB of just its rows, starting at its first: a
+    // top-down DIB's source row numbers count from the bottom, which this way stays out of play.
+    const int rows = r.bottom - r.top;
+    bmi.bmiHeader.biHeight = -rows;
+    SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(rows), r.left, 0, 0,
+                      static_cast<UINT>(rows), frame + static_cast<size_t>(r.top) * width, &bmi, DIB_RGB_COLORS);
+  }
   ReleaseDC(hwnd, dc);
 }
 

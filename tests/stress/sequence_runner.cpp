@@ -159,7 +159,11 @@ class Runner {
     // window manager's lock: once the count shows, the pointer is there to read.
     if (!WaitUntil([] { return sim::ThreadsStarted() >= 1; }, kHangMs)) Fail("the window did not open", kSequenceHung);
     record_ = tracked_window;
-    if (!WaitUntil([] { return sim::PresentCount() >= 2; }, kHangMs)) Fail("no frame was presented", kSequenceHung);
+    // The first pass presents the whole frame; later passes present only what changed, so the
+    // loop is seen running by its flushes.
+    if (!WaitUntil([] { return sim::PresentCount() >= 1 && kit::FlushCount() >= 2; }, kHangMs)) {
+      Fail("no frame was presented", kSequenceHung);
+    }
     Settle();
     CheckNow();
     for (step_ = 0; step_ < seq_.list.size(); ++step_) {
@@ -258,11 +262,12 @@ class Runner {
     if (!WaitUntil(settled, kHangMs)) Fail("the tracking thread did not come back for input", kSequenceHung);
   }
 
-  // The frame loop goes on presenting whatever the tracking thread does.
+  // The frame loop goes on flushing whatever the tracking thread does (a flush of an unchanged
+  // frame presents nothing, so presents alone would not show it).
   void ExpectFrames(int frames) {
-    const uint64_t before = sim::PresentCount();
-    if (!WaitUntil([&] { return sim::PresentCount() >= before + frames || Quitting(); }, kHangMs)) {
-      Fail("the frame loop stopped presenting", kSequenceHung);
+    const uint64_t before = kit::FlushCount();
+    if (!WaitUntil([&] { return kit::FlushCount() >= before + frames || Quitting(); }, kHangMs)) {
+      Fail("the frame loop stopped flushing", kSequenceHung);
     }
   }
 

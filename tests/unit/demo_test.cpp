@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "demo/demo.h"
+#include "platform/kit/kit_testing.h"
 #include "tests/unit/frame_test_support.h"
 
 namespace {
@@ -43,13 +44,26 @@ class Demo : public SimTest {
     }
     EXPECT_TRUE(sim::WaitForThreads(5000)) << "a thread of the program did not end within 5 s";
   }
-  // Waits for the frame loop's next flush.
+  // Shows a green block over the client area between two passes (the frame lock holds the loop
+  // off meanwhile), and waits for a pass to paint it over. A pass that redraws an unchanged
+  // picture presents nothing, so only a change on the screen shows that the loop still draws.
+  bool LoopPaintsOverAScribble() {
+    {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      KitSetFillColor(kScribble);
+      KitSolidRectangle(20, 60, 180, 180);
+      KitFlushBatch();
+    }
+    if (CountOf(sim::Presented(), kScribble) == 0) return false;  // the scribble was never shown
+    return WaitUntil([] { return CountOf(sim::Presented(), kScribble) == 0; });
+  }
+  // The picture the frame loop's next flush shows.
   sim::Picture NextFrame() {
-    const uint64_t before = sim::PresentCount();
-    EXPECT_TRUE(WaitUntil([&] { return sim::PresentCount() > before; })) << "no present after the " << before << "th";
+    EXPECT_TRUE(LoopPaintsOverAScribble()) << "no pass painted over the scribble";
     std::lock_guard<std::mutex> hold(FrameLock());
     return sim::Presented();
   }
+  static constexpr uint32_t kScribble = 0x00FF00;  // green, which the demo never draws
   InkBounds hello, morning;
   std::future<int> result;
 };
@@ -81,9 +95,7 @@ TEST_F(Demo, EachPassCentresHelloWorldAndPutsGoodMorningTopLeftInBlackWithoutABo
 
 TEST_F(Demo, TheLoopKeepsRepaintingAndRecentresAfterAResize) {
   Start();
-  const uint64_t first = sim::PresentCount();
-  ASSERT_TRUE(WaitUntil([&] { return sim::PresentCount() >= first + 5; }))
-      << sim::PresentCount() - first << " presents, not 5";
+  for (int round = 0; round < 5; ++round) ASSERT_TRUE(LoopPaintsOverAScribble()) << "round " << round;
   ASSERT_TRUE(WaitForIdleReader());
   // Double click the bar: maximized, the next pass centres the greeting in the new client area.
   sim::QueueMouse(WM_LBUTTONDBLCLK, 60, 12);
@@ -144,9 +156,9 @@ TEST_F(Demo, WhileTheBoxIsOpenTheLoopKeepsDrawing) {
   sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
   sim::QueueMouse(WM_LBUTTONUP, 186, 15);
   ASSERT_TRUE(sim::WaitForBox(5000)) << "no box opened; " << sim::Boxes().size() << " shown";
-  const uint64_t during = sim::PresentCount();
-  EXPECT_TRUE(WaitUntil([&] { return sim::PresentCount() >= during + 3; }))
-      << sim::PresentCount() - during << " presents while the box was open, not 3";
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(LoopPaintsOverAScribble()) << "round " << round << " while the box was open";
+  }
   sim::AnswerBox(IDOK);
   EXPECT_EQ(result.get(), 0);
 }
@@ -163,7 +175,7 @@ TEST_F(Demo, ASystemCloseRequestEndsTheProcessWithCodeZeroWithoutAsking) {
       {
         std::thread program([] { WinMain(nullptr, nullptr, nullptr, 0); });
         program.detach();
-        WaitUntil([] { return sim::Window().exists && sim::PresentCount() > 3; });
+        WaitUntil([] { return sim::Window().exists && kit::FlushCount() > 3; });
         sim::DeliverSystemClose();
         std::_Exit(3);  // not reached when the close ends the process
       },

@@ -35,6 +35,12 @@ class SimWindowManagerTest : public ::testing::Test {
 };
 
 // Opens the kit window as the program does and returns its native handle.
+// Presents the whole of a frame, as the kit does for a frame of a size the window has not shown.
+void PresentWhole(const uint32_t* pixels, int width, int height) {
+  const kit::PixelRect all{0, 0, width, height};
+  kit::HostPresent(pixels, width, height, &all, 1);
+}
+
 HWND OpenKitWindow(int width = 200, int height = 200, int flags = KIT_DBLCLKS) {
   return static_cast<HWND>(KitOpenWindow(width, height, flags));
 }
@@ -672,7 +678,7 @@ TEST_F(SimWindowManagerTest, CursorButtonAndClassCursorFollowTheScript) {
 TEST_F(SimWindowManagerTest, PresentKeepsTheCanvasInProgramColourOrder) {
   OpenKitWindow(2, 1);
   const uint32_t pixels[] = {0x00FF8000, 0x000000AA};  // 0x00RRGGBB as the canvas holds them
-  kit::HostPresent(pixels, 2, 1);
+  PresentWhole(pixels, 2, 1);
   EXPECT_EQ(sim::PresentCount(), 1u);
   sim::Picture picture = sim::Presented();
   ASSERT_EQ(picture.width, 2);
@@ -690,13 +696,13 @@ TEST_F(SimWindowManagerTest, PresentKeepsTheCanvasInProgramColourOrder) {
   // A closed window shows nothing more.
   kit::HostCloseWindow(true);
   EXPECT_FALSE(sim::Window().exists);
-  kit::HostPresent(pixels, 2, 1);
+  PresentWhole(pixels, 2, 1);
   EXPECT_EQ(sim::PresentCount(), 2u);
 }
 
 TEST_F(SimWindowManagerTest, ResetForgetsEverythingAndStaleHandlesFail) {
   const HWND window = OpenKitWindow();
-  kit::HostPresent(std::vector<uint32_t>(200 * 200).data(), 200, 200);
+  PresentWhole(std::vector<uint32_t>(200 * 200).data(), 200, 200);
   sim::MoveCursor(kClientLeft, kClientTop);
   sim::PressLeft();
   SetWindowTextA(window, "x");

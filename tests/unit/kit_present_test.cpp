@@ -1,0 +1,333 @@
+// Tests of what the kit presents: the screen shows flushed frames only, and a flush sends only the
+// rectangles that differ from the frame flushed before it.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/kit/kit_host.h"
+#include "tests/unit/kit_test_support.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kGreen = 0x00FF00;
+
+class KitPresent : public SimTest {};
+
+// The window's picture is one colour all over.
+bool AllOf(const sim::Picture& p, uint32_t color) { return CountOf(p, color) == p.width * p.height; }
+
+void Fill(uint32_t color, int left, int top, int right, int bottom) {
+  KitSetFillColor(color);
+  KitSolidRectangle(left, top, right, bottom);
+}
+
+// An image of one colour.
+void Paint(KitImage* image, uint32_t color) {
+  KitImage* before = KitGetTarget();
+  KitSetTarget(image);
+  KitSetBackgroundColor(color);
+  KitClear();
+  KitSetTarget(before);
+}
+
+RECT Whole(int width, int height) { return RECT{0, 0, width, height}; }
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Describe(const std::vector<sim::Present>& log) {
+  std::string out;
+  for (const sim::Present& p : log) {
+    out += "[";
+    for (const RECT& r : p.rects) {
+      out += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+             std::to_string(r.bottom) + ")";
+    }
+    out += " ]";
+  }
+  return out.empty() ? "no presents" : out;
+}
+
+TEST_F(KitPresent, ARepaintBetweenADrawAndItsFlushShowsTheFrameFlushedBefore) {
+  KitOpenWindow(40, 30, 0);
+  KitBeginBatch();
+  Fill(kRed, 0, 0, 39, 29);
+  KitFlushBatch();
+  ASSERT_TRUE(AllOf(sim::Presented(), kRed));
+
+  Fill(kBlue, 0, 0, 39, 14);  // half a pass
+  sim::Expose();
+  EXPECT_TRUE(AllOf(sim::Presented(), kRed)) << CountOf(sim::Presented(), kBlue) << " blue, "
+                                             << CountOf(sim::Presented(), sim::kUnpainted) << " unpainted";
+  KitFlushBatch();
+  EXPECT_EQ(CountOf(sim::Presented(), kBlue), 40 * 15);
+  sim::Expose();
+  EXPECT_EQ(CountOf(sim::Presented(), kBlue), 40 * 15);
+  EXPECT_EQ(CountOf(sim::Presented(), kRed), 40 * 15);
+}
+
+TEST_F(KitPresent, WithoutBatchDrawingARepaintBeforeTheRefreshShowsTheLastRefresh) {
+  KitOpenWindow(20, 20, 0);
+  sim::RefreshTick(1000);
+  ASSERT_TRUE(AllOf(sim::Presented(), 0x000000));
+  Fill(kGreen, 0, 0, 19, 19);
+  sim::Expose();
+  EXPECT_TRUE(AllOf(sim::Presented(), 0x000000));
+  sim::RefreshTick(1100);
+  EXPECT_TRUE(AllOf(sim::Presented(), kGreen));
+}
+
+TEST_F(KitPresent, ARepaintBeforeTheFirstFlushShowsTheNewWindowsBlackCanvas) {
+  KitOpenWindow(20, 10, 0);
+  KitBeginBatch();
+  Fill(kGreen, 0, 0, 19, 9);
+  sim::Expose();
+  const sim::Picture p = sim::Presented();
+  EXPECT_EQ(p.width, 20);
+  EXPECT_EQ(p.height, 10);
+  EXPECT_TRUE(AllOf(p, 0x000000));
+}
+
+TEST_F(KitPresent, AFlushOfAnUnchangedCanvasPresentsNothing) {
+  KitOpenWindow(50, 40, 0);
+  KitBeginBatch();
+  Fill(kRed, 0, 0, 49, 39);
+  KitSetTextColor(kBlue);
+  KitTextAt(2, 2, "hi");
+  KitFlushBatch();
+  const uint64_t presents = sim::PresentCount();
+  sim::ClearPresentLog();
+
+  KitFlushBatch();  // nothing drawn
+  // The same pass again: everything drawn, nothing different.
+  Fill(kRed, 0, 0, 49, 39);
+  KitTextAt(2, 2, "hi");
+  KitFlushBatch();
+  EXPECT_EQ(sim::PresentCount(), presents);
+  EXPECT_TRUE(sim::PresentLog().empty()) << Describe(sim::PresentLog());
+}
+
+TEST_F(KitPresent, AnAutomaticRefreshOfAnUnchangedPicturePresentsNothing) {
+  KitOpenWindow(30, 30, 0);
+  Fill(kBlue, 0, 0, 29, 29);
+  sim::RefreshTick(1000);
+  const uint64_t presents = sim::PresentCount();
+  Fill(kBlue, 0, 0, 29, 29);
+  sim::RefreshTick(1100);
+  EXPECT_EQ(sim::PresentCount(), presents);
+  // A change is refreshed, and only the change.
+  Fill(kRed, 5, 6, 7, 8);
+  sim::ClearPresentLog();
+  sim::RefreshTick(1200);
+  const std::vector<sim::Present> log = sim::PresentLog();
+  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log[0].rects.size(), 1u);
+  EXPECT_TRUE(Same(log[0].rects[0], RECT{5, 6, 8, 9})) << Describe(log);
+}
+
+TEST_F(KitPresent, OneFaceCopyPresentsOnlyThatFace) {
+  KitOpenWindow(200, 200, 0);
+  KitBeginBatch();
+  Fill(0xFFFFFF, 0, 0, 199, 199);
+  KitFlushBatch();
+  KitImage face(24, 26);
+  Paint(&face, kBlue);
+  sim::ClearPresentLog();
+
+  KitPutImage(122, 2, &face, KIT_SRCCOPY);
+  KitFlushBatch();
+  const std::vector<sim::Present> log = sim::PresentLog();
+  ASSERT_EQ(log.size(), 1u) << Describe(log);
+  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
+  EXPECT_TRUE(Same(log[0].rects[0], RECT{122, 2, 146, 28})) << Describe(log);
+  EXPECT_EQ(log[0].Pixels(), 24 * 26);
+  const sim::Picture p = sim::Presented();
+  EXPECT_EQ(CountOf(p, kBlue, 122, 2, 146, 28), 24 * 26);
+  EXPECT_EQ(CountOf(p, 0xFFFFFF), 200 * 200 - 24 * 26);
+}
+
+TEST_F(KitPresent, OnlyThePixelsThatDifferAreSentNotTheWholeArea) {
+  KitOpenWindow(200, 200, 0);
+  KitBeginBatch();
+  KitImage face(24, 26);
+  Paint(&face, kBlue);
+  KitPutImage(122, 2, &face, KIT_SRCCOPY);
+  KitFlushBatch();
+  // The face again with a dot of another colour: the copy covers 24 x 26, the change is 2 x 3.
+  KitSetTarget(&face);
+  Fill(kRed, 5, 7, 6, 9);
+  KitSetTarget(nullptr);
+  sim::ClearPresentLog();
+  KitPutImage(122, 2, &face, KIT_SRCCOPY);
+  KitFlushBatch();
+  const std::vector<sim::Present> log = sim::PresentLog();
+  ASSERT_EQ(log.size(), 1u) << Describe(log);
+  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
+  EXPECT_TRUE(Same(log[0].rects[0], RECT{127, 9, 129, 12})) << Describe(log);
+  EXPECT_EQ(CountOf(sim::Presented(), kRed, 127, 9, 129, 12), 6);
+}
+
+TEST_F(KitPresent, ChangesFarApartArePresentedAsTheirOwnRectangles) {
+  KitOpenWindow(300, 200, 0);
+  KitBeginBatch();
+  KitFlushBatch();
+  sim::ClearPresentLog();
+  Fill(kRed, 0, 0, 9, 9);
+  Fill(kBlue, 290, 190, 299, 199);
+  KitFlushBatch();
+  const std::vector<sim::Present> log = sim::PresentLog();
+  ASSERT_EQ(log.size(), 1u) << Describe(log);
+  EXPECT_EQ(log[0].rects.size(), 2u) << Describe(log);
+  EXPECT_EQ(log[0].Pixels(), 200) << Describe(log);
+}
+
+TEST_F(KitPresent, AResizePresentsTheWholeFrame) {
+  KitOpenWindow(40, 30, 0);
+  KitBeginBatch();
+  KitFlushBatch();
+  sim::ClearPresentLog();
+  KitResize(nullptr, 60, 50);
+  KitFlushBatch();
+  const std::vector<sim::Present> log = sim::PresentLog();
+  ASSERT_EQ(log.size(), 1u) << Describe(log);
+  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
+  EXPECT_TRUE(Same(log[0].rects[0], Whole(60, 50))) << Describe(log);
+  EXPECT_EQ(log[0].frame_width, 60);
+  EXPECT_EQ(log[0].frame_height, 50);
+  const sim::Picture p = sim::Presented();
+  ASSERT_EQ(p.width, 60);
+  EXPECT_EQ(CountOf(p, sim::kUnpainted), 0);
+  // Smaller again: the whole smaller frame.
+  sim::ClearPresentLog();
+  KitResize(nullptr, 10, 20);
+  KitFlushBatch();
+  ASSERT_EQ(sim::PresentLog().size(), 1u);
+  EXPECT_TRUE(Same(sim::PresentLog()[0].rects[0], Whole(10, 20))) << Describe(sim::PresentLog());
+}
+
+TEST_F(KitPresent, AClearPresentsTheWholeFrame) {
+  KitOpenWindow(40, 30, 0);
+  KitBeginBatch();
+  KitFlushBatch();
+  Fill(kRed, 3, 3, 5, 5);
+  KitFlushBatch();
+  sim::ClearPresentLog();
+  KitSetBackgroundColor(kGreen);
+  KitClear();
+  KitFlushBatch();
+  const std::vector<sim::Present> log = sim::PresentLog();
+  ASSERT_EQ(log.size(), 1u) << Describe(log);
+  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
+  EXPECT_TRUE(Same(log[0].rects[0], Whole(40, 30))) << Describe(log);
+  EXPECT_TRUE(AllOf(sim::Presented(), kGreen));
+}
+
+TEST_F(KitPresent, ANewWindowPresentsItsWholeFrameEvenWhenItLooksLikeTheLastOne) {
+  KitOpenWindow(30, 20, 0);
+  KitBeginBatch();
+  KitFlushBatch();
+  KitCloseWindow();
+  KitOpenWindow(30, 20, 0);
+  KitBeginBatch();
+  sim::ClearPresentLog();
+  KitFlushBatch();
+  const std::vector<sim::Present> log = sim::PresentLog();
+  ASSERT_EQ(log.size(), 1u) << Describe(log);
+  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
+  EXPECT_TRUE(Same(log[0].rects[0], Whole(30, 20))) << Describe(log);
+}
+
+// Every drawing operation, near and across the canvas's edges, with a flush after each: the
+// picture built from the changed rectangles alone is the one a whole present of the same
+// drawing gives.
+TEST_F(KitPresent, PresentsOfWhatChangedAddUpToTheWholePicture) {
+  auto draw = [](bool flush_each) {
+    KitImage image(30, 20);
+    Paint(&image, kBlue);
+    const std::vector<std::function<void()>> steps = {
+        [] { Fill(0xFFFFFF, 0, 0, 119, 89); },
+        [] { KitSetLineColor(kRed); KitSetLineStyle(KIT_SOLID, 7, nullptr, 0); KitLine(-20, 10, 60, 85); },
+        [] { KitSetLineStyle(KIT_SOLID, 1, nullptr, 0); KitLine(119, 0, 90, 89); },
+        [] { KitSetLineStyle(KIT_SOLID, 9, nullptr, 0); KitRectangle(100, 70, 130, 100); },
+        [] { KitSetFillColor(kGreen); KitFillRectangle(40, 5, 60, 20); },
+        [] { KitSetLineStyle(KIT_SOLID, 1, nullptr, 0); KitRectangle(10, 40, 5, 30); },
+        [&] { KitPutImage(100, -5, &image, KIT_SRCCOPY); },
+        [&] { KitPutImage(-10, 75, &image, KIT_SRCCOPY); },
+        [] { KitSetTextColor(0x000000); KitTextAt(70, 30, "Good morning!"); },
+        [] { KitSetBackgroundMode(KIT_OPAQUE); KitSetBackgroundColor(kRed); KitTextAt(-8, 50, "edge"); },
+        [] {
+          const KitRect r{20, 60, 70, 80};
+          KitTextInRect("hello world", &r, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+        },
+        [] {
+          // More separate changes than a present holds rectangles.
+          for (int i = 0; i < 12; ++i) Fill(i % 2 ? kRed : kGreen, 2 + 9 * i, 2 + 6 * i, 4 + 9 * i, 3 + 6 * i);
+        },
+    };
+    for (const auto& step : steps) {
+      step();
+      if (flush_each) KitFlushBatch();
+    }
+    KitFlushBatch();
+  };
+  KitOpenWindow(120, 90, 0);
+  KitBeginBatch();
+  KitFlushBatch();
+  draw(true);
+  const sim::Picture pieces = sim::Presented();
+  KitCloseWindow();
+
+  sim::Reset();
+  KitOpenWindow(120, 90, 0);
+  KitBeginBatch();
+  draw(false);
+  const sim::Picture whole = sim::Presented();
+  ASSERT_EQ(pieces.width, whole.width);
+  ASSERT_EQ(pieces.height, whole.height);
+  int differ = 0;
+  for (int y = 0; y < whole.height; ++y) {
+    for (int x = 0; x < whole.width; ++x) {
+      if (pieces.At(x, y) != whole.At(x, y) && ++differ <= 5) {
+        ADD_FAILURE() << "(" << x << "," << y << "): " << ColorText(pieces.At(x, y)) << " not "
+                      << ColorText(whole.At(x, y));
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(CountOf(pieces, sim::kUnpainted), 0);
+}
+
+// One thread draws passes of two halves each and flushes after each pass; another has the window
+// repainted all the while. Every repaint shows a whole pass, never half of one.
+TEST_F(KitPresent, RepaintsDuringDrawingShowWholePassesOnly) {
+  KitOpenWindow(64, 48, 0);
+  KitBeginBatch();
+  Fill(kRed, 0, 0, 63, 47);
+  KitFlushBatch();
+  std::atomic<bool> stop{false};
+  std::thread drawer([&] {
+    for (int pass = 0; !stop.load(); ++pass) {
+      const uint32_t color = pass % 2 ? kRed : kBlue;
+      Fill(color, 0, 0, 63, 23);
+      std::this_thread::yield();
+      Fill(color, 0, 24, 63, 47);
+      KitFlushBatch();
+    }
+  });
+  int mixed = 0;
+  for (int i = 0; i < 300; ++i) {
+    sim::Expose();
+    const sim::Picture p = sim::Presented();
+    if (!AllOf(p, kRed) && !AllOf(p, kBlue)) ++mixed;
+  }
+  stop = true;
+  drawer.join();
+  EXPECT_EQ(mixed, 0) << "of 300 repaints";
+}
+
+}  // namespace
