@@ -1,6 +1,6 @@
-// End-to-end test of tarnwick.exe under Wine while its close confirmation box is open: the
-// client area keeps being repainted, and the title-bar buttons give no hover or pressed feedback
-// until the box is answered.
+// End-to-end test of tarnwick.exe under Wine while its close confirmation box is open: a repaint
+// the system asks for shows the last frame, greetings and all, and the title-bar buttons give no
+// hover or pressed feedback until the box is answered.
 #include <string>
 #include <thread>
 
@@ -41,15 +41,16 @@ class TarnwickConfirm : public TarnwickTest {
     const Point p = At(canvas.x, canvas.y);
     return Rect{p.x, p.y, canvas.width, canvas.height};
   }
-  // Paints over the client area from the X side, which Windows is not told of: only the
-  // program's own drawing can bring the greetings back. Returns whether it did within the time.
-  bool DamageAndWaitForTheGreetings(const Capture& greetings) {
-    rig().Scribble(window(), kInside, Rgb(0, 255, 0));
-    return WaitUntil([&] { return Differences(rig().Grab(greetings.area()), greetings).empty(); }, 5s);
+  // Paints over the client area from the X side and has the system repaint the window: the
+  // repaint shows the last flushed frame with both greetings. Empty when it did, else what went
+  // wrong.
+  std::string DamageAndRepaint(const Capture& greetings) {
+    return ScribbleThenRepaint(
+        kInside, [&] { return Differences(rig().Grab(greetings.area()), greetings).empty(); });
   }
 };
 
-TEST_F(TarnwickConfirm, WhileTheBoxIsOpenTheWindowRepaintsAndTheButtonsGiveNoFeedback) {
+TEST_F(TarnwickConfirm, WhileTheBoxIsOpenARepaintShowsTheLastFrameAndTheButtonsGiveNoFeedback) {
   Start();
   ShowFaces();
   const Capture greetings = rig().Grab(OnScreen(kInside));
@@ -71,10 +72,11 @@ TEST_F(TarnwickConfirm, WhileTheBoxIsOpenTheWindowRepaintsAndTheButtonsGiveNoFee
                      box.rect.y >= g.y + g.height || box.rect.y + box.rect.height <= g.y;
   ASSERT_TRUE(apart) << "box " << RectName(box.rect) << ", window " << RectName(g);
 
-  // The main thread keeps drawing while the tracking thread waits for the answer.
+  // The main thread keeps drawing while the tracking thread waits for the answer; what it sent
+  // last is what a repaint shows.
   for (int round = 0; round < 3; ++round) {
-    EXPECT_TRUE(DamageAndWaitForTheGreetings(greetings)) << "round " << round << ": "
-                                                         << Differences(rig().Grab(greetings.area()), greetings);
+    EXPECT_EQ(DamageAndRepaint(greetings), "") << "round " << round << ": "
+                                               << Differences(rig().Grab(greetings.area()), greetings);
   }
 
   // Over the buttons and pressing them: the faces stay exactly the normal ones. Minimize comes
@@ -94,7 +96,7 @@ TEST_F(TarnwickConfirm, WhileTheBoxIsOpenTheWindowRepaintsAndTheButtonsGiveNoFee
     Up();
     EXPECT_EQ(Differences(rig().Grab(b.normal.area()), b.normal), "") << b.spot.name << " after the release";
   }
-  EXPECT_TRUE(DamageAndWaitForTheGreetings(greetings)) << "after the presses";
+  EXPECT_EQ(DamageAndRepaint(greetings), "") << "after the presses";
 
   rig().ClickMessageBoxButton(kBoxCaption, box.buttons[1].text);  // Cancel
   // The clicks made while the box was open did nothing, not even once it was gone.

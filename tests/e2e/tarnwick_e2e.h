@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -197,6 +198,24 @@ class TarnwickTest : public RigTest {
   // message's end, the script leaves it this long (a fixture may set its own length).
   void Pause() { std::this_thread::sleep_for(hand_pause_); }
   void SetHandPause(Millis pause) { hand_pause_ = pause; }
+
+  // Paints over a canvas area from the X side, which Windows is not told of, and checks what a
+  // user would see of it. The frame loop keeps drawing every 10 ms, but a flush sends only what
+  // differs from the frame before, so the paint stays while the loop draws the same picture;
+  // a repaint the system asks for (another program's RedrawWindow, as an uncovered window gets)
+  // must then show the last flushed frame, which `shows_the_frame` recognises. Empty when all of
+  // that held, else what did not.
+  std::string ScribbleThenRepaint(const Rect& area, const std::function<bool()>& shows_the_frame) {
+    const Color scribble = Rgb(0, 255, 0);
+    rig().Scribble(window(), area, scribble);
+    std::this_thread::sleep_for(200ms);  // twenty passes of the loop
+    const Color kept = CanvasPixel(area.x + area.width / 2, area.y + area.height / 2);
+    if (kept != scribble) return "the unchanged frame was sent again: " + ColorName(kept) + " over the scribble";
+    const std::optional<int> poked = Poke("Tarnwick", {"redraw", "50"});
+    if (poked != std::optional<int>(0)) return "win_poke's redraw failed";
+    if (!WaitUntil(shows_the_frame, 5s)) return "the repaint did not show the last frame";
+    return "";
+  }
 
   // The program of the last Launch, which is null before the first.
   Program* launched() { return program_; }

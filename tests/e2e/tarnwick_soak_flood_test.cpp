@@ -190,8 +190,8 @@ TEST_F(TarnwickSoak, TenThousandPointerEventsWithTheBoxOpenLeaveMemoryFlatAndThe
   EXPECT_TRUE(program().Running()) << "Cancel ended the program";
   ASSERT_TRUE(PointerToClientArea()) << "the faces did not go back to normal";
   for (int round = 0; round < 3; ++round) {
-    rig().Scribble(window(), Rect{20, 60, 160, 120}, Rgb(0, 255, 0));
-    EXPECT_TRUE(WaitCanvasPixel(100, 100, kWhite, 2s)) << "not repainted, round " << round;
+    EXPECT_EQ(ScribbleThenRepaint(Rect{20, 60, 160, 120}, [&] { return CanvasPixel(100, 100) == kWhite; }), "")
+        << "not repainted, round " << round;
   }
   const Memory after_answer = ProgramMemory();
   std::cout << "  after Cancel: hover face in " << Seconds(hovered - cancelled) << " s; " << MemoryName(after_answer)

@@ -64,16 +64,18 @@ TEST_F(TarnwickWindow, OpensABorderless201By201WindowWithItsOwnBarAndGreetings) 
   }
 }
 
-TEST_F(TarnwickWindow, KeepsRepaintingItsClientArea) {
+TEST_F(TarnwickWindow, ARepaintTheSystemAsksForShowsTheLastFrameWhichTheLoopDoesNotResend) {
   Start();
   const Rect g = Window();
-  // Scribble on the window from the X side: Windows is not told, so only the program's own
-  // repainting every 10 ms can bring the greeting back.
   for (int round = 0; round < 3; ++round) {
-    rig().Scribble(window(), Rect{20, 60, 160, 120}, Rgb(0, 255, 0));
-    EXPECT_TRUE(WaitCanvasPixel(100, 100, kWhite, 2s)) << "round " << round;
-    const Capture c = rig().Grab(Rect{g.x, g.y, 201, 201});
-    EXPECT_FALSE(InkOf(c, kBlack, Rect{g.x + 1, g.y + 60, 198, 139}).empty()) << "no greeting, round " << round;
+    EXPECT_EQ(ScribbleThenRepaint(Rect{20, 60, 160, 120},
+                                  [&] {
+                                    if (CanvasPixel(100, 100) != kWhite) return false;
+                                    const Capture c = rig().Grab(Rect{g.x, g.y, 201, 201});
+                                    return !InkOf(c, kBlack, Rect{g.x + 1, g.y + 60, 198, 139}).empty();
+                                  }),
+              "")
+        << "round " << round;
   }
 }
 
