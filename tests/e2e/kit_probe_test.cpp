@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "kit_probe_layout.h"
@@ -210,6 +211,17 @@ TEST_F(KitProbeTest, CanvasShowsEveryShapeOnItsExactPixels) {
   Start();
   const std::string differences = Differences(GrabCanvas(), Model);
   EXPECT_TRUE(differences.empty()) << "canvas pixels differ from the drawing (canvas coordinates):" << differences;
+}
+
+// The probe has cleared its canvas since its last flush: a repaint the system asks for (another
+// program's RedrawWindow, as an uncovered window gets) shows the frame it flushed, not the canvas
+// in the middle of a pass.
+TEST_F(KitProbeTest, ARepaintShowsTheLastFlushedFrameNotAHalfDrawnCanvas) {
+  Start({"--half-drawn"});
+  ASSERT_EQ(Poke(kTitle, {"redraw", "200"}), std::optional<int>(0)) << "the window stopped answering";
+  ASSERT_EQ(Poke(kTitle, {"paint", "200"}), std::optional<int>(0)) << "the window stopped answering";
+  std::this_thread::sleep_for(100ms);  // what the last repaint sent reaches the screen
+  EXPECT_EQ(Differences(GrabCanvas(), Model), "");
 }
 
 TEST_F(KitProbeTest, RectanglesIncludeTheirRightAndBottomEdges) {

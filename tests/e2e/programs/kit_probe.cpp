@@ -185,6 +185,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return extremes_held ? kExtremesExitCode : kExtremesFailedExitCode;
   }
 
+  if (HasSwitch("--half-drawn")) {
+    KitSetBackgroundColor(kHalfDrawnColor);
+    KitClear();
+    for (;;) Sleep(1000);
+  }
+
   if (HasSwitch("--close-from-thread")) {
     std::thread closer([] {
       Sleep(1000);

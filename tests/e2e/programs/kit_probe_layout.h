@@ -62,6 +62,11 @@ constexpr int kTextTransparentX = 20, kTextTransparentY = 120;
 constexpr Box kTextRectOpaque = {170, 70, 310, 100};
 constexpr Box kTextRectTransparent = {170, 110, 310, 140};
 
+// --half-drawn: after the drawing above is flushed and the window named, the canvas is cleared to
+// kHalfDrawnColor and never flushed again, as a pass the program is in the middle of. A repaint
+// the system asks for must still show the flushed drawing.
+constexpr uint32_t kHalfDrawnColor = 0x0000A0E0;
+
 // --extremes: after the drawing above (and before the window is named), requests the kit must
 // refuse or clip (sizes past its limits, coordinates at the ends of int), each checked from
 // inside where the API can tell, then the marker. The probe then waits for a left-button press
