@@ -2,9 +2,10 @@
 // read-back API of sim.h, over one process-wide state.
 //
 // Locking: the state's mutex is never held while calling into the kit core (namespace kit), while
-// a MessageBoxA waits for its answer, or while sleeping. The kit core calls the host (HostPresent,
-// HostMeasureText, HostRenderText) with the kit lock held, and those take the state's mutex, so the only order
-// ever taken is kit lock, then state mutex.
+// a MessageBoxA waits for its answer, or while sleeping. The kit core calls the host with its own
+// locks held (HostMeasureText and HostRenderText under the kit lock, HostPresent under the front
+// buffer's lock and maybe the kit lock), and those take the state's mutex, so the only order ever
+// taken is kit lock, front buffer's lock, then state mutex.
 //
 // The call log holds every native call the program makes except Sleep: the tracking thread and
 // the frame loop sleep every 10 ms, and logging that would grow the log without bound.

@@ -128,15 +128,6 @@ uint32_t PixelOfImage(const KitImage& image, int x, int y) {
   return sim::Presented().At(0, 0);
 }
 
-// Paints all of an image in one colour, the current target kept.
-void PaintAll(KitImage* image, uint32_t color) {
-  KitImage* before = KitGetTarget();
-  KitSetTarget(image);
-  KitSetBackgroundColor(color);
-  KitClear();
-  KitSetTarget(before);
-}
-
 // What a look at a target found: its size and the pixels asked for.
 struct Look {
   int width = 0, height = 0;

@@ -25,15 +25,6 @@ void Fill(uint32_t color, int left, int top, int right, int bottom) {
   KitSolidRectangle(left, top, right, bottom);
 }
 
-// An image of one colour.
-void Paint(KitImage* image, uint32_t color) {
-  KitImage* before = KitGetTarget();
-  KitSetTarget(image);
-  KitSetBackgroundColor(color);
-  KitClear();
-  KitSetTarget(before);
-}
-
 RECT Whole(int width, int height) { return RECT{0, 0, width, height}; }
 
 bool Same(const RECT& a, const RECT& b) {
@@ -51,6 +42,15 @@ std::string Describe(const std::vector<sim::Present>& log) {
     out += " ]";
   }
   return out.empty() ? "no presents" : out;
+}
+
+// Since the log was last emptied, one present reached the window, of exactly this rectangle.
+::testing::AssertionResult SentOnly(const RECT& rect) {
+  const std::vector<sim::Present> log = sim::PresentLog();
+  if (log.size() == 1 && log[0].rects.size() == 1 && Same(log[0].rects[0], rect)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << Describe(log);
 }
 
 TEST_F(KitPresent, ARepaintBetweenADrawAndItsFlushShowsTheFrameFlushedBefore) {
@@ -124,10 +124,7 @@ TEST_F(KitPresent, AnAutomaticRefreshOfAnUnchangedPicturePresentsNothing) {
   Fill(kRed, 5, 6, 7, 8);
   sim::ClearPresentLog();
   sim::RefreshTick(1200);
-  const std::vector<sim::Present> log = sim::PresentLog();
-  ASSERT_EQ(log.size(), 1u);
-  ASSERT_EQ(log[0].rects.size(), 1u);
-  EXPECT_TRUE(Same(log[0].rects[0], RECT{5, 6, 8, 9})) << Describe(log);
+  EXPECT_TRUE(SentOnly(RECT{5, 6, 8, 9}));
 }
 
 TEST_F(KitPresent, OneFaceCopyPresentsOnlyThatFace) {
@@ -136,16 +133,12 @@ TEST_F(KitPresent, OneFaceCopyPresentsOnlyThatFace) {
   Fill(0xFFFFFF, 0, 0, 199, 199);
   KitFlushBatch();
   KitImage face(24, 26);
-  Paint(&face, kBlue);
+  PaintAll(&face, kBlue);
   sim::ClearPresentLog();
 
   KitPutImage(122, 2, &face, KIT_SRCCOPY);
   KitFlushBatch();
-  const std::vector<sim::Present> log = sim::PresentLog();
-  ASSERT_EQ(log.size(), 1u) << Describe(log);
-  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
-  EXPECT_TRUE(Same(log[0].rects[0], RECT{122, 2, 146, 28})) << Describe(log);
-  EXPECT_EQ(log[0].Pixels(), 24 * 26);
+  EXPECT_TRUE(SentOnly(RECT{122, 2, 146, 28}));
   const sim::Picture p = sim::Presented();
   EXPECT_EQ(CountOf(p, kBlue, 122, 2, 146, 28), 24 * 26);
   EXPECT_EQ(CountOf(p, 0xFFFFFF), 200 * 200 - 24 * 26);
@@ -155,7 +148,7 @@ TEST_F(KitPresent, OnlyThePixelsThatDifferAreSentNotTheWholeArea) {
   KitOpenWindow(200, 200, 0);
   KitBeginBatch();
   KitImage face(24, 26);
-  Paint(&face, kBlue);
+  PaintAll(&face, kBlue);
   KitPutImage(122, 2, &face, KIT_SRCCOPY);
   KitFlushBatch();
   // The face again with a dot of another colour: the copy covers 24 x 26, the change is 2 x 3.
@@ -165,10 +158,7 @@ TEST_F(KitPresent, OnlyThePixelsThatDifferAreSentNotTheWholeArea) {
   sim::ClearPresentLog();
   KitPutImage(122, 2, &face, KIT_SRCCOPY);
   KitFlushBatch();
-  const std::vector<sim::Present> log = sim::PresentLog();
-  ASSERT_EQ(log.size(), 1u) << Describe(log);
-  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
-  EXPECT_TRUE(Same(log[0].rects[0], RECT{127, 9, 129, 12})) << Describe(log);
+  EXPECT_TRUE(SentOnly(RECT{127, 9, 129, 12}));
   EXPECT_EQ(CountOf(sim::Presented(), kRed, 127, 9, 129, 12), 6);
 }
 
@@ -193,12 +183,9 @@ TEST_F(KitPresent, AResizePresentsTheWholeFrame) {
   sim::ClearPresentLog();
   KitResize(nullptr, 60, 50);
   KitFlushBatch();
-  const std::vector<sim::Present> log = sim::PresentLog();
-  ASSERT_EQ(log.size(), 1u) << Describe(log);
-  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
-  EXPECT_TRUE(Same(log[0].rects[0], Whole(60, 50))) << Describe(log);
-  EXPECT_EQ(log[0].frame_width, 60);
-  EXPECT_EQ(log[0].frame_height, 50);
+  ASSERT_TRUE(SentOnly(Whole(60, 50)));
+  EXPECT_EQ(sim::PresentLog()[0].frame_width, 60);
+  EXPECT_EQ(sim::PresentLog()[0].frame_height, 50);
   const sim::Picture p = sim::Presented();
   ASSERT_EQ(p.width, 60);
   EXPECT_EQ(CountOf(p, sim::kUnpainted), 0);
@@ -206,8 +193,7 @@ TEST_F(KitPresent, AResizePresentsTheWholeFrame) {
   sim::ClearPresentLog();
   KitResize(nullptr, 10, 20);
   KitFlushBatch();
-  ASSERT_EQ(sim::PresentLog().size(), 1u);
-  EXPECT_TRUE(Same(sim::PresentLog()[0].rects[0], Whole(10, 20))) << Describe(sim::PresentLog());
+  EXPECT_TRUE(SentOnly(Whole(10, 20)));
 }
 
 TEST_F(KitPresent, AClearPresentsTheWholeFrame) {
@@ -220,10 +206,7 @@ TEST_F(KitPresent, AClearPresentsTheWholeFrame) {
   KitSetBackgroundColor(kGreen);
   KitClear();
   KitFlushBatch();
-  const std::vector<sim::Present> log = sim::PresentLog();
-  ASSERT_EQ(log.size(), 1u) << Describe(log);
-  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
-  EXPECT_TRUE(Same(log[0].rects[0], Whole(40, 30))) << Describe(log);
+  EXPECT_TRUE(SentOnly(Whole(40, 30)));
   EXPECT_TRUE(AllOf(sim::Presented(), kGreen));
 }
 
@@ -236,10 +219,7 @@ TEST_F(KitPresent, ANewWindowPresentsItsWholeFrameEvenWhenItLooksLikeTheLastOne)
   KitBeginBatch();
   sim::ClearPresentLog();
   KitFlushBatch();
-  const std::vector<sim::Present> log = sim::PresentLog();
-  ASSERT_EQ(log.size(), 1u) << Describe(log);
-  ASSERT_EQ(log[0].rects.size(), 1u) << Describe(log);
-  EXPECT_TRUE(Same(log[0].rects[0], Whole(30, 20))) << Describe(log);
+  EXPECT_TRUE(SentOnly(Whole(30, 20)));
 }
 
 // Every drawing operation, near and across the canvas's edges, with a flush after each: the
@@ -248,7 +228,7 @@ TEST_F(KitPresent, ANewWindowPresentsItsWholeFrameEvenWhenItLooksLikeTheLastOne)
 TEST_F(KitPresent, PresentsOfWhatChangedAddUpToTheWholePicture) {
   auto draw = [](bool flush_each) {
     KitImage image(30, 20);
-    Paint(&image, kBlue);
+    PaintAll(&image, kBlue);
     const std::vector<std::function<void()>> steps = {
         [] { Fill(0xFFFFFF, 0, 0, 119, 89); },
         [] { KitSetLineColor(kRed); KitSetLineStyle(KIT_SOLID, 7, nullptr, 0); KitLine(-20, 10, 60, 85); },

@@ -20,6 +20,15 @@ inline std::string ColorText(uint32_t color) {
   return text;
 }
 
+// Paints all of an image in one colour, the current target kept.
+inline void PaintAll(KitImage* image, uint32_t color) {
+  KitImage* before = KitGetTarget();
+  KitSetTarget(image);
+  KitSetBackgroundColor(color);
+  KitClear();
+  KitSetTarget(before);
+}
+
 // The pixels of an image, read by copying it onto the window canvas and presenting that.
 inline sim::Picture ImagePicture(const KitImage& image) {
   KitImage* before = KitGetTarget();
