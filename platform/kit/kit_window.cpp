@@ -210,7 +210,8 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     core.front.stale = true;
   }
   kit::ResetMouseQueue();
-  // The window thread is started and waited for outside the lock: it repaints under the lock.
+  // The window thread is started and waited for outside the locks: it repaints under the front
+  // buffer's lock, and its refresh timer takes the kit lock.
   KitNativeHandle handle = kit::HostOpenWindow(canvas_width, canvas_height, flags);
   {
     std::lock_guard<std::mutex> hold(core.lock);
