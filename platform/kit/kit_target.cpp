@@ -181,7 +181,7 @@ void KitResize(KitImage* image, int width, int height) {
     if (!image) core.damage.All(width, height);
   }
   // The native window is sized outside the lock: sizing talks to the window thread, which may
-  // itself be waiting for the kit lock to repaint.
+  // itself be waiting for the kit lock in its refresh timer.
   if (!image) kit::HostSizeWindowForClient(width, height);
 }
 
