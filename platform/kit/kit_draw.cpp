@@ -4,6 +4,7 @@
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_text_cache.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ void PlaceText(const KitRect& rect, unsigned format, int text_w, int text_h, lon
 
 // Paints one line of text whose box of `box` has its top-left at (x, y), with the target's text
 // colour and background mode. Only the part of the box inside the clip is rendered: a text far
-// longer than any target costs no more than one that fits.
+// longer than any target costs no more than one that fits; a text drawn again with the same
+// columns showing is copied from the text cache.
 void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* text, kit::TextSize box, long long x,
                long long y) {
   const long long left = std::max<long long>(x, s.clip_left);
@@ -50,7 +52,7 @@ void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* t
   const long long bottom = std::min<long long>(y + box.height, s.clip_bottom);
   if (left >= right || top >= bottom) return;
   const kit::TextMask mask =
-      kit::HostRenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left));
+      kit::RenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left));
   if (mask.bits == nullptr || mask.height != box.height) return;
   // The rows above the clip are skipped here, so the mask is placed inside the surface.
   const uint8_t* rows = mask.bits + static_cast<size_t>(top - y) * static_cast<size_t>(mask.width);
@@ -96,7 +98,7 @@ void KitSolidRectangle(int left, int top, int right, int bottom) {
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) { PaintText(s, t.state, text, kit::HostMeasureText(text), x, y); });
+  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) { PaintText(s, t.state, text, kit::MeasureText(text), x, y); });
 }
 
 // One line of text placed in the rectangle as DrawText would, and clipped to it (the kit draws
@@ -106,7 +108,7 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   constexpr unsigned kNoClip = 0x100;
   const KitRect r = *rect;
   DrawOnTarget([=](kit::Target& t, const kit::Surface& whole) {
-    const kit::TextSize box = kit::HostMeasureText(text);
+    const kit::TextSize box = kit::MeasureText(text);
     long long x = 0, y = 0;
     PlaceText(r, format, box.width, box.height, &x, &y);
     const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);

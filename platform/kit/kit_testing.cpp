@@ -9,6 +9,7 @@
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_testing.h"
+#include "platform/kit/kit_text_cache.h"
 
 namespace kit {
 
@@ -34,6 +35,7 @@ void Reset() {
     core.canvas_dirty = false;
     core.last_refresh_ms = 0;
     core.phase = WindowPhase::kNeverOpened;
+    ForgetTexts();
   }
   ResetMouseQueue();
 }

@@ -8,7 +8,7 @@ namespace kit {
 // that must know the reader is idle before they queue the next message).
 int MouseReadersWaiting();
 // Puts the kit back to its start (no window, empty canvas as the target with fresh state, batch
-// drawing off, empty queue), between runs.
+// drawing off, empty queue, no text cached), between runs.
 void Reset();
 
 }  // namespace kit
