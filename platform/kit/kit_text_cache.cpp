@@ -9,6 +9,7 @@
 // host renders only the columns that show, however long the text).
 #include "platform/kit/kit_text_cache.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +33,7 @@ struct Entry {
   bool rendered = false;  // the mask below holds the columns [first_column, first_column + columns)
   int first_column = 0;
   int columns = 0;
-  TextMask mask;          // its bits point into `bits`
+  RenderedText rendering;  // its mask's bits point into `bits`
   std::vector<uint8_t> bits;
 };
 
@@ -71,6 +72,15 @@ Entry& Victim(Cache& cache) {
   return *oldest;
 }
 
+// The whole mask as the host gave it, its ink rows not looked for: a text drawn once is not
+// scanned.
+RenderedText Uncached(const TextMask& mask) {
+  RenderedText r;
+  r.mask = mask;
+  r.ink_bottom = mask.height;
+  return r;
+}
+
 // Makes the entry hold the text and its box, without a mask; false (and the entry unused) when
 // its storage cannot be had.
 bool Store(Cache& cache, Entry& e, const char* text, size_t length, TextSize box) {
@@ -105,11 +115,11 @@ TextSize MeasureText(const char* text) {
   return box;
 }
 
-TextMask RenderText(const char* text, TextSize box, int first_column, int columns) {
+RenderedText RenderText(const char* text, TextSize box, int first_column, int columns) {
   const size_t length = CacheableLength(text);
   if (length > kLongestText || box.height <= 0 || columns <= 0 ||
       static_cast<size_t>(columns) > kLargestMask / static_cast<size_t>(box.height)) {
-    return HostRenderText(text, box, first_column, columns);
+    return Uncached(HostRenderText(text, box, first_column, columns));
   }
   Cache& cache = TheCache();
   Entry* measured = nullptr;  // the text's entry that has no mask yet, as MeasureText left it
@@ -119,28 +129,40 @@ TextMask RenderText(const char* text, TextSize box, int first_column, int column
       measured = &e;
     } else if (e.first_column == first_column && e.columns == columns) {
       e.last_use = ++cache.clock;
-      return e.mask;
+      return e.rendering;
     }
   }
   const TextMask fresh = HostRenderText(text, box, first_column, columns);
-  if (fresh.bits == nullptr || fresh.width <= 0 || fresh.height <= 0) return fresh;
+  if (fresh.bits == nullptr || fresh.width <= 0 || fresh.height <= 0) return Uncached(fresh);
   const size_t size = static_cast<size_t>(fresh.width) * static_cast<size_t>(fresh.height);
-  if (size > kLargestMask) return fresh;
+  if (size > kLargestMask) return Uncached(fresh);
   Entry& e = measured != nullptr ? *measured : Victim(cache);
-  if (&e != measured && !Store(cache, e, text, length, box)) return fresh;
+  if (&e != measured && !Store(cache, e, text, length, box)) return Uncached(fresh);
   try {
     e.bits.resize(size);
   } catch (const std::bad_alloc&) {
     e.font = 0;
-    return fresh;
+    return Uncached(fresh);
   }
   std::memcpy(e.bits.data(), fresh.bits, size);
+  // Found once, when the text is stored: the first and last rows with any ink.
+  const uint8_t* const bits = e.bits.data();
+  const size_t row = static_cast<size_t>(fresh.width);
+  const auto inked = [&](int y) {
+    const uint8_t* at = bits + static_cast<size_t>(y) * row;
+    return std::any_of(at, at + row, [](uint8_t b) { return b != 0; });
+  };
+  int ink_top = 0, ink_bottom = fresh.height;
+  while (ink_top < ink_bottom && !inked(ink_top)) ++ink_top;
+  while (ink_bottom > ink_top && !inked(ink_bottom - 1)) --ink_bottom;
   e.last_use = ++cache.clock;
   e.rendered = true;
   e.first_column = first_column;
   e.columns = columns;
-  e.mask = TextMask{fresh.width, fresh.height, e.bits.data()};
-  return e.mask;
+  e.rendering.mask = TextMask{fresh.width, fresh.height, e.bits.data()};
+  e.rendering.ink_top = ink_top;
+  e.rendering.ink_bottom = ink_bottom;
+  return e.rendering;
 }
 
 void ForgetTexts() { ++TheCache().font; }

@@ -157,6 +157,10 @@ TEST_F(KitTextCache, EveryDrawOfATextShowsWhatTheFontDrawsAtAnyPlaceClipAndColou
       At("hello world!", 3, 4, 0xFFFFFF, 0x800000, KIT_OPAQUE),  // "hello world" and one more
       At("hello", 3, 4, 0xFFFFFF, 0x800000, KIT_OPAQUE),         // its start
       At("", 3, 4, 0xFFFFFF, 0x800000, KIT_OPAQUE),
+      At("   ", 3, 4, 0xFFFFFF, 0x800000, KIT_OPAQUE),  // no ink at all: only its paper
+      At("   ", 3, 4, 0xFFFFFF, 0x800000, KIT_TRANSPARENT),
+      At("gjpqy", 3, 30, 0x0000FF, 0x800000, KIT_TRANSPARENT),  // ink down to the descenders
+      At("gjpqy", 3, 30, 0x0000FF, 0x800000, KIT_OPAQUE),
   };
   // Twice through: the first round fills the cache, the second draws from it.
   for (int round = 0; round < 2; ++round) {
