@@ -4,6 +4,7 @@
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_text_cache.h"
 
 namespace {
 
@@ -61,22 +62,29 @@ void PlaceText(const KitRect& rect, unsigned format, int text_w, int text_h, lon
 
 // Paints one line of text whose box of `box` has its top-left at (x, y), with the target's text
 // colour and background mode. Only the part of the box inside the clip is rendered: a text far
-// longer than any target costs no more than one that fits.
+// longer than any target costs no more than one that fits; a text drawn again with the same
+// columns showing is copied from the text cache, and transparent text skips its rows without ink.
 void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* text, kit::TextSize box, long long x,
                long long y) {
   const long long left = std::max<long long>(x, s.clip_left);
   const long long right = std::min<long long>(x + box.width, s.clip_right);
-  const long long top = std::max<long long>(y, s.clip_top);
-  const long long bottom = std::min<long long>(y + box.height, s.clip_bottom);
+  long long top = std::max<long long>(y, s.clip_top);
+  long long bottom = std::min<long long>(y + box.height, s.clip_bottom);
   if (left >= right || top >= bottom) return;
-  const kit::TextMask mask =
-      kit::HostRenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left));
+  const kit::RenderedText rendered =
+      kit::RenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left));
+  const kit::TextMask& mask = rendered.mask;
   if (mask.bits == nullptr || mask.height != box.height) return;
+  const bool opaque = state.background_mode == KIT_OPAQUE;
+  if (!opaque) {
+    top = std::max(top, y + rendered.ink_top);
+    bottom = std::min(bottom, y + rendered.ink_bottom);
+    if (top >= bottom) return;
+  }
   // The rows above the clip are skipped here, so the mask is placed inside the surface.
   const uint8_t* rows = mask.bits + static_cast<size_t>(top - y) * static_cast<size_t>(mask.width);
   kit::Mask(s, static_cast<int>(left), static_cast<int>(top), rows, mask.width, static_cast<int>(bottom - top),
-            kit::PixelOf(state.text_color), state.background_mode == KIT_OPAQUE,
-            kit::PixelOf(state.background_color));
+            kit::PixelOf(state.text_color), opaque, kit::PixelOf(state.background_color));
 }
 
 }  // namespace
@@ -122,7 +130,7 @@ void KitSolidRectangle(int left, int top, int right, int bottom) {
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
   DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
-    const kit::TextSize box = kit::HostMeasureText(text);
+    const kit::TextSize box = kit::MeasureText(text);
     PaintText(s, t.state, text, box, x, y);
     return Within(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
   });
@@ -135,7 +143,7 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   constexpr unsigned kNoClip = 0x100;
   const KitRect r = *rect;
   DrawOnTarget([=](kit::Target& t, const kit::Surface& whole) {
-    const kit::TextSize box = kit::HostMeasureText(text);
+    const kit::TextSize box = kit::MeasureText(text);
     long long x = 0, y = 0;
     PlaceText(r, format, box.width, box.height, &x, &y);
     const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);

@@ -10,6 +10,7 @@
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_testing.h"
+#include "platform/kit/kit_text_cache.h"
 
 namespace kit {
 
@@ -47,6 +48,7 @@ void Reset() {
     core.last_refresh_ms = 0;
     flushes.store(0, std::memory_order_relaxed);
     core.phase = WindowPhase::kNeverOpened;
+    ForgetTexts();
   }
   ResetMouseQueue();
 }

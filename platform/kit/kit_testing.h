@@ -14,7 +14,7 @@ int MouseReadersWaiting();
 // unchanged picture presents nothing, and this shows that it still runs.
 uint64_t FlushCount();
 // Puts the kit back to its start (no window, empty canvas as the target with fresh state, batch
-// drawing off, empty queue), between runs.
+// drawing off, empty queue, no text cached), between runs.
 void Reset();
 
 }  // namespace kit

@@ -152,21 +152,70 @@ void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, in
   }
 }
 
+namespace {
+
+// Four pixels as the compiler's vector: SSE2 where the target has it, plain integer code where it
+// has not. Either way a glyph row is painted without a branch per pixel, which glyph ink,
+// changing from pixel to pixel, would mispredict.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+
+// Paints four pixels from a word of mask bytes broadcast to every lane: lane k takes byte k.
+template <bool kOpaque>
+inline void PaintFour(uint32_t* at, Pixels4 mask_word, Pixels4 inks, Pixels4 papers) {
+  const Pixels4 byte_of_lane = {0xFFu, 0xFF00u, 0xFF0000u, 0xFF000000u};
+  const Pixels4 bare = reinterpret_cast<Pixels4>((mask_word & byte_of_lane) == 0);
+  Pixels4 under = papers;
+  if (!kOpaque) std::memcpy(&under, at, sizeof under);
+  const Pixels4 painted = (under & bare) | (inks & ~bare);
+  std::memcpy(at, &painted, sizeof painted);
+}
+
+// One row of a glyph mask: ink where a byte is non-zero, else the background (opaque) or what is
+// there.
+template <bool kOpaque>
+void MaskRow(uint32_t* out, const uint8_t* in, size_t count, uint32_t ink, uint32_t background) {
+  const Pixels4 inks = Pixels4{} + ink;
+  const Pixels4 papers = Pixels4{} + background;
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    Pixels4 words;  // sixteen mask bytes
+    std::memcpy(&words, in + i, sizeof words);
+    PaintFour<kOpaque>(out + i, __builtin_shuffle(words, Pixels4{0, 0, 0, 0}), inks, papers);
+    PaintFour<kOpaque>(out + i + 4, __builtin_shuffle(words, Pixels4{1, 1, 1, 1}), inks, papers);
+    PaintFour<kOpaque>(out + i + 8, __builtin_shuffle(words, Pixels4{2, 2, 2, 2}), inks, papers);
+    PaintFour<kOpaque>(out + i + 12, __builtin_shuffle(words, Pixels4{3, 3, 3, 3}), inks, papers);
+  }
+  for (; i + 4 <= count; i += 4) {
+    uint32_t word;
+    std::memcpy(&word, in + i, sizeof word);
+    PaintFour<kOpaque>(out + i, Pixels4{} + word, inks, papers);
+  }
+  for (; i < count; ++i) {
+    if (in[i] != 0) {
+      out[i] = ink;
+    } else if (kOpaque) {
+      out[i] = background;
+    }
+  }
+}
+
+}  // namespace
+
 void Mask(const Surface& s, int x, int y, const uint8_t* bits, int mask_width, int mask_height,
           uint32_t ink, bool opaque, uint32_t background) {
   int left = std::max(x, s.clip_left);
   int top = std::max(y, s.clip_top);
   long long right = std::min(static_cast<long long>(x) + mask_width, static_cast<long long>(s.clip_right));
   long long bottom = std::min(static_cast<long long>(y) + mask_height, static_cast<long long>(s.clip_bottom));
+  if (left >= right || top >= bottom) return;
+  const size_t count = static_cast<size_t>(right - left);
   for (long long row = top; row < bottom; ++row) {
     const uint8_t* in = bits + static_cast<size_t>(row - y) * mask_width + (left - x);
-    uint32_t* out = s.pixels + static_cast<size_t>(row) * s.width;
-    for (long long col = left; col < right; ++col, ++in) {
-      if (*in) {
-        out[col] = ink;
-      } else if (opaque) {
-        out[col] = background;
-      }
+    uint32_t* out = s.pixels + static_cast<size_t>(row) * s.width + left;
+    if (opaque) {
+      MaskRow<true>(out, in, count, ink, background);
+    } else {
+      MaskRow<false>(out, in, count, ink, background);
     }
   }
 }

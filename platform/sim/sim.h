@@ -144,6 +144,14 @@ bool WaitForThreads(int timeout_ms);
 // the call log: the frame loop and the tracking thread sleep every 10 ms.
 int SleepCount();
 
+// How often the kit has had the sim host measure a text and render a text's mask, since the
+// process started (for tests of the kit's text cache: take the difference across the calls).
+struct TextCalls {
+  uint64_t measures = 0;
+  uint64_t renders = 0;
+};
+TextCalls HostTextCalls();
+
 // Cursor handles the simulation hands out for LoadCursorA.
 HCURSOR ArrowCursor();
 HCURSOR SizingCursor();

@@ -4,6 +4,7 @@
 //
 // Host calls are the kit's own doing, not the program's, so none of them enters the call log.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -108,7 +109,21 @@ void kit::HostSizeWindowForClient(int width, int height) {
   NoteSizing(s, Width(w->rect), Height(w->rect));
 }
 
+namespace {
+// Counted for sim::HostTextCalls; read without the kit lock, so atomic.
+std::atomic<uint64_t> text_measures{0};
+std::atomic<uint64_t> text_renders{0};
+}  // namespace
+
+sim::TextCalls sim::HostTextCalls() {
+  TextCalls calls;
+  calls.measures = text_measures.load(std::memory_order_relaxed);
+  calls.renders = text_renders.load(std::memory_order_relaxed);
+  return calls;
+}
+
 kit::TextSize kit::HostMeasureText(const char* text) {
+  text_measures.fetch_add(1, std::memory_order_relaxed);
   TextSize box;
   box.width = sim::FontTextWidth(text != nullptr ? text : "");
   box.height = sim::kFontCellHeight;  // as GDI gives an empty line the font's height
@@ -120,6 +135,7 @@ kit::TextSize kit::HostMeasureText(const char* text) {
 kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns) {
   static std::vector<uint8_t>* const buffer =
       new std::vector<uint8_t>(static_cast<size_t>(256) * sim::kFontCellHeight);
+  text_renders.fetch_add(1, std::memory_order_relaxed);
   TextMask mask;
   if (text == nullptr || box.height != sim::kFontCellHeight || columns <= 0 || first_column < 0 ||
       first_column >= box.width) {

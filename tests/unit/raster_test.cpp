@@ -192,6 +192,40 @@ TEST(Raster, MaskInkAndOpaqueBackground) {
   EXPECT_EQ(opaque.at(0, 0), kBack);  // nothing outside the mask's box
 }
 
+TEST(Raster, WideMasksPaintEveryPixelAsItsOwnByteSays) {
+  // Masks of every width up to a few groups of sixteen, with bytes of any non-zero value, over a
+  // picture of distinct pixels, clipped on either side: each pixel is ink, paper or left as it was.
+  const uint32_t kPaper = 0x00AA00;
+  for (int width = 1; width <= 40; ++width) {
+    constexpr int kRows = 3;
+    std::vector<uint8_t> bits(static_cast<size_t>(width) * kRows);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>((i * 7 + i / 3) % 5 == 0 ? 0 : i * 37);
+    for (const bool opaque : {false, true}) {
+      for (const int x : {-3, 0, 2}) {
+        constexpr int kCanvasW = 44, kCanvasH = 5;
+        Canvas cv(kCanvasW, kCanvasH);
+        for (size_t i = 0; i < cv.px.size(); ++i) cv.px[i] = 0x10000u + static_cast<uint32_t>(i);
+        const std::vector<uint32_t> before = cv.px;
+        const kit::Surface clip = kit::NarrowClip(cv.surface(), 0, 0, kCanvasW - 1, kCanvasH);
+        kit::Mask(clip, x, 1, bits.data(), width, kRows, kInk, opaque, kPaper);
+        for (int py = 0; py < kCanvasH; ++py) {
+          for (int px = 0; px < kCanvasW; ++px) {
+            const uint32_t was = before[static_cast<size_t>(py) * kCanvasW + px];
+            uint32_t want = was;
+            const int mx = px - x, my = py - 1;
+            if (px < kCanvasW - 1 && mx >= 0 && mx < width && my >= 0 && my < kRows) {
+              const uint8_t byte = bits[static_cast<size_t>(my) * width + mx];
+              want = byte != 0 ? kInk : (opaque ? kPaper : was);
+            }
+            ASSERT_EQ(cv.at(px, py), want) << "width " << width << " at x " << x << (opaque ? " opaque" : "")
+                                           << ", pixel (" << px << ", " << py << ")";
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Raster, NarrowClipLimitsWritesToTheRectangle) {
   Canvas cv(6, 3);
   const kit::Surface clip = kit::NarrowClip(cv.surface(), 2, 0, 4, 3);

@@ -1,0 +1,27 @@
+// The kit's cache of measured and rendered texts: a text drawn again, in the same font, costs
+// what copying its mask costs, not a host's measuring and rendering. Internal to platform/kit.
+#pragma once
+
+#include "platform/kit/kit_host.h"
+
+namespace kit {
+
+// A text's mask with the rows [ink_top, ink_bottom) that hold all of its ink: transparent text
+// need not touch the rest of its box (a line's box is mostly leading and descender room).
+struct RenderedText {
+  TextMask mask;
+  int ink_top = 0;
+  int ink_bottom = 0;
+};
+
+// HostMeasureText and HostRenderText as the drawing calls use them, answered from the cache when
+// it holds the text. Call with the kit lock held: the cache is the kit's, guarded by that lock.
+// The mask RenderText gives is valid until the next call of either.
+TextSize MeasureText(const char* text);
+RenderedText RenderText(const char* text, TextSize box, int first_column, int columns);
+
+// Drops every cached text: what the host renders has changed (its font). Call with the kit lock
+// held.
+void ForgetTexts();
+
+}  // namespace kit
