@@ -53,8 +53,13 @@ struct DrawState {
   // The font is fixed: "System", 16 px high, not antialiased; the host renders its glyphs.
 };
 
+// A number no picture has had before: every change of an image's pixels gives it a new one, so
+// a copy from an image names what it copies by the image's version.
+uint64_t NextVersion();
+
 // One drawing target: the window canvas or the pixels of a KitImage.
 struct Target {
+  uint64_t version = NextVersion();
   int width = 0;
   int height = 0;
   PixelBuffer pixels;  // 0x00RRGGBB, top-down, as a 32-bit DIB holds them
@@ -92,6 +97,29 @@ class Damage {
   int count_ = 0;
 };
 
+// The drawing calls made on the canvas since the last flush, as a digest of each call's kind,
+// arguments and drawing state, the bytes of its text and the version of the image it copies; and
+// the digest of the calls between the two flushes before. Every drawing call writes pixels that
+// do not depend on what lies beneath, so calls repeated exactly leave the canvas as they left it
+// before: when the calls since the last flush are the calls that led to it, the canvas is the
+// frame last flushed, and the flush compares nothing. A change of the canvas that is not a
+// drawing call (a resize, a new window) leaves the digest unknown until the next flush.
+class DrawnCalls {
+ public:
+  void Add(uint64_t call);
+  void Lose() { known_ = false; }  // the canvas changed outside the drawing calls
+  // The calls since the last flush repeat those before it, and the last flush took them all.
+  bool Repeat() const { return known_ && previous_known_ && digest_ == previous_; }
+  // A flush brought the front buffer up to the canvas (taken: true) or could not (false).
+  void Flushed(bool taken);
+
+ private:
+  uint64_t digest_ = 0;
+  bool known_ = false;
+  uint64_t previous_ = 0;
+  bool previous_known_ = false;
+};
+
 // The last flushed frame: what the screen shows. It is written under the kit lock and its own, so
 // either lock is enough to read it: the window thread repaints from it under its own lock alone,
 // and so never waits for a drawing operation and never shows a pass half drawn. Order: the kit
@@ -113,6 +141,7 @@ struct CoreState {
   std::mutex lock;             // the kit lock: each operation runs whole under it
   Target canvas;               // the window's canvas
   Damage damage;               // where the canvas was drawn since the last flush
+  DrawnCalls drawn;            // what the canvas was drawn with since the last flush
   FrontBuffer front;           // the last flushed frame
   KitImage* current = nullptr; // the current target; null is the window
   bool batching = false;       // KitBeginBatch was called: only KitFlushBatch presents
@@ -124,9 +153,13 @@ CoreState& Core();
 
 // The current target's pixels and state; call with the kit lock held.
 Target& CurrentTarget(CoreState& core);
-// Records the area a drawing operation wrote (already clipped to the target) as damage when the
-// current target is the window; call with the lock held.
-void NoteDrawn(CoreState& core, const PixelRect& area);
+// Records a drawing call: on the window, its digest (`call`, with the target's drawing state
+// added here) and the area it wrote (already clipped) as damage; on an image, the image's new
+// version. Call with the lock held.
+void NoteDrawn(CoreState& core, uint64_t call, const PixelRect& area);
+// Digests of drawing calls: a value mixed into a running digest, and a text's bytes.
+uint64_t Mix(uint64_t digest, uint64_t value);
+uint64_t TextDigest(const char* text);
 // Flushes: brings the front buffer up to the canvas inside the damaged areas and presents the
 // rectangles that really changed, nothing when none did. Returns whether anything was presented.
 // Call with the kit lock held.
@@ -165,6 +198,12 @@ inline void CountWaitingReaders(int) {}
 void CountFlush();
 #else
 inline void CountFlush() {}
+#endif
+// Told of each flush that compared the canvas with the front buffer; counted in the sim build only.
+#ifdef TARNWICK_KIT_TESTING
+void CountComparingFlush();
+#else
+inline void CountComparingFlush() {}
 #endif
 
 }  // namespace kit

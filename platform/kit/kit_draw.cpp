@@ -1,6 +1,8 @@
 // The kit's drawing operations on the current target: clear, lines, rectangles, text, images.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
@@ -8,14 +10,26 @@
 
 namespace {
 
+// The kinds of drawing call, as their digests name them.
+enum class Call : uint64_t { kClear = 1, kLine, kRectangle, kFillRectangle, kSolidRectangle, kTextAt, kTextInRect, kPutImage };
+
+// A drawing call's digest: its kind and its arguments (the drawing state is added when it is
+// recorded).
+uint64_t Digest(Call kind, std::initializer_list<uint64_t> arguments) {
+  uint64_t digest = static_cast<uint64_t>(kind);
+  for (uint64_t a : arguments) digest = kit::Mix(digest, a);
+  return digest;
+}
+uint64_t Arg(int value) { return static_cast<uint32_t>(value); }
+
 // Runs one drawing step on the current target under the kit lock; the step gives back the area
-// it may have written, which Within clips.
+// it may have written, which Within clips. `call` is the call's digest.
 template <typename Draw>
-void DrawOnTarget(Draw draw) {
+void DrawOnTarget(uint64_t call, Draw draw) {
   kit::CoreState& core = kit::Core();
   std::lock_guard<std::mutex> hold(core.lock);
   kit::Target& target = kit::CurrentTarget(core);
-  kit::NoteDrawn(core, draw(target, target.Surface()));
+  kit::NoteDrawn(core, call, draw(target, target.Surface()));
 }
 
 // The part of [left, right) x [top, bottom) inside the surface's clip. In 64 bits: the corners
@@ -90,21 +104,21 @@ void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* t
 }  // namespace
 
 void KitClear() {
-  DrawOnTarget([](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kClear, {}), [](kit::Target& t, const kit::Surface& s) {
     std::fill(t.pixels.begin(), t.pixels.end(), kit::PixelOf(t.state.background_color));
     return Within(s, 0, 0, t.width, t.height);
   });
 }
 
 void KitLine(int x1, int y1, int x2, int y2) {
-  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kLine, {Arg(x1), Arg(y1), Arg(x2), Arg(y2)}), [=](kit::Target& t, const kit::Surface& s) {
     kit::Line(s, x1, y1, x2, y2, t.state.line_thickness, kit::PixelOf(t.state.line_color));
     return Reach(s, x1, y1, x2, y2, t.state.line_thickness);
   });
 }
 
 void KitRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kRectangle, {Arg(left), Arg(top), Arg(right), Arg(bottom)}), [=](kit::Target& t, const kit::Surface& s) {
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
     return Reach(s, left, top, right, bottom, t.state.line_thickness);
@@ -112,7 +126,7 @@ void KitRectangle(int left, int top, int right, int bottom) {
 }
 
 void KitFillRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kFillRectangle, {Arg(left), Arg(top), Arg(right), Arg(bottom)}), [=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
@@ -121,7 +135,7 @@ void KitFillRectangle(int left, int top, int right, int bottom) {
 }
 
 void KitSolidRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kSolidRectangle, {Arg(left), Arg(top), Arg(right), Arg(bottom)}), [=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     return Reach(s, left, top, right, bottom, 1);
   });
@@ -129,7 +143,7 @@ void KitSolidRectangle(int left, int top, int right, int bottom) {
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  DrawOnTarget([=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kTextAt, {Arg(x), Arg(y), kit::TextDigest(text)}), [=](kit::Target& t, const kit::Surface& s) {
     const kit::TextSize box = kit::MeasureText(text);
     PaintText(s, t.state, text, box, x, y);
     return Within(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
@@ -142,7 +156,9 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   if (!text || !rect) return;
   constexpr unsigned kNoClip = 0x100;
   const KitRect r = *rect;
-  DrawOnTarget([=](kit::Target& t, const kit::Surface& whole) {
+  const uint64_t call =
+      Digest(Call::kTextInRect, {Arg(r.left), Arg(r.top), Arg(r.right), Arg(r.bottom), format, kit::TextDigest(text)});
+  DrawOnTarget(call, [=](kit::Target& t, const kit::Surface& whole) {
     const kit::TextSize box = kit::MeasureText(text);
     long long x = 0, y = 0;
     PlaceText(r, format, box.width, box.height, &x, &y);
@@ -154,9 +170,14 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
 
 void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
   if (!image || rop != KIT_SRCCOPY) return;
-  DrawOnTarget([=](kit::Target&, const kit::Surface& s) {
-    const kit::Target& src = kit::ImageTarget::Of(*image);
-    kit::Copy(s, x, y, src.pixels.data(), src.width, src.height);
-    return Within(s, x, y, static_cast<long long>(x) + src.width, static_cast<long long>(y) + src.height);
-  });
+  // The image's version names its pixels in the call's digest; like the pixels, it is read under
+  // the kit lock.
+  kit::CoreState& core = kit::Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  kit::Target& target = kit::CurrentTarget(core);
+  const kit::Target& src = kit::ImageTarget::Of(*image);
+  const kit::Surface s = target.Surface();
+  kit::Copy(s, x, y, src.pixels.data(), src.width, src.height);
+  kit::NoteDrawn(core, Digest(Call::kPutImage, {Arg(x), Arg(y), src.version}),
+                 Within(s, x, y, static_cast<long long>(x) + src.width, static_cast<long long>(y) + src.height));
 }

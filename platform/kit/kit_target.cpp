@@ -1,5 +1,6 @@
 // The kit's targets: images as values, the current target and each target's drawing state.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -110,8 +111,47 @@ Target& CurrentTarget(CoreState& core) {
   return core.current ? ImageTarget::Of(*core.current) : core.canvas;
 }
 
-void NoteDrawn(CoreState& core, const PixelRect& area) {
-  if (!core.current) core.damage.Add(area);
+uint64_t NextVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t Mix(uint64_t digest, uint64_t value) {
+  // splitmix64's finaliser over the digest and the value: every bit of either reaches every bit.
+  uint64_t z = digest ^ (value + 0x9E3779B97F4A7C15ull + (digest << 6) + (digest >> 2));
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+uint64_t TextDigest(const char* text) {
+  uint64_t digest = 0xCBF29CE484222325ull;  // FNV-1a over the bytes, then mixed
+  size_t length = 0;
+  for (; text[length] != '\0'; ++length) digest = (digest ^ static_cast<uint8_t>(text[length])) * 0x100000001B3ull;
+  return Mix(digest, length);
+}
+
+void DrawnCalls::Add(uint64_t call) { digest_ = Mix(digest_, call); }
+
+void DrawnCalls::Flushed(bool taken) {
+  previous_ = digest_;
+  previous_known_ = known_ && taken;
+  digest_ = 0;
+  known_ = true;
+}
+
+void NoteDrawn(CoreState& core, uint64_t call, const PixelRect& area) {
+  if (core.current) {
+    ImageTarget::Of(*core.current).version = NextVersion();
+    return;
+  }
+  const DrawState& st = core.canvas.state;
+  uint64_t digest = Mix(call, (uint64_t{st.line_color} << 32) | st.fill_color);
+  digest = Mix(digest, (uint64_t{st.text_color} << 32) | st.background_color);
+  digest = Mix(digest, (uint64_t{static_cast<uint32_t>(st.line_thickness)} << 32) |
+                           static_cast<uint32_t>(st.background_mode));
+  core.drawn.Add(digest);
+  core.damage.Add(area);
 }
 
 }  // namespace kit
@@ -132,7 +172,7 @@ KitImage& KitImage::operator=(const KitImage& other) {
   std::lock_guard<std::mutex> hold(kit::Core().lock);
   // Size and pixels travel; this image keeps its own drawing state. When the pixels cannot be
   // had, it keeps its own picture too. An image is never the canvas, so nothing is shown anew.
-  kit::CopyPicture(*other.target_, target_);
+  if (kit::CopyPicture(*other.target_, target_)) target_->version = kit::NextVersion();
   return *this;
 }
 
@@ -178,7 +218,12 @@ void KitResize(KitImage* image, int width, int height) {
     kit::Target& target = image ? kit::ImageTarget::Of(*image) : core.canvas;
     // Beyond the limits, or without the memory, neither the target nor the window changes.
     if (!target.Resize(width, height)) return;
-    if (!image) core.damage.All(width, height);
+    if (image) {
+      target.version = kit::NextVersion();
+    } else {
+      core.damage.All(width, height);
+      core.drawn.Lose();
+    }
   }
   // The native window is sized outside the lock: sizing talks to the window thread, which may
   // itself be waiting for the kit lock in its refresh timer.

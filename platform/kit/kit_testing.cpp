@@ -17,6 +17,7 @@ namespace kit {
 namespace {
 int waiting_readers = 0;         // guarded by the mouse queue's lock
 std::atomic<uint64_t> flushes{0};  // counted under the kit lock, read without it
+std::atomic<uint64_t> comparing_flushes{0};
 }  // namespace
 
 void CountWaitingReaders(int change) { waiting_readers += change; }
@@ -24,6 +25,10 @@ void CountWaitingReaders(int change) { waiting_readers += change; }
 void CountFlush() { flushes.fetch_add(1, std::memory_order_relaxed); }
 
 uint64_t FlushCount() { return flushes.load(std::memory_order_relaxed); }
+
+void CountComparingFlush() { comparing_flushes.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t ComparingFlushCount() { return comparing_flushes.load(std::memory_order_relaxed); }
 
 int MouseReadersWaiting() {
   MouseQueue& q = Queue();
@@ -37,6 +42,7 @@ void Reset() {
     std::lock_guard<std::mutex> hold(core.lock);
     core.canvas = Target{};
     core.damage.Clear();
+    core.drawn = DrawnCalls{};
     {
       std::lock_guard<std::mutex> front_hold(core.front.lock);
       core.front.width = core.front.height = 0;
@@ -47,6 +53,7 @@ void Reset() {
     core.batching = false;
     core.last_refresh_ms = 0;
     flushes.store(0, std::memory_order_relaxed);
+    comparing_flushes.store(0, std::memory_order_relaxed);
     core.phase = WindowPhase::kNeverOpened;
     ForgetTexts();
   }

@@ -13,6 +13,9 @@ int MouseReadersWaiting();
 // since the last Reset, whether they presented anything or not: a frame loop that redraws an
 // unchanged picture presents nothing, and this shows that it still runs.
 uint64_t FlushCount();
+// How many of those flushes compared the canvas with the last flushed frame: a flush after the
+// very calls that made that frame needs no comparing.
+uint64_t ComparingFlushCount();
 // Puts the kit back to its start (no window, empty canvas as the target with fresh state, batch
 // drawing off, empty queue, no text cached), between runs.
 void Reset();

@@ -112,6 +112,7 @@ void Damage::All(int width, int height) {
 bool FlushCanvas(CoreState& core) {
   if (core.phase != WindowPhase::kOpen) {
     core.damage.Clear();  // a window opened later starts from the whole canvas in any case
+    core.drawn.Flushed(false);
     return false;
   }
   CountFlush();
@@ -122,9 +123,18 @@ bool FlushCanvas(CoreState& core) {
   int count = 0;
   if (front.stale || front.width != canvas.width || front.height != canvas.height) {
     // The window shows nothing of this frame yet: all of it goes, compared or not.
-    if (!TakeWholeCanvas(canvas, &front)) return false;  // the damage stays for the next flush
+    if (!TakeWholeCanvas(canvas, &front)) {
+      core.drawn.Flushed(false);
+      return false;  // the damage stays for the next flush
+    }
     if (canvas.width > 0 && canvas.height > 0) sent[count++] = PixelRect{0, 0, canvas.width, canvas.height};
+  } else if (core.drawn.Repeat()) {
+    // The same calls as before the last flush, on the frame they made: nothing can differ.
+    core.damage.Clear();
+    core.drawn.Flushed(true);
+    return false;
   } else {
+    CountComparingFlush();
     for (int i = 0; i < core.damage.Count(); ++i) {
       const PixelRect changed = Differing(canvas.pixels.data(), front.pixels.data(), canvas.width, core.damage[i]);
       if (changed.Empty()) continue;
@@ -133,10 +143,12 @@ bool FlushCanvas(CoreState& core) {
     }
     if (count == 0) {
       core.damage.Clear();
+      core.drawn.Flushed(true);
       return false;
     }
   }
   core.damage.Clear();
+  core.drawn.Flushed(true);
   HostPresent(front.pixels.data(), front.width, front.height, sent, count);
   return true;
 }
@@ -203,6 +215,7 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     core.current = nullptr;
     core.batching = false;
     core.damage.All(canvas_width, canvas_height);
+    core.drawn.Lose();
     // Until the first flush, a repaint of the new window shows its black canvas; the flush then
     // sends the whole frame, as the window has shown none of it.
     std::lock_guard<std::mutex> front_hold(core.front.lock);

@@ -310,4 +310,97 @@ TEST_F(KitPresent, RepaintsDuringDrawingShowWholePassesOnly) {
   EXPECT_EQ(mixed, 0) << "of 300 repaints";
 }
 
+
+
+// A frame pass that paints the whole canvas, so that the picture it leaves does not depend on what
+// was there: what one pass of each case must show is that pass drawn on a fresh image.
+struct Pass {
+  uint32_t text_color = kBlue;
+  const char* text = nullptr;
+  const KitImage* image = nullptr;
+  int image_x = 20;
+  bool extra_fill = false;
+};
+
+void Draw(const Pass& pass) {
+  Fill(kRed, 0, 0, 59, 39);
+  KitSetTextColor(pass.text_color);
+  KitSetBackgroundMode(KIT_TRANSPARENT);
+  KitTextAt(2, 2, pass.text);
+  KitPutImage(pass.image_x, 20, pass.image, KIT_SRCCOPY);
+  if (pass.extra_fill) Fill(kGreen, 40, 30, 45, 35);
+}
+
+sim::Picture AsAPassOnAFreshImage(const Pass& pass) {
+  KitImage expected(60, 40);
+  KitImage* remembered = KitGetTarget();
+  KitSetTarget(&expected);
+  Draw(pass);
+  KitSetTarget(remembered);
+  return ImagePicture(expected);
+}
+
+::testing::AssertionResult SamePicture(const sim::Picture& got, const sim::Picture& want) {
+  if (got.width != want.width || got.height != want.height) {
+    return ::testing::AssertionFailure() << "size " << got.width << " x " << got.height << ", want " << want.width
+                                         << " x " << want.height;
+  }
+  for (int y = 0; y < got.height; ++y) {
+    for (int x = 0; x < got.width; ++x) {
+      if (got.At(x, y) != want.At(x, y)) {
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << ColorText(got.At(x, y))
+                                             << ", want " << ColorText(want.At(x, y));
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A flush after exactly the calls that led to the last flush compares nothing and sends nothing;
+// any difference in the calls, their state, a text's bytes or an image's pixels is seen and sent.
+TEST_F(KitPresent, AFlushAfterTheSameCallsComparesNothingAndAnyDifferenceIsSeen) {
+  struct Case {
+    const char* name;
+    std::function<void(Pass*, char* text, KitImage* image)> change;  // before the last pass
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"the same calls", [](Pass*, char*, KitImage*) {}, true},
+      {"the text's bytes changed in place", [](Pass*, char* text, KitImage*) { text[1] = 'o'; }, false},
+      {"the text colour", [](Pass* p, char*, KitImage*) { p->text_color = kGreen; }, false},
+      {"the copied image drawn on", [](Pass*, char*, KitImage* image) { PaintAll(image, kGreen); }, false},
+      {"the image copied one pixel on", [](Pass* p, char*, KitImage*) { p->image_x = 21; }, false},
+      {"one more call", [](Pass* p, char*, KitImage*) { p->extra_fill = true; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::Reset();
+    sim::Reset();
+    KitOpenWindow(60, 40, 0);
+    KitBeginBatch();
+    char text[] = "hi";
+    KitImage image(6, 5);
+    PaintAll(&image, kBlue);
+    Pass pass;
+    pass.text = text;
+    pass.image = &image;
+    for (int i = 0; i < 2; ++i) {  // the second flush follows the calls that made the first
+      Draw(pass);
+      KitFlushBatch();
+    }
+    const uint64_t compared = kit::ComparingFlushCount();
+    c.change(&pass, text, &image);
+    sim::ClearPresentLog();
+    Draw(pass);
+    KitFlushBatch();
+    if (c.same) {
+      EXPECT_EQ(kit::ComparingFlushCount(), compared) << "the flush compared the canvas";
+      EXPECT_TRUE(sim::PresentLog().empty()) << Describe(sim::PresentLog());
+    } else {
+      EXPECT_FALSE(sim::PresentLog().empty()) << "nothing was sent";
+    }
+    EXPECT_TRUE(SamePicture(sim::Presented(), AsAPassOnAFreshImage(pass)));
+  }
+}
+
 }  // namespace
