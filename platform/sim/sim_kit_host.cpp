@@ -70,7 +70,14 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, const PixelR
   if (s.window == nullptr || !s.window->exists) return;
   if (frame == nullptr || width <= 0 || height <= 0) width = height = count = 0;
   if (width != s.canvas_width || height != s.canvas_height) {
-    s.canvas.assign(static_cast<size_t>(width) * height, kUnpaintedPixel);
+    // A present of the whole frame paints every pixel; only a partial one leaves some unpainted.
+    const bool whole = count > 0 && rects[0].left == 0 && rects[0].top == 0 && rects[0].right == width &&
+                       rects[0].bottom == height;
+    if (whole) {
+      s.canvas.resize(static_cast<size_t>(width) * height);
+    } else {
+      s.canvas.assign(static_cast<size_t>(width) * height, kUnpaintedPixel);
+    }
     s.canvas_width = width;
     s.canvas_height = height;
   }
