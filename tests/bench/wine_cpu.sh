@@ -301,7 +301,7 @@ for size in 200x200 maximized; do
   done
 done
 echo
-echo "demo / gdi_baseline (goal: within 1.1x)"
+echo "demo / gdi_baseline (goals, all processes: at most 0.5x with the pointer still, 1.0x with it moving)"
 for size in 200x200 maximized; do
   for pointer in "${pointers[@]}"; do
     d=demo/$size/$pointer
