@@ -103,7 +103,8 @@ class Damage {
 // do not depend on what lies beneath, so calls repeated exactly leave the canvas as they left it
 // before: when the calls since the last flush are the calls that led to it, the canvas is the
 // frame last flushed, and the flush compares nothing. A change of the canvas that is not a
-// drawing call (a resize, a new window) leaves the digest unknown until the next flush.
+// drawing call (a resize, a new window) leaves the digest unknown until the next flush. Two
+// different runs of calls share a 64-bit digest with odds of about one in 2^64 per flush.
 class DrawnCalls {
  public:
   void Add(uint64_t call);
