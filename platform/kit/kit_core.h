@@ -154,13 +154,21 @@ CoreState& Core();
 
 // The current target's pixels and state; call with the kit lock held.
 Target& CurrentTarget(CoreState& core);
-// Records a drawing call: on the window, its digest (`call`, with the target's drawing state
-// added here) and the area it wrote (already clipped) as damage; on an image, the image's new
-// version. Call with the lock held.
+// Records a drawing call: on the window, its digest (`call`: its kind, its arguments and whatever
+// of the drawing state its pixels depend on) and the area it wrote (already clipped) as damage;
+// on an image, the image's new version. Call with the lock held.
 void NoteDrawn(CoreState& core, uint64_t call, const PixelRect& area);
-// Digests of drawing calls: a value mixed into a running digest, and a text's bytes.
-uint64_t Mix(uint64_t digest, uint64_t value);
+// Digests of drawing calls: a value mixed into a running digest, a text's bytes, and the drawing
+// state (what lines, fills and text are drawn with).
+inline uint64_t Mix(uint64_t digest, uint64_t value) {
+  // splitmix64's finaliser over the digest and the value: every bit of either reaches every bit.
+  uint64_t z = digest ^ (value + 0x9E3779B97F4A7C15ull + (digest << 6) + (digest >> 2));
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
 uint64_t TextDigest(const char* text);
+uint64_t StateDigest(const DrawState& state);
 // Flushes: brings the front buffer up to the canvas inside the damaged areas and presents the
 // rectangles that really changed, nothing when none did. Returns whether anything was presented.
 // Call with the kit lock held.

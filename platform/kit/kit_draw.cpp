@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
@@ -15,21 +14,26 @@ enum class Call : uint64_t { kClear = 1, kLine, kRectangle, kFillRectangle, kSol
 
 // A drawing call's digest: its kind and its arguments (the drawing state is added when it is
 // recorded).
-uint64_t Digest(Call kind, std::initializer_list<uint64_t> arguments) {
+template <typename... Arguments>
+uint64_t Digest(Call kind, Arguments... arguments) {
   uint64_t digest = static_cast<uint64_t>(kind);
-  for (uint64_t a : arguments) digest = kit::Mix(digest, a);
+  ((digest = kit::Mix(digest, uint64_t{arguments})), ...);
   return digest;
 }
 uint64_t Arg(int value) { return static_cast<uint32_t>(value); }
+// Two arguments as one value, so that a call's digest mixes in fewer steps.
+uint64_t Args(int first, int second) { return (Arg(first) << 32) | Arg(second); }
 
-// Runs one drawing step on the current target under the kit lock; the step gives back the area
-// it may have written, which Within clips. `call` is the call's digest.
+// Runs one drawing step that draws with the target's drawing state on the current target under
+// the kit lock; the step gives back the area it may have written, which Within clips. `call` is
+// the call's digest, to which the state is added.
 template <typename Draw>
 void DrawOnTarget(uint64_t call, Draw draw) {
   kit::CoreState& core = kit::Core();
   std::lock_guard<std::mutex> hold(core.lock);
   kit::Target& target = kit::CurrentTarget(core);
-  kit::NoteDrawn(core, call, draw(target, target.Surface()));
+  const kit::PixelRect area = draw(target, target.Surface());
+  kit::NoteDrawn(core, kit::Mix(call, kit::StateDigest(target.state)), area);
 }
 
 // The part of [left, right) x [top, bottom) inside the surface's clip. In 64 bits: the corners
@@ -104,21 +108,21 @@ void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* t
 }  // namespace
 
 void KitClear() {
-  DrawOnTarget(Digest(Call::kClear, {}), [](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kClear), [](kit::Target& t, const kit::Surface& s) {
     std::fill(t.pixels.begin(), t.pixels.end(), kit::PixelOf(t.state.background_color));
     return Within(s, 0, 0, t.width, t.height);
   });
 }
 
 void KitLine(int x1, int y1, int x2, int y2) {
-  DrawOnTarget(Digest(Call::kLine, {Arg(x1), Arg(y1), Arg(x2), Arg(y2)}), [=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kLine, Args(x1, y1), Args(x2, y2)), [=](kit::Target& t, const kit::Surface& s) {
     kit::Line(s, x1, y1, x2, y2, t.state.line_thickness, kit::PixelOf(t.state.line_color));
     return Reach(s, x1, y1, x2, y2, t.state.line_thickness);
   });
 }
 
 void KitRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget(Digest(Call::kRectangle, {Arg(left), Arg(top), Arg(right), Arg(bottom)}), [=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
     return Reach(s, left, top, right, bottom, t.state.line_thickness);
@@ -126,7 +130,7 @@ void KitRectangle(int left, int top, int right, int bottom) {
 }
 
 void KitFillRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget(Digest(Call::kFillRectangle, {Arg(left), Arg(top), Arg(right), Arg(bottom)}), [=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kFillRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
@@ -135,7 +139,7 @@ void KitFillRectangle(int left, int top, int right, int bottom) {
 }
 
 void KitSolidRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget(Digest(Call::kSolidRectangle, {Arg(left), Arg(top), Arg(right), Arg(bottom)}), [=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kSolidRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     return Reach(s, left, top, right, bottom, 1);
   });
@@ -143,7 +147,7 @@ void KitSolidRectangle(int left, int top, int right, int bottom) {
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  DrawOnTarget(Digest(Call::kTextAt, {Arg(x), Arg(y), kit::TextDigest(text)}), [=](kit::Target& t, const kit::Surface& s) {
+  DrawOnTarget(Digest(Call::kTextAt, Args(x, y), kit::TextDigest(text)), [=](kit::Target& t, const kit::Surface& s) {
     const kit::TextSize box = kit::MeasureText(text);
     PaintText(s, t.state, text, box, x, y);
     return Within(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
@@ -157,7 +161,7 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   constexpr unsigned kNoClip = 0x100;
   const KitRect r = *rect;
   const uint64_t call =
-      Digest(Call::kTextInRect, {Arg(r.left), Arg(r.top), Arg(r.right), Arg(r.bottom), format, kit::TextDigest(text)});
+      Digest(Call::kTextInRect, Args(r.left, r.top), Args(r.right, r.bottom), format, kit::TextDigest(text));
   DrawOnTarget(call, [=](kit::Target& t, const kit::Surface& whole) {
     const kit::TextSize box = kit::MeasureText(text);
     long long x = 0, y = 0;
@@ -171,13 +175,13 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
 void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
   if (!image || rop != KIT_SRCCOPY) return;
   // The image's version names its pixels in the call's digest; like the pixels, it is read under
-  // the kit lock.
+  // the kit lock. A copy draws nothing with the drawing state, so the state is not in its digest.
   kit::CoreState& core = kit::Core();
   std::lock_guard<std::mutex> hold(core.lock);
   kit::Target& target = kit::CurrentTarget(core);
   const kit::Target& src = kit::ImageTarget::Of(*image);
   const kit::Surface s = target.Surface();
   kit::Copy(s, x, y, src.pixels.data(), src.width, src.height);
-  kit::NoteDrawn(core, Digest(Call::kPutImage, {Arg(x), Arg(y), src.version}),
+  kit::NoteDrawn(core, Digest(Call::kPutImage, Args(x, y), src.version),
                  Within(s, x, y, static_cast<long long>(x) + src.width, static_cast<long long>(y) + src.height));
 }

@@ -116,14 +116,6 @@ uint64_t NextVersion() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-uint64_t Mix(uint64_t digest, uint64_t value) {
-  // splitmix64's finaliser over the digest and the value: every bit of either reaches every bit.
-  uint64_t z = digest ^ (value + 0x9E3779B97F4A7C15ull + (digest << 6) + (digest >> 2));
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
 uint64_t TextDigest(const char* text) {
   uint64_t digest = 0xCBF29CE484222325ull;  // FNV-1a over the bytes, then mixed
   size_t length = 0;
@@ -140,17 +132,17 @@ void DrawnCalls::Flushed(bool taken) {
   known_ = true;
 }
 
+uint64_t StateDigest(const DrawState& st) {
+  uint64_t digest = Mix((uint64_t{st.line_color} << 32) | st.fill_color, (uint64_t{st.text_color} << 32) | st.background_color);
+  return Mix(digest, (uint64_t{static_cast<uint32_t>(st.line_thickness)} << 32) | static_cast<uint32_t>(st.background_mode));
+}
+
 void NoteDrawn(CoreState& core, uint64_t call, const PixelRect& area) {
   if (core.current) {
     ImageTarget::Of(*core.current).version = NextVersion();
     return;
   }
-  const DrawState& st = core.canvas.state;
-  uint64_t digest = Mix(call, (uint64_t{st.line_color} << 32) | st.fill_color);
-  digest = Mix(digest, (uint64_t{st.text_color} << 32) | st.background_color);
-  digest = Mix(digest, (uint64_t{static_cast<uint32_t>(st.line_thickness)} << 32) |
-                           static_cast<uint32_t>(st.background_mode));
-  core.drawn.Add(digest);
+  core.drawn.Add(call);
   core.damage.Add(area);
 }
 

@@ -77,6 +77,11 @@ bool TakeWholeCanvas(const Target& canvas, FrontBuffer* front) {
 
 void Damage::Add(const PixelRect& area) {
   if (area.Empty()) return;
+  // Most calls redraw what an earlier one drew: an area held already adds nothing.
+  for (int i = 0; i < count_; ++i) {
+    const PixelRect& held = areas_[i];
+    if (held.left <= area.left && held.top <= area.top && area.right <= held.right && area.bottom <= held.bottom) return;
+  }
   PixelRect grown = area;
   // Merging can make the area meet others it did not meet before: look again until none does.
   for (int i = 0; i < count_;) {

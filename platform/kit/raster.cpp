@@ -135,6 +135,25 @@ void RectOutline(const Surface& s, int x1, int y1, int x2, int y2, int thickness
   WideLine(s, left, bottom, left, top, thickness, pixel);
 }
 
+namespace {
+
+// Copies a row of 4 to 64 pixels that does not overlap its source, four pixels a step; the last
+// step ends at the row's end, overlapping the one before when the count is not a multiple of 4.
+inline void CopyShortRow(uint32_t* to, const uint32_t* from, size_t count) {
+  uint32_t four[4];
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::memcpy(four, from + i, sizeof four);
+    std::memcpy(to + i, four, sizeof four);
+  }
+  if (i < count) {
+    std::memcpy(four, from + count - 4, sizeof four);
+    std::memcpy(to + count - 4, four, sizeof four);
+  }
+}
+
+}  // namespace
+
 void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, int src_height) {
   int left = std::max(x, s.clip_left);
   int top = std::max(y, s.clip_top);
@@ -142,13 +161,28 @@ void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, in
   long long bottom = std::min(static_cast<long long>(y) + src_height, static_cast<long long>(s.clip_bottom));
   if (left >= right || top >= bottom) return;
   const size_t count = static_cast<size_t>(right - left);
+  const uint32_t* from = src + static_cast<size_t>(top - y) * src_width + (static_cast<long long>(left) - x);
+  uint32_t* to = s.pixels + static_cast<size_t>(top) * s.width + left;
+  const long long rows = bottom - top;
+  const size_t stride = static_cast<size_t>(s.width);  // held here: the writes could alias s
+  if (src != s.pixels) {
+    // Another picture: rows never overlap. Short rows (a button face) are copied in place, as a
+    // call to the C library per row would cost more than the row.
+    if (count >= 4 && count <= 64) {
+      for (long long i = 0; i < rows; ++i, from += src_width, to += stride) CopyShortRow(to, from, count);
+    } else {
+      for (long long i = 0; i < rows; ++i, from += src_width, to += stride) {
+        std::memcpy(to, from, count * sizeof(uint32_t));
+      }
+    }
+    return;
+  }
   // Copying an image onto itself moves rows in the direction that never reads a written row.
-  const bool upwards = src == s.pixels && y > 0;
-  for (long long i = 0; i < bottom - top; ++i) {
-    long long row = upwards ? (bottom - 1 - i) : (top + i);
-    const uint32_t* from = src + static_cast<size_t>(row - y) * src_width + (static_cast<long long>(left) - x);
-    uint32_t* to = s.pixels + static_cast<size_t>(row) * s.width + left;
-    std::memmove(to, from, count * sizeof(uint32_t));
+  const bool upwards = y > 0;
+  for (long long i = 0; i < rows; ++i) {
+    const long long at = upwards ? (rows - 1 - i) : i;
+    std::memmove(to + static_cast<size_t>(at) * stride, from + static_cast<size_t>(at) * src_width,
+                 count * sizeof(uint32_t));
   }
 }
 
