@@ -62,10 +62,13 @@ struct Target {
   uint64_t version = NextVersion();
   int width = 0;
   int height = 0;
-  PixelBuffer pixels;  // 0x00RRGGBB, top-down, as a 32-bit DIB holds them
+  // Pixels from one row to the next: the width, or more once the target has been widened, so
+  // that widening it again within that room, or narrowing it, moves no row.
+  int stride = 0;
+  PixelBuffer pixels;  // 0x00RRGGBB, top-down, as a 32-bit DIB holds them; stride x height
   DrawState state;
 
-  kit::Surface Surface() { return WholeSurface(pixels.data(), width, height); }
+  kit::Surface Surface() { return WholeSurface(pixels.data(), width, height, stride); }
   // Resizes, keeping the picture at the top-left; new area takes the background colour. A size
   // beyond KIT_MAX_SIDE or KIT_MAX_PIXELS (or below 0), or one whose memory cannot be had,
   // changes nothing and gives false.
@@ -81,12 +84,16 @@ enum class WindowPhase { kNeverOpened, kOpen, kClosed };
 
 // The areas of the canvas drawn since the last flush, as a few rectangles. Every drawing
 // operation writes pixels whatever lay beneath, so only these areas can differ from the frame
-// last flushed. An area that meets one already held is merged with it; when all slots are taken
-// the new area joins the one it enlarges least. Fixed storage: recording allocates nothing.
+// last flushed. An area is merged with one already held when their box is no larger than the two
+// together (they overlap or adjoin along a side), and kept apart otherwise, so that the four
+// sides of a border are not taken for all that lies inside it; when all slots are taken the new
+// area joins the one it enlarges least. Areas may overlap. Fixed storage: recording allocates
+// nothing.
 class Damage {
  public:
   void Add(const PixelRect& area);
-  void All(int width, int height);  // the whole canvas (a resize, a clear, a new window)
+  void All(int width, int height);  // the whole canvas (a new window)
+  void Clip(int width, int height);  // the canvas became width x height: what lies beyond goes
   void Clear() { count_ = 0; }
   bool Any() const { return count_ != 0; }
   int Count() const { return count_; }
@@ -129,6 +136,7 @@ struct FrontBuffer {
   std::mutex lock;
   int width = 0;
   int height = 0;
+  int stride = 0;  // the canvas's, so that one offset finds a pixel in both
   PixelBuffer pixels;
   // The window shows none of these pixels yet (a new window, a new size): the next flush sends
   // the whole frame without comparing.
@@ -154,10 +162,18 @@ CoreState& Core();
 
 // The current target's pixels and state; call with the kit lock held.
 Target& CurrentTarget(CoreState& core);
+// The area a drawing call may have written, already clipped: one rectangle, or up to four for
+// an outline, whose box would take in all that lies inside it.
+struct DrawnArea {
+  PixelRect parts[4];
+  int count = 0;
+  DrawnArea() = default;
+  DrawnArea(const PixelRect& area) : count(1) { parts[0] = area; }  // implicit: most calls write one
+};
 // Records a drawing call: on the window, its digest (`call`: its kind, its arguments and whatever
-// of the drawing state its pixels depend on) and the area it wrote (already clipped) as damage;
-// on an image, the image's new version. Call with the lock held.
-void NoteDrawn(CoreState& core, uint64_t call, const PixelRect& area);
+// of the drawing state its pixels depend on) and the area it wrote as damage; on an image, the
+// image's new version. Call with the lock held.
+void NoteDrawn(CoreState& core, uint64_t call, const DrawnArea& area);
 // Digests of drawing calls: a value mixed into a running digest, a text's bytes, and the drawing
 // state (what lines, fills and text are drawn with).
 inline uint64_t Mix(uint64_t digest, uint64_t value) {

@@ -32,7 +32,7 @@ void DrawOnTarget(uint64_t call, Draw draw) {
   kit::CoreState& core = kit::Core();
   std::lock_guard<std::mutex> hold(core.lock);
   kit::Target& target = kit::CurrentTarget(core);
-  const kit::PixelRect area = draw(target, target.Surface());
+  const kit::DrawnArea area = draw(target, target.Surface());
   kit::NoteDrawn(core, kit::Mix(call, kit::StateDigest(target.state)), area);
 }
 
@@ -54,6 +54,18 @@ kit::PixelRect Reach(const kit::Surface& s, int x1, int y1, int x2, int y2, int 
   return Within(s, static_cast<long long>(std::min(x1, x2)) - reach, static_cast<long long>(std::min(y1, y2)) - reach,
                 static_cast<long long>(std::max(x1, x2)) + reach + 1,
                 static_cast<long long>(std::max(y1, y2)) + reach + 1);
+}
+
+// What an outline through the corners writes: the reach of each of its four sides, so that
+// what lies inside it is no damage.
+kit::DrawnArea OutlineReach(const kit::Surface& s, int left, int top, int right, int bottom, int thickness) {
+  kit::DrawnArea area;
+  area.count = 4;
+  area.parts[0] = Reach(s, left, top, right, top, thickness);
+  area.parts[1] = Reach(s, left, bottom, right, bottom, thickness);
+  area.parts[2] = Reach(s, left, top, left, bottom, thickness);
+  area.parts[3] = Reach(s, right, top, right, bottom, thickness);
+  return area;
 }
 
 // Where DrawText puts a one-line text box of text_w x text_h inside rect for the format. In 64
@@ -109,7 +121,7 @@ void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* t
 
 void KitClear() {
   DrawOnTarget(Digest(Call::kClear), [](kit::Target& t, const kit::Surface& s) {
-    std::fill(t.pixels.begin(), t.pixels.end(), kit::PixelOf(t.state.background_color));
+    kit::FillRect(s, 0, 0, t.width - 1, t.height - 1, kit::PixelOf(t.state.background_color));
     return Within(s, 0, 0, t.width, t.height);
   });
 }
@@ -125,7 +137,7 @@ void KitRectangle(int left, int top, int right, int bottom) {
   DrawOnTarget(Digest(Call::kRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
-    return Reach(s, left, top, right, bottom, t.state.line_thickness);
+    return OutlineReach(s, left, top, right, bottom, t.state.line_thickness);
   });
 }
 
@@ -181,7 +193,7 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
   kit::Target& target = kit::CurrentTarget(core);
   const kit::Target& src = kit::ImageTarget::Of(*image);
   const kit::Surface s = target.Surface();
-  kit::Copy(s, x, y, src.pixels.data(), src.width, src.height);
+  kit::Copy(s, x, y, src.pixels.data(), src.width, src.height, src.stride);
   kit::NoteDrawn(core, Digest(Call::kPutImage, Args(x, y), src.version),
                  Within(s, x, y, static_cast<long long>(x) + src.width, static_cast<long long>(y) + src.height));
 }

@@ -52,6 +52,19 @@ bool MakeRoom(PixelBuffer* pixels, size_t count) {
   }
 }
 
+// The stride for a target resized to new_width x new_height from rows `stride` apart. The stride
+// stays while the width fits in it. A first size gets none to spare (an image is mostly sized
+// once); a wider one gets half as much again as the old stride, so that a corner drag that
+// widens the window a few pixels a step moves the rows now and then rather than at every step.
+// Room is given only while stride x height stays within the limits; past them the rows are
+// packed to the width.
+int StrideFor(int new_width, int new_height, int stride) {
+  if (new_width <= stride && WithinLimits(stride, new_height)) return stride;
+  if (stride == 0) return new_width;
+  const int roomy = static_cast<int>(std::min<int64_t>(int64_t{stride} + stride / 2, KIT_MAX_SIDE));
+  return roomy > new_width && WithinLimits(roomy, new_height) ? roomy : new_width;
+}
+
 // Gives `to` the size and pixels of `from`; it keeps its drawing state. When the memory for the
 // pixels cannot be had, `to` stays as it was and false is returned.
 bool CopyPicture(const Target& from, Target* to) {
@@ -68,6 +81,7 @@ bool CopyPicture(const Target& from, Target* to) {
   }
   to->width = from.width;
   to->height = from.height;
+  to->stride = from.stride;
   return true;
 }
 
@@ -77,33 +91,35 @@ bool Target::Resize(int new_width, int new_height) {
   if (!WithinLimits(new_width, new_height)) return false;
   if (new_width == width && new_height == height) return true;
   const uint32_t fill = PixelOf(state.background_color);
+  const int new_stride = StrideFor(new_width, new_height, stride);
   const size_t old_count = pixels.size();
-  const size_t new_count = static_cast<size_t>(new_width) * new_height;
+  const size_t new_count = static_cast<size_t>(new_stride) * new_height;
   const int keep_w = std::min(width, new_width);
   const int keep_h = std::min(height, new_height);
-  // The rows are rearranged in the storage the canvas already has: a window that is resized
-  // back and forth (a corner drag, maximize and restore) then allocates once, for its largest
-  // size, and writes only what moves and what is new.
+  // The rows stay in the storage the target already has: a window that is resized back and
+  // forth (a corner drag, maximize and restore) then allocates once, for its largest size, and
+  // writes only what is new, and what moves when the stride changes.
   if (new_count > old_count) {
     if (!MakeRoom(&pixels, new_count)) return false;
     pixels.resize(new_count);  // within the room made: allocates nothing, cannot throw
   }
   uint32_t* p = pixels.data();
-  if (new_width > width) {
+  if (new_stride > stride) {
     for (int y = keep_h - 1; y > 0; --y) {
-      std::memmove(p + static_cast<size_t>(y) * new_width, p + static_cast<size_t>(y) * width, keep_w * sizeof(uint32_t));
+      std::memmove(p + static_cast<size_t>(y) * new_stride, p + static_cast<size_t>(y) * stride, keep_w * sizeof(uint32_t));
     }
-  } else if (new_width < width) {
+  } else if (new_stride < stride) {
     for (int y = 1; y < keep_h; ++y) {
-      std::memmove(p + static_cast<size_t>(y) * new_width, p + static_cast<size_t>(y) * width, keep_w * sizeof(uint32_t));
+      std::memmove(p + static_cast<size_t>(y) * new_stride, p + static_cast<size_t>(y) * stride, keep_w * sizeof(uint32_t));
     }
   }
-  const kit::Surface s = WholeSurface(p, new_width, new_height);
+  const kit::Surface s = WholeSurface(p, new_width, new_height, new_stride);
   if (new_width > keep_w && keep_h > 0) FillRect(s, keep_w, 0, new_width - 1, keep_h - 1, fill);
   if (new_height > keep_h) FillRect(s, 0, keep_h, new_width - 1, new_height - 1, fill);
   if (new_count < old_count) pixels.resize(new_count);
   width = new_width;
   height = new_height;
+  stride = new_stride;
   return true;
 }
 
@@ -137,13 +153,13 @@ uint64_t StateDigest(const DrawState& st) {
   return Mix(digest, (uint64_t{static_cast<uint32_t>(st.line_thickness)} << 32) | static_cast<uint32_t>(st.background_mode));
 }
 
-void NoteDrawn(CoreState& core, uint64_t call, const PixelRect& area) {
+void NoteDrawn(CoreState& core, uint64_t call, const DrawnArea& area) {
   if (core.current) {
     ImageTarget::Of(*core.current).version = NextVersion();
     return;
   }
   core.drawn.Add(call);
-  core.damage.Add(area);
+  for (int i = 0; i < area.count; ++i) core.damage.Add(area.parts[i]);
 }
 
 }  // namespace kit
@@ -208,12 +224,17 @@ void KitResize(KitImage* image, int width, int height) {
   {
     std::lock_guard<std::mutex> hold(core.lock);
     kit::Target& target = image ? kit::ImageTarget::Of(*image) : core.canvas;
+    const int old_width = target.width, old_height = target.height;
     // Beyond the limits, or without the memory, neither the target nor the window changes.
     if (!target.Resize(width, height)) return;
     if (image) {
       target.version = kit::NextVersion();
     } else {
-      core.damage.All(width, height);
+      // The canvas kept its picture at the top-left: only the new area, on the right and below,
+      // is damage, and what was damaged beyond the new size is gone.
+      core.damage.Clip(width, height);
+      core.damage.Add(kit::PixelRect{old_width, 0, width, std::min(old_height, height)});
+      core.damage.Add(kit::PixelRect{0, old_height, width, height});
       core.drawn.Lose();
     }
   }

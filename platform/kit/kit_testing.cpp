@@ -45,7 +45,7 @@ void Reset() {
     core.drawn = DrawnCalls{};
     {
       std::lock_guard<std::mutex> front_hold(core.front.lock);
-      core.front.width = core.front.height = 0;
+      core.front.width = core.front.height = core.front.stride = 0;
       PixelBuffer().swap(core.front.pixels);
       core.front.stale = true;
     }

@@ -11,10 +11,6 @@ namespace kit {
 
 namespace {
 
-bool Meet(const PixelRect& a, const PixelRect& b) {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 PixelRect Union(const PixelRect& a, const PixelRect& b) {
   return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                    std::max(a.bottom, b.bottom)};
@@ -25,13 +21,13 @@ long long AreaOf(const PixelRect& r) { return static_cast<long long>(r.right - r
 // The bounding box of the pixels that differ between the canvas and the front buffer inside the
 // area; empty when none do. Rows that agree are passed over by the C library's comparison, which
 // looks at many pixels per step.
-PixelRect Differing(const uint32_t* canvas, const uint32_t* front, int width, const PixelRect& area) {
+PixelRect Differing(const uint32_t* canvas, const uint32_t* front, int stride, const PixelRect& area) {
   PixelRect out{area.right, 0, area.left, 0};
   bool any = false;
   const size_t span = static_cast<size_t>(area.right - area.left);
   for (int y = area.top; y < area.bottom; ++y) {
-    const uint32_t* c = canvas + static_cast<size_t>(y) * width + area.left;
-    const uint32_t* f = front + static_cast<size_t>(y) * width + area.left;
+    const uint32_t* c = canvas + static_cast<size_t>(y) * stride + area.left;
+    const uint32_t* f = front + static_cast<size_t>(y) * stride + area.left;
     if (std::memcmp(c, f, span * sizeof(uint32_t)) == 0) continue;
     if (!any) out.top = y;
     any = true;
@@ -46,18 +42,18 @@ PixelRect Differing(const uint32_t* canvas, const uint32_t* front, int width, co
   return any ? out : PixelRect{};
 }
 
-void CopyArea(const uint32_t* from, uint32_t* to, int width, const PixelRect& area) {
+void CopyArea(const uint32_t* from, uint32_t* to, int stride, const PixelRect& area) {
   const size_t span = static_cast<size_t>(area.right - area.left) * sizeof(uint32_t);
   for (int y = area.top; y < area.bottom; ++y) {
-    const size_t at = static_cast<size_t>(y) * width + area.left;
+    const size_t at = static_cast<size_t>(y) * stride + area.left;
     std::memcpy(to + at, from + at, span);
   }
 }
 
-// Gives the front buffer the canvas's size and its whole picture. Its storage grows as the
-// canvas's did, so a window resized back and forth allocates for its largest size only. False,
-// with the front buffer as it was, when the memory cannot be had.
-bool TakeWholeCanvas(const Target& canvas, FrontBuffer* front) {
+// Gives the front buffer room for the canvas's storage. It grows as the canvas's did, so a
+// window resized back and forth allocates for its largest size only. False, with the front
+// buffer as it was, when the memory cannot be had.
+bool FrontRoom(const Target& canvas, FrontBuffer* front) {
   const size_t count = canvas.pixels.size();
   if (count > front->pixels.capacity()) {
     try {
@@ -66,10 +62,31 @@ bool TakeWholeCanvas(const Target& canvas, FrontBuffer* front) {
       return false;
     }
   }
+  return true;
+}
+
+// Gives the front buffer the canvas's size and its whole picture; false, with the front buffer
+// as it was, when the memory cannot be had.
+bool TakeWholeCanvas(const Target& canvas, FrontBuffer* front) {
+  if (!FrontRoom(canvas, front)) return false;
   front->pixels.assign(canvas.pixels.begin(), canvas.pixels.end());
   front->width = canvas.width;
   front->height = canvas.height;
+  front->stride = canvas.stride;
   front->stale = false;
+  return true;
+}
+
+// Gives the front buffer the canvas's new size when the rows of both still lie the same stride
+// apart: outside the damage the canvas kept the pixels it had at the last flush, so only the
+// damaged areas are copied. False, with the front buffer as it was, when the memory cannot be
+// had.
+bool TakeResizedCanvas(const Target& canvas, const Damage& damage, FrontBuffer* front) {
+  if (!FrontRoom(canvas, front)) return false;
+  front->pixels.resize(canvas.pixels.size());  // within the room made: allocates nothing
+  for (int i = 0; i < damage.Count(); ++i) CopyArea(canvas.pixels.data(), front->pixels.data(), canvas.stride, damage[i]);
+  front->width = canvas.width;
+  front->height = canvas.height;
   return true;
 }
 
@@ -83,10 +100,11 @@ void Damage::Add(const PixelRect& area) {
     if (held.left <= area.left && held.top <= area.top && area.right <= held.right && area.bottom <= held.bottom) return;
   }
   PixelRect grown = area;
-  // Merging can make the area meet others it did not meet before: look again until none does.
+  // Merging can make the area worth merging with others it was not: look again until none is.
   for (int i = 0; i < count_;) {
-    if (Meet(areas_[i], grown)) {
-      grown = Union(areas_[i], grown);
+    const PixelRect both = Union(areas_[i], grown);
+    if (AreaOf(both) <= AreaOf(areas_[i]) + AreaOf(grown)) {
+      grown = both;
       areas_[i] = areas_[--count_];
       i = 0;
     } else {
@@ -109,6 +127,16 @@ void Damage::Add(const PixelRect& area) {
   areas_[best] = Union(areas_[best], grown);
 }
 
+void Damage::Clip(int width, int height) {
+  int kept = 0;
+  for (int i = 0; i < count_; ++i) {
+    const PixelRect& a = areas_[i];
+    const PixelRect clipped{a.left, a.top, std::min(a.right, width), std::min(a.bottom, height)};
+    if (!clipped.Empty()) areas_[kept++] = clipped;
+  }
+  count_ = kept;
+}
+
 void Damage::All(int width, int height) {
   count_ = 0;
   Add(PixelRect{0, 0, width, height});
@@ -126,9 +154,11 @@ bool FlushCanvas(CoreState& core) {
   std::lock_guard<std::mutex> hold(front.lock);
   PixelRect sent[kMaxPresentRects];
   int count = 0;
-  if (front.stale || front.width != canvas.width || front.height != canvas.height) {
+  if (front.stale || front.stride != canvas.stride || front.width != canvas.width || front.height != canvas.height) {
     // The window shows nothing of this frame yet: all of it goes, compared or not.
-    if (!TakeWholeCanvas(canvas, &front)) {
+    const bool taken = front.stale || front.stride != canvas.stride ? TakeWholeCanvas(canvas, &front)
+                                                                     : TakeResizedCanvas(canvas, core.damage, &front);
+    if (!taken) {
       core.drawn.Flushed(false);
       return false;  // the damage stays for the next flush
     }
@@ -141,9 +171,9 @@ bool FlushCanvas(CoreState& core) {
   } else {
     CountComparingFlush();
     for (int i = 0; i < core.damage.Count(); ++i) {
-      const PixelRect changed = Differing(canvas.pixels.data(), front.pixels.data(), canvas.width, core.damage[i]);
+      const PixelRect changed = Differing(canvas.pixels.data(), front.pixels.data(), canvas.stride, core.damage[i]);
       if (changed.Empty()) continue;
-      CopyArea(canvas.pixels.data(), front.pixels.data(), canvas.width, changed);
+      CopyArea(canvas.pixels.data(), front.pixels.data(), canvas.stride, changed);
       sent[count++] = changed;
     }
     if (count == 0) {
@@ -154,7 +184,7 @@ bool FlushCanvas(CoreState& core) {
   }
   core.damage.Clear();
   core.drawn.Flushed(true);
-  HostPresent(front.pixels.data(), front.width, front.height, sent, count);
+  HostPresent(front.pixels.data(), front.width, front.height, front.stride, sent, count);
   return true;
 }
 
@@ -198,7 +228,7 @@ void PresentNow(const PixelRect& area) {
   const PixelRect clipped{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, front.width),
                           std::min(area.bottom, front.height)};
   if (clipped.Empty()) return;
-  HostPresent(front.pixels.data(), front.width, front.height, &clipped, 1);
+  HostPresent(front.pixels.data(), front.width, front.height, front.stride, &clipped, 1);
 }
 
 }  // namespace kit
@@ -212,7 +242,7 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
   {
     std::lock_guard<std::mutex> hold(core.lock);
     core.canvas.state = kit::DrawState{};
-    core.canvas.width = core.canvas.height = 0;
+    core.canvas.width = core.canvas.height = core.canvas.stride = 0;
     core.canvas.pixels.clear();
     if (width > 0 && height > 0) core.canvas.Resize(width, height);
     canvas_width = core.canvas.width;
@@ -224,7 +254,7 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     // Until the first flush, a repaint of the new window shows its black canvas; the flush then
     // sends the whole frame, as the window has shown none of it.
     std::lock_guard<std::mutex> front_hold(core.front.lock);
-    if (!kit::TakeWholeCanvas(core.canvas, &core.front)) core.front.width = core.front.height = 0;
+    if (!kit::TakeWholeCanvas(core.canvas, &core.front)) core.front.width = core.front.height = core.front.stride = 0;
     core.front.stale = true;
   }
   kit::ResetMouseQueue();

@@ -8,8 +8,8 @@
 
 namespace kit {
 
-Surface WholeSurface(uint32_t* pixels, int width, int height) {
-  return Surface{pixels, width, height, 0, 0, width, height};
+Surface WholeSurface(uint32_t* pixels, int width, int height, int stride) {
+  return Surface{pixels, width, height, stride, 0, 0, width, height};
 }
 
 Surface NarrowClip(Surface s, int left, int top, int right, int bottom) {
@@ -25,7 +25,7 @@ namespace {
 // Writes one pixel if it lies inside the clip.
 inline void Plot(const Surface& s, int x, int y, uint32_t pixel) {
   if (x >= s.clip_left && x < s.clip_right && y >= s.clip_top && y < s.clip_bottom) {
-    s.pixels[static_cast<size_t>(y) * s.width + x] = pixel;
+    s.pixels[static_cast<size_t>(y) * s.stride + x] = pixel;
   }
 }
 
@@ -88,7 +88,7 @@ void WideLine(const Surface& s, int x1, int y1, int x2, int y2, int thickness, u
       double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
       double ex = px - t * vx;
       double ey = py - t * vy;
-      if (ex * ex + ey * ey <= r2) s.pixels[static_cast<size_t>(y) * s.width + x] = pixel;
+      if (ex * ex + ey * ey <= r2) s.pixels[static_cast<size_t>(y) * s.stride + x] = pixel;
     }
   }
 }
@@ -102,12 +102,12 @@ void FillRect(const Surface& s, int x1, int y1, int x2, int y2, uint32_t pixel) 
   int bottom = std::min(std::max(y1, y2), s.clip_bottom - 1);
   if (left > right || top > bottom) return;
   const size_t count = static_cast<size_t>(right - left + 1);
-  uint32_t* first = s.pixels + static_cast<size_t>(top) * s.width + left;
+  uint32_t* first = s.pixels + static_cast<size_t>(top) * s.stride + left;
   std::fill(first, first + count, pixel);
   // The other rows are copies of the first: the C library's copy moves many pixels per step,
   // where a fill loop stores one at a time unless the compiler widens it (it does not for i686).
   for (int y = top + 1; y <= bottom; ++y) {
-    std::memcpy(s.pixels + static_cast<size_t>(y) * s.width + left, first, count * sizeof(uint32_t));
+    std::memcpy(s.pixels + static_cast<size_t>(y) * s.stride + left, first, count * sizeof(uint32_t));
   }
 }
 
@@ -154,24 +154,24 @@ inline void CopyShortRow(uint32_t* to, const uint32_t* from, size_t count) {
 
 }  // namespace
 
-void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, int src_height) {
+void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, int src_height, int src_stride) {
   int left = std::max(x, s.clip_left);
   int top = std::max(y, s.clip_top);
   long long right = std::min(static_cast<long long>(x) + src_width, static_cast<long long>(s.clip_right));
   long long bottom = std::min(static_cast<long long>(y) + src_height, static_cast<long long>(s.clip_bottom));
   if (left >= right || top >= bottom) return;
   const size_t count = static_cast<size_t>(right - left);
-  const uint32_t* from = src + static_cast<size_t>(top - y) * src_width + (static_cast<long long>(left) - x);
-  uint32_t* to = s.pixels + static_cast<size_t>(top) * s.width + left;
+  const uint32_t* from = src + static_cast<size_t>(top - y) * src_stride + (static_cast<long long>(left) - x);
+  uint32_t* to = s.pixels + static_cast<size_t>(top) * s.stride + left;
   const long long rows = bottom - top;
-  const size_t stride = static_cast<size_t>(s.width);  // held here: the writes could alias s
+  const size_t stride = static_cast<size_t>(s.stride);  // held here: the writes could alias s
   if (src != s.pixels) {
     // Another picture: rows never overlap. Short rows (a button face) are copied in place, as a
     // call to the C library per row would cost more than the row.
     if (count >= 4 && count <= 64) {
-      for (long long i = 0; i < rows; ++i, from += src_width, to += stride) CopyShortRow(to, from, count);
+      for (long long i = 0; i < rows; ++i, from += src_stride, to += stride) CopyShortRow(to, from, count);
     } else {
-      for (long long i = 0; i < rows; ++i, from += src_width, to += stride) {
+      for (long long i = 0; i < rows; ++i, from += src_stride, to += stride) {
         std::memcpy(to, from, count * sizeof(uint32_t));
       }
     }
@@ -181,7 +181,7 @@ void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, in
   const bool upwards = y > 0;
   for (long long i = 0; i < rows; ++i) {
     const long long at = upwards ? (rows - 1 - i) : i;
-    std::memmove(to + static_cast<size_t>(at) * stride, from + static_cast<size_t>(at) * src_width,
+    std::memmove(to + static_cast<size_t>(at) * stride, from + static_cast<size_t>(at) * src_stride,
                  count * sizeof(uint32_t));
   }
 }
@@ -245,7 +245,7 @@ void Mask(const Surface& s, int x, int y, const uint8_t* bits, int mask_width, i
   const size_t count = static_cast<size_t>(right - left);
   for (long long row = top; row < bottom; ++row) {
     const uint8_t* in = bits + static_cast<size_t>(row - y) * mask_width + (left - x);
-    uint32_t* out = s.pixels + static_cast<size_t>(row) * s.width + left;
+    uint32_t* out = s.pixels + static_cast<size_t>(row) * s.stride + left;
     if (opaque) {
       MaskRow<true>(out, in, count, ink, background);
     } else {

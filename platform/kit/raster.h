@@ -6,15 +6,17 @@
 namespace kit {
 
 // A pixel surface and the clip rectangle (exclusive right and bottom) that every write obeys.
+// Row y starts stride pixels after row y - 1; a stride beyond the width leaves room to widen.
 struct Surface {
   uint32_t* pixels;
   int width;
   int height;
+  int stride;
   int clip_left, clip_top, clip_right, clip_bottom;
 };
 
 // A surface clipped to its own bounds.
-Surface WholeSurface(uint32_t* pixels, int width, int height);
+Surface WholeSurface(uint32_t* pixels, int width, int height, int stride);
 // The same surface with its clip narrowed to [left, right) x [top, bottom).
 Surface NarrowClip(Surface s, int left, int top, int right, int bottom);
 
@@ -30,8 +32,9 @@ void FillRect(const Surface& s, int x1, int y1, int x2, int y2, uint32_t pixel);
 void Line(const Surface& s, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel);
 // The outline of the inclusive rectangle (corners in any order); wide outlines get round joins.
 void RectOutline(const Surface& s, int x1, int y1, int x2, int y2, int thickness, uint32_t pixel);
-// Copies a whole source picture with its top-left at (x, y); overlapping copies are safe.
-void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, int src_height);
+// Copies a whole source picture (rows src_stride pixels apart) with its top-left at (x, y);
+// overlapping copies are safe.
+void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, int src_height, int src_stride);
 // Paints a glyph mask with its top-left at (x, y): ink in `ink`, and, when `opaque`, the rest of
 // the mask's box in `background`.
 void Mask(const Surface& s, int x, int y, const uint8_t* bits, int mask_width, int mask_height,

@@ -64,7 +64,7 @@ KitNativeHandle kit::HostWindowHandle() {
 // when a test reads the picture. A frame of a new size starts the picture afresh, unpainted, so
 // that whatever the kit fails to send shows. A window that is gone shows nothing, as painting a
 // destroyed window does nothing.
-void kit::HostPresent(const uint32_t* frame, int width, int height, const PixelRect* rects, int count) {
+void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, const PixelRect* rects, int count) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.window == nullptr || !s.window->exists) return;
@@ -88,8 +88,8 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, const PixelR
   for (int i = 0; i < count && i < kMaxPresentRects; ++i) {
     const PixelRect& r = rects[i];
     for (int y = r.top; y < r.bottom; ++y) {
-      const size_t at = static_cast<size_t>(y) * width + r.left;
-      std::copy(frame + at, frame + at + (r.right - r.left), s.canvas.begin() + static_cast<std::ptrdiff_t>(at));
+      const uint32_t* from = frame + static_cast<size_t>(y) * stride + r.left;
+      std::copy(from, from + (r.right - r.left), s.canvas.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * width + r.left));
     }
     logged.rects[logged.count++] = r;
   }

@@ -249,7 +249,7 @@ void kit::HostCloseWindow(bool wait) {
 
 KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
 
-void kit::HostPresent(const uint32_t* frame, int width, int height, const PixelRect* rects, int count) {
+void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, const PixelRect* rects, int count) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd || width <= 0 || height <= 0) return;
   Host().canvas_width.store(width);
@@ -257,7 +257,7 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, const PixelR
   if (count <= 0) return;
   BITMAPINFO bmi = {};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biWidth = stride;  // the rows' length in memory; only the rectangles' columns are drawn
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
@@ -270,7 +270,7 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, const PixelR
     const int rows = r.bottom - r.top;
     bmi.bmiHeader.biHeight = -rows;
     SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(rows), r.left, 0, 0,
-                      static_cast<UINT>(rows), frame + static_cast<size_t>(r.top) * width, &bmi, DIB_RGB_COLORS);
+                      static_cast<UINT>(rows), frame + static_cast<size_t>(r.top) * stride, &bmi, DIB_RGB_COLORS);
   }
   ReleaseDC(hwnd, dc);
 }

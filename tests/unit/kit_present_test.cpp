@@ -196,6 +196,53 @@ TEST_F(KitPresent, AResizePresentsTheWholeFrame) {
   EXPECT_TRUE(SentOnly(Whole(10, 20)));
 }
 
+// A corner drag narrows and widens the canvas within the room its rows have: the front buffer then
+// takes only what was drawn and what is new, yet every present and every repaint shows the whole
+// picture of its size: the kept part and, right and below, the new area in the background colour,
+// never what an earlier, wider frame had there.
+TEST_F(KitPresent, AResizeWithinTheCanvasRowsRoomShowsTheKeptPictureAndTheNewArea) {
+  KitOpenWindow(100, 50, 0);
+  KitBeginBatch();
+  KitSetBackgroundColor(kGreen);
+  Fill(kRed, 0, 0, 99, 49);
+  KitFlushBatch();
+  const struct {
+    int width, height, red_width, red_height;
+  } steps[] = {{120, 50, 100, 50}, {140, 60, 100, 50}, {90, 40, 90, 40}, {135, 55, 90, 40}, {110, 60, 90, 40}};
+  for (const auto& step : steps) {
+    sim::ClearPresentLog();
+    KitResize(nullptr, step.width, step.height);
+    KitFlushBatch();
+    const std::string at = std::to_string(step.width) + " x " + std::to_string(step.height);
+    EXPECT_TRUE(SentOnly(Whole(step.width, step.height))) << at;
+    for (int repaint = 0; repaint < 2; ++repaint) {
+      const sim::Picture p = sim::Presented();
+      ASSERT_EQ(p.width, step.width) << at;
+      const int red = step.red_width * step.red_height;
+      EXPECT_EQ(CountOf(p, kRed, 0, 0, step.red_width, step.red_height), red) << at << (repaint ? ", repainted" : "");
+      EXPECT_EQ(CountOf(p, kGreen), step.width * step.height - red) << at << (repaint ? ", repainted" : "");
+      sim::Expose();
+    }
+  }
+}
+
+// A border's damage is its four sides: a new border round an unchanged inside compares and
+// sends the sides only.
+TEST_F(KitPresent, ABorderIsDamageAlongItsSidesNotAllItEncloses) {
+  KitOpenWindow(200, 100, 0);
+  KitBeginBatch();
+  Fill(kRed, 0, 0, 199, 99);
+  KitFlushBatch();
+  sim::ClearPresentLog();
+  KitSetLineColor(kBlue);
+  KitRectangle(0, 0, 199, 99);
+  KitFlushBatch();
+  const std::vector<sim::Present> log = sim::PresentLog();
+  ASSERT_EQ(log.size(), 1u) << Describe(log);
+  EXPECT_EQ(log[0].Pixels(), 2 * 200 + 2 * 98) << Describe(log);
+  EXPECT_EQ(CountOf(sim::Presented(), kBlue), 2 * 200 + 2 * 98);
+}
+
 TEST_F(KitPresent, AClearPresentsTheWholeFrame) {
   KitOpenWindow(40, 30, 0);
   KitBeginBatch();

@@ -17,7 +17,7 @@ uint32_t Painted(int x, int y) { return 0x00100000u | (static_cast<uint32_t>(y) 
 
 void Paint(kit::Target* t) {
   for (int y = 0; y < t->height; ++y) {
-    for (int x = 0; x < t->width; ++x) t->pixels[static_cast<size_t>(y) * t->width + x] = Painted(x, y);
+    for (int x = 0; x < t->width; ++x) t->pixels[static_cast<size_t>(y) * t->stride + x] = Painted(x, y);
   }
 }
 
@@ -27,7 +27,7 @@ void Paint(kit::Target* t) {
   for (int y = 0; y < t.height; ++y) {
     for (int x = 0; x < t.width; ++x) {
       const uint32_t want = (x < kept_w && y < kept_h) ? Painted(x, y) : background;
-      const uint32_t got = t.pixels[static_cast<size_t>(y) * t.width + x];
+      const uint32_t got = t.pixels[static_cast<size_t>(y) * t.stride + x];
       if (got != want) {
         return ::testing::AssertionFailure() << "pixel " << x << "," << y << " of " << t.width << " x " << t.height
                                              << " is " << std::hex << got << ", not " << want;
@@ -55,6 +55,44 @@ TEST(KitTarget, ResizingWithinTheLargestSizeKeepsTheStorageAndThePictureTopLeft)
     EXPECT_EQ(t.pixels.data(), storage) << "the pixels moved to new storage at " << s.width << " x " << s.height;
     EXPECT_EQ(t.pixels.capacity(), room) << "the storage was remade at " << s.width << " x " << s.height;
   }
+}
+
+// A corner drag widens and narrows the window a few pixels a step: once the rows lie far enough
+// apart, no step moves them, and a step's new area is all it writes.
+TEST(KitTarget, WideningWithinTheRoomOfAnEarlierWideningMovesNoRow) {
+  kit::Target t;
+  t.state.background_color = kBackground;
+  ASSERT_TRUE(t.Resize(200, 50));
+  EXPECT_EQ(t.stride, 200) << "a first size has no room to spare";
+  ASSERT_TRUE(t.Resize(204, 50));
+  const int room = t.stride;
+  ASSERT_GT(room, 204);
+  for (const int width : {190, 208, 204, 250, room, 200}) {
+    Paint(&t);
+    // A marker in the slack past the row's end: a row moved would carry it along or overwrite it.
+    const size_t slack = static_cast<size_t>(room) - 1;
+    t.pixels[slack] = 0x00ABCDEF;
+    const int kept_w = std::min(t.width, width);
+    ASSERT_TRUE(t.Resize(width, 50));
+    EXPECT_EQ(t.stride, room) << "at " << width;
+    EXPECT_TRUE(Shows(t, kept_w, 50)) << "after " << width;
+    if (width < room) {
+      EXPECT_EQ(t.pixels[slack], 0x00ABCDEFu) << "the rows moved at " << width;
+    }
+  }
+  // Past the room, the rows move once to a stride with room again.
+  ASSERT_TRUE(t.Resize(room + 1, 50));
+  EXPECT_GT(t.stride, room + 1);
+}
+
+// Room is given only within the kit's limits: a tall target keeps its rows packed.
+TEST(KitTarget, ATargetAtThePixelLimitGetsNoRoom) {
+  kit::Target t;
+  constexpr int kTall = KIT_MAX_SIDE, kWidest = KIT_MAX_PIXELS / KIT_MAX_SIDE;
+  ASSERT_TRUE(t.Resize(kWidest - 48, kTall));
+  ASSERT_TRUE(t.Resize(kWidest, kTall));
+  EXPECT_EQ(t.stride, kWidest);
+  EXPECT_LE(t.pixels.size(), static_cast<size_t>(KIT_MAX_PIXELS));
 }
 
 }  // namespace

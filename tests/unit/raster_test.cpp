@@ -18,7 +18,7 @@ struct Canvas {
   int w, h;
   std::vector<uint32_t> px;
   Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height, kBack) {}
-  kit::Surface surface() { return kit::WholeSurface(px.data(), w, h); }
+  kit::Surface surface() { return kit::WholeSurface(px.data(), w, h, w); }
   uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
   std::string row(int y) const {
     std::string s;
@@ -117,7 +117,7 @@ TEST(Raster, EverythingOutsideTheSurfaceIsClippedNeverWritten) {
   std::vector<uint32_t> buffer(static_cast<size_t>(kW) * (kH + 2 * kPad), kGuard);
   uint32_t* inside = buffer.data() + static_cast<size_t>(kPad) * kW;
   std::fill(inside, inside + kW * kH, kBack);
-  const kit::Surface s = kit::WholeSurface(inside, kW, kH);
+  const kit::Surface s = kit::WholeSurface(inside, kW, kH, kW);
   const uint32_t img[4] = {kInk, kInk, kInk, kInk};
   const uint8_t mask[6] = {1, 0, 1, 0, 1, 0};
 
@@ -126,9 +126,9 @@ TEST(Raster, EverythingOutsideTheSurfaceIsClippedNeverWritten) {
   kit::Line(s, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1, kInk);
   kit::Line(s, -50, 3, 50, 3, 5, kInk);
   kit::Line(s, INT_MAX, 0, INT_MIN, kH - 1, 1, kInk);
-  kit::Copy(s, -1, -1, img, 2, 2);
-  kit::Copy(s, kW - 1, kH - 1, img, 2, 2);
-  kit::Copy(s, INT_MAX - 1, INT_MIN, img, 2, 2);
+  kit::Copy(s, -1, -1, img, 2, 2, 2);
+  kit::Copy(s, kW - 1, kH - 1, img, 2, 2, 2);
+  kit::Copy(s, INT_MAX - 1, INT_MIN, img, 2, 2, 2);
   kit::Mask(s, -2, kH - 1, mask, 3, 2, kInk, true, kBack);
 
   for (int i = 0; i < kPad * kW; ++i) {
@@ -154,7 +154,7 @@ TEST(Raster, ClippedDrawingKeepsTheVisiblePartExact) {
 TEST(Raster, CopyPlacesTheWholeImageAndClipsAtNegativePositions) {
   const uint32_t img[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
   Canvas cv(4, 3);
-  kit::Copy(cv.surface(), 1, 1, img, 3, 2);
+  kit::Copy(cv.surface(), 1, 1, img, 3, 2, 3);
   EXPECT_EQ(cv.at(1, 1), 1u);
   EXPECT_EQ(cv.at(3, 1), 3u);
   EXPECT_EQ(cv.at(1, 2), 4u);
@@ -162,7 +162,7 @@ TEST(Raster, CopyPlacesTheWholeImageAndClipsAtNegativePositions) {
   EXPECT_EQ(cv.at(0, 1), kBack);
 
   Canvas neg(4, 3);
-  kit::Copy(neg.surface(), -2, -1, img, 3, 2);
+  kit::Copy(neg.surface(), -2, -1, img, 3, 2, 3);
   EXPECT_EQ(neg.at(0, 0), 6u);  // only the bottom-right pixel lands on the surface
   EXPECT_EQ(neg.count(kBack), 11);
 }
@@ -171,7 +171,7 @@ TEST(Raster, CopyOntoItselfMovesRowsWithoutSmearing) {
   Canvas cv(3, 4);
   for (int i = 0; i < 12; ++i) cv.px[i] = static_cast<uint32_t>(i + 1);
   std::vector<uint32_t> before = cv.px;
-  kit::Copy(cv.surface(), 0, 1, cv.px.data(), 3, 4);
+  kit::Copy(cv.surface(), 0, 1, cv.px.data(), 3, 4, 3);
   for (int y = 1; y < 4; ++y) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(cv.at(x, y), before[(y - 1) * 3 + x]) << x << "," << y;
   }

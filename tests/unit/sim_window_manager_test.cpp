@@ -38,7 +38,7 @@ class SimWindowManagerTest : public ::testing::Test {
 // Presents the whole of a frame, as the kit does for a frame of a size the window has not shown.
 void PresentWhole(const uint32_t* pixels, int width, int height) {
   const kit::PixelRect all{0, 0, width, height};
-  kit::HostPresent(pixels, width, height, &all, 1);
+  kit::HostPresent(pixels, width, height, width, &all, 1);
 }
 
 HWND OpenKitWindow(int width = 200, int height = 200, int flags = KIT_DBLCLKS) {
