@@ -14,6 +14,18 @@ cmake --build --preset win32 -j "$jobs"
 file build/win32/demo/tarnwick.exe | grep -q 'PE32 executable (GUI) Intel 80386' \
   || { echo "tarnwick.exe is not a 32-bit GUI executable" >&2; exit 1; }
 
+# The frame window as another program uses it: the win32 build installed into a prefix of its
+# own, and tests/consumer configured as a project of its own against that prefix alone (its
+# e2e test runs the result).
+echo "== consumer: install the package, build a program on it"
+rm -rf build/install build/consumer
+cmake --install build/win32 --prefix "$PWD/build/install"
+cmake -S tests/consumer -B build/consumer -G Ninja --toolchain "$PWD/cmake/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$PWD/build/install" >/dev/null
+grep -qx "Tarnwick_DIR:PATH=$PWD/build/install/lib/cmake/Tarnwick" build/consumer/CMakeCache.txt \
+  || { echo "the consumer did not find the installed package" >&2; exit 1; }
+cmake --build build/consumer -j "$jobs"
+
 presets=(sim e2e sim-asan sim-tsan)
 for preset in "${presets[@]}"; do
   echo "== $preset: build"

@@ -1,0 +1,35 @@
+# Install rules of the win32 build: the frame window and the kit it stands on as the CMake
+# package Tarnwick (headers, static libraries, Tarnwick::frame and Tarnwick::kit), and the demo
+# program. Nothing that only the tests or the benchmarks use is installed.
+include(CMakePackageConfigHelpers)
+
+# Outside the tree the targets go by the package's names; inside they keep their own.
+set_target_properties(tarnwick_kit PROPERTIES EXPORT_NAME kit)
+set_target_properties(tarnwick_frame PROPERTIES EXPORT_NAME frame)
+
+install(TARGETS tarnwick_kit tarnwick_frame EXPORT TarnwickTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+# What a program that opens a frame window includes, and what those headers include in turn on
+# Windows: native_window.h takes <windows.h> there, so the simulation's headers stay behind, and
+# so do the kit's internal ones.
+install(FILES platform/kit.h platform/native_window.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
+install(FILES frame/frame_window.h frame/frame_lifecycle.h frame/frame_tracking.h frame/frame_lock.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/frame)
+
+# The demo goes to bin/ as well: it is the program this project is, statically linked, so it
+# runs from an install alone, and it shows what the package's frame window looks like in use.
+install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(TARNWICK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tarnwick)
+install(EXPORT TarnwickTargets NAMESPACE Tarnwick:: DESTINATION ${TARNWICK_PACKAGE_DIR})
+configure_package_config_file(cmake/TarnwickConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/TarnwickConfig.cmake INSTALL_DESTINATION ${TARNWICK_PACKAGE_DIR})
+# Below 1.0 a minor release may change the record or the calls, so only the same major and minor
+# version is taken (0.13.x for 0.13.0); a newer patch release keeps the interface. The file also
+# turns away a consumer whose pointers differ in size: the libraries are 32-bit.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/TarnwickConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TarnwickConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/TarnwickConfigVersion.cmake DESTINATION ${TARNWICK_PACKAGE_DIR})

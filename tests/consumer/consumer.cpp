@@ -1,0 +1,52 @@
+// A program of its own on the installed frame window: one 320 x 240 window titled "Hello frame"
+// with its title on the left, a pale client area with a blue square in its middle, redrawn every
+// 10 ms until the close button is released; then it returns 0.
+#include <atomic>
+#include <mutex>
+
+#include "frame/frame_lifecycle.h"
+#include "frame/frame_lock.h"
+#include "frame/frame_tracking.h"
+#include "frame/frame_window.h"
+
+namespace {
+
+constexpr uint32_t kPale = 0xF0F0F0;  // colours are 0x00BBGGRR
+constexpr uint32_t kBlue = 0xC06000;
+constexpr int32_t kSquareHalf = 20;
+
+std::atomic<bool> close_released{false};
+
+// Runs on the tracking thread, without the frame lock: it only tells the main loop to end.
+void OnClose() { close_released = true; }
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  FrameWindow window;  // stays put while the window is open: the tracking thread holds its address
+  InitFrameWindow(&window, 320, 240, "Hello frame", /*resizable=*/1, /*show_border=*/1);
+  window.title_mode = kTitleLeft;
+  window.show_icon = 0;
+  window.client_color = kPale;
+  window.on_close = OnClose;
+  OpenFrameWindow(&window);
+
+  while (!close_released) {
+    {
+      // The tracking thread resizes and repaints the bar under the same lock.
+      std::lock_guard<std::mutex> hold(FrameLock());
+      PaintClientArea(&window);
+      const Rect area = FrameClientRect(&window);
+      const int32_t x = (area.left + area.right) / 2;
+      const int32_t y = (area.top + area.bottom) / 2;
+      KitSetFillColor(kBlue);
+      KitSolidRectangle(x - kSquareHalf, y - kSquareHalf, x + kSquareHalf, y + kSquareHalf);
+      KitFlushBatch();
+    }
+    Sleep(10);
+  }
+  // The tracking thread may still be finishing the iteration that ran OnClose; the record must
+  // outlive it.
+  StopFrameTracking();
+  return 0;
+}
