@@ -96,6 +96,7 @@ class Damage {
   void Clip(int width, int height);  // the canvas became width x height: what lies beyond goes
   void Clear() { count_ = 0; }
   bool Any() const { return count_ != 0; }
+  bool Meets(const Damage& other) const;  // some pixel lies in an area of both
   int Count() const { return count_; }
   const PixelRect& operator[](int i) const { return areas_[i]; }
 
@@ -105,27 +106,38 @@ class Damage {
 };
 
 // The drawing calls made on the canvas since the last flush, as a digest of each call's kind,
-// arguments and drawing state, the bytes of its text and the version of the image it copies; and
-// the digest of the calls between the two flushes before. Every drawing call writes pixels that
-// do not depend on what lies beneath, so calls repeated exactly leave the canvas as they left it
-// before: when the calls since the last flush are the calls that led to it, the canvas is the
-// frame last flushed, and the flush compares nothing. A change of the canvas that is not a
-// drawing call (a resize, a new window) leaves the digest unknown until the next flush. Two
-// different runs of calls share a 64-bit digest with odds of about one in 2^64 per flush.
+// arguments and drawing state, the bytes of its text and the version of the image it copies; and,
+// for the last few flushes, the digest and the damage of the calls each took. Every drawing call
+// writes pixels that do not depend on what lies beneath, so the pixels a run of calls leaves in
+// the areas it draws depend on those calls alone. When the calls since the last flush repeat a
+// run flushed before, and no run flushed since drew in their areas, the canvas is the frame last
+// flushed, and the flush compares nothing: a frame loop's pass repeats its last one though the
+// mouse's faces were flushed in between. A change of the canvas that is not a drawing call (a
+// resize, a new window) leaves the calls since the last flush unknown, and no flush before it
+// can be looked back to. Two different runs of calls share a 64-bit digest with odds of about one
+// in 2^64 per comparison.
 class DrawnCalls {
  public:
   void Add(uint64_t call);
   void Lose() { known_ = false; }  // the canvas changed outside the drawing calls
-  // The calls since the last flush repeat those before it, and the last flush took them all.
-  bool Repeat() const { return known_ && previous_known_ && digest_ == previous_; }
-  // A flush brought the front buffer up to the canvas (taken: true) or could not (false).
-  void Flushed(bool taken);
+  // The calls since the last flush, which drew `damage`, repeat a run flushed before, and the
+  // runs flushed after it drew nothing there.
+  bool Repeat(const Damage& damage) const;
+  // A flush of the calls since the last one, which drew `damage`, brought the front buffer up to
+  // the canvas (taken: true) or could not (false).
+  void Flushed(bool taken, const Damage& damage);
 
  private:
+  static constexpr int kRemembered = 4;
+  struct Run {
+    uint64_t digest = 0;
+    bool known = false;
+    Damage damage;
+  };
   uint64_t digest_ = 0;
   bool known_ = false;
-  uint64_t previous_ = 0;
-  bool previous_known_ = false;
+  Run runs_[kRemembered];  // the flushed runs, the newest at newest_
+  int newest_ = 0;
 };
 
 // The last flushed frame: what the screen shows. It is written under the kit lock and its own, so

@@ -141,9 +141,20 @@ uint64_t TextDigest(const char* text) {
 
 void DrawnCalls::Add(uint64_t call) { digest_ = Mix(digest_, call); }
 
-void DrawnCalls::Flushed(bool taken) {
-  previous_ = digest_;
-  previous_known_ = known_ && taken;
+bool DrawnCalls::Repeat(const Damage& damage) const {
+  if (!known_) return false;
+  for (int back = 0; back < kRemembered; ++back) {
+    const Run& run = runs_[(newest_ - back + kRemembered) % kRemembered];
+    if (!run.known) return false;  // the canvas changed outside the calls then: no looking past it
+    if (run.digest == digest_) return true;
+    if (run.damage.Meets(damage)) return false;  // it drew over what the repeated run left
+  }
+  return false;
+}
+
+void DrawnCalls::Flushed(bool taken, const Damage& damage) {
+  newest_ = (newest_ + 1) % kRemembered;
+  runs_[newest_] = Run{digest_, known_ && taken, damage};
   digest_ = 0;
   known_ = true;
 }

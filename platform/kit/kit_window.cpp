@@ -127,6 +127,17 @@ void Damage::Add(const PixelRect& area) {
   areas_[best] = Union(areas_[best], grown);
 }
 
+bool Damage::Meets(const Damage& other) const {
+  for (int i = 0; i < count_; ++i) {
+    for (int j = 0; j < other.count_; ++j) {
+      const PixelRect& a = areas_[i];
+      const PixelRect& b = other.areas_[j];
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) return true;
+    }
+  }
+  return false;
+}
+
 void Damage::Clip(int width, int height) {
   int kept = 0;
   for (int i = 0; i < count_; ++i) {
@@ -144,8 +155,8 @@ void Damage::All(int width, int height) {
 
 bool FlushCanvas(CoreState& core) {
   if (core.phase != WindowPhase::kOpen) {
+    core.drawn.Flushed(false, core.damage);
     core.damage.Clear();  // a window opened later starts from the whole canvas in any case
-    core.drawn.Flushed(false);
     return false;
   }
   CountFlush();
@@ -159,14 +170,14 @@ bool FlushCanvas(CoreState& core) {
     const bool taken = front.stale || front.stride != canvas.stride ? TakeWholeCanvas(canvas, &front)
                                                                      : TakeResizedCanvas(canvas, core.damage, &front);
     if (!taken) {
-      core.drawn.Flushed(false);
+      core.drawn.Flushed(false, core.damage);
       return false;  // the damage stays for the next flush
     }
     if (canvas.width > 0 && canvas.height > 0) sent[count++] = PixelRect{0, 0, canvas.width, canvas.height};
-  } else if (core.drawn.Repeat()) {
-    // The same calls as before the last flush, on the frame they made: nothing can differ.
+  } else if (core.drawn.Repeat(core.damage)) {
+    // The same calls as a run flushed before, on the frame they made: nothing can differ.
+    core.drawn.Flushed(true, core.damage);
     core.damage.Clear();
-    core.drawn.Flushed(true);
     return false;
   } else {
     CountComparingFlush();
@@ -177,13 +188,13 @@ bool FlushCanvas(CoreState& core) {
       sent[count++] = changed;
     }
     if (count == 0) {
+      core.drawn.Flushed(true, core.damage);
       core.damage.Clear();
-      core.drawn.Flushed(true);
       return false;
     }
   }
+  core.drawn.Flushed(true, core.damage);
   core.damage.Clear();
-  core.drawn.Flushed(true);
   HostPresent(front.pixels.data(), front.width, front.height, front.stride, sent, count);
   return true;
 }

@@ -450,4 +450,51 @@ TEST_F(KitPresent, AFlushAfterTheSameCallsComparesNothingAndAnyDifferenceIsSeen)
   }
 }
 
+// A frame loop's pass and the mouse's faces take turns: a pass that repeats the last pass compares
+// nothing when the faces flushed in between lie elsewhere, and compares, and sends what it
+// covers again, when a flush in between drew inside its areas.
+TEST_F(KitPresent, APassRepeatedAcrossAFlushOfSomethingElseComparesOnlyWhenThatDrewInItsArea) {
+  KitOpenWindow(200, 100, 0);
+  KitBeginBatch();
+  KitImage face(24, 26);
+  PaintAll(&face, kBlue);
+  auto pass = [] {
+    Fill(kRed, 0, 30, 199, 99);
+    KitSetTextColor(kGreen);
+    KitTextAt(10, 40, "hello");
+    KitFlushBatch();
+  };
+  auto put_face = [&face] {
+    KitPutImage(170, 2, &face, KIT_SRCCOPY);
+    KitFlushBatch();
+  };
+  pass();
+  put_face();
+  pass();
+  put_face();
+  const uint64_t compared = kit::ComparingFlushCount();
+  sim::ClearPresentLog();
+  pass();
+  EXPECT_EQ(kit::ComparingFlushCount(), compared) << "a pass compared though only a face was drawn since its last";
+  PaintAll(&face, kGreen);  // a new face: its flush compares, and sends the face
+  put_face();
+  EXPECT_EQ(kit::ComparingFlushCount(), compared + 1);
+  EXPECT_TRUE(SentOnly(RECT{170, 2, 194, 28}));
+  pass();
+  EXPECT_EQ(kit::ComparingFlushCount(), compared + 1) << "the pass compared after a face elsewhere";
+
+  // Something drawn inside the pass's area: the pass that follows must cover it again.
+  Fill(kBlue, 100, 60, 109, 69);
+  KitFlushBatch();
+  ASSERT_EQ(CountOf(sim::Presented(), kBlue, 100, 60, 110, 70), 100);
+  sim::ClearPresentLog();
+  pass();
+  EXPECT_TRUE(SentOnly(RECT{100, 60, 110, 70}));
+  EXPECT_EQ(CountOf(sim::Presented(), kRed, 100, 60, 110, 70), 100);
+  // And a pass flushed twice over something it covered: the second compares nothing again.
+  const uint64_t after = kit::ComparingFlushCount();
+  pass();
+  EXPECT_EQ(kit::ComparingFlushCount(), after);
+}
+
 }  // namespace
