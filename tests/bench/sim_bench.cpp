@@ -389,11 +389,11 @@ void RegisterAll() {
   }
   Register("resize_step/1920x1080", ResizeStep);
   Register("floor/memcpy_1900x1060+memcpy_1920x1080", FloorResizeStep);
-  pairings.push_back({"resize_step/1920x1080", "floor/memcpy_1900x1060+memcpy_1920x1080", 0});
+  pairings.push_back({"resize_step/1920x1080", "floor/memcpy_1900x1060+memcpy_1920x1080", 1.5});
 
   Register("put_face/24x26", PutFace);
   Register("floor/memcpy_rows/24x26", FloorPutFace);
-  pairings.push_back({"put_face/24x26", "floor/memcpy_rows/24x26", 0});
+  pairings.push_back({"put_face/24x26", "floor/memcpy_rows/24x26", 2.0});
   for (Size s : {kSmall, kFullHd}) {
     Register(Name("fill_rectangle_canvas", s), [s](benchmark::State& st) { FillCanvas(st, s); });
     Register(Name("floor/memset_canvas", s), [s](benchmark::State& st) { FloorMemsetCanvas(st, s); });
@@ -401,7 +401,7 @@ void RegisterAll() {
   }
   Register("text_in_rect/hello_world", TextHelloWorld);
   Register("floor/memcpy_text_box", FloorTextBox);
-  pairings.push_back({"text_in_rect/hello_world", "floor/memcpy_text_box", 0});
+  pairings.push_back({"text_in_rect/hello_world", "floor/memcpy_text_box", 3.0});
 }
 
 // The console report as usual, keeping each benchmark's time per iteration (the median when it
