@@ -89,7 +89,9 @@ constexpr int KIT_MOUSE_QUEUE_CAPACITY = 63;
 constexpr int KIT_MAX_SIDE = 16384;
 constexpr int KIT_MAX_PIXELS = 1 << 25;
 
-// Window.
+// Window. On Windows the window's class shows the program's icon resource 1 (in the taskbar and
+// Alt+Tab; a program that wants its icon there gives it that id) and the system's default icon
+// when the program has none.
 KitNativeHandle KitOpenWindow(int width, int height, int flags);
 KitNativeHandle KitWindowHandle();
 void KitCloseWindow();

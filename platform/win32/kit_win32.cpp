@@ -157,18 +157,31 @@ struct OpenRequest {
   HANDLE shown;  // set once the window is shown
 };
 
-// Registers the window class; double clicks need their own class style.
+// The program's own icon resource 1 at the size the system uses for the metric, else null. Shared,
+// so the class can keep it for the rest of the process without owning it.
+HICON ProgramIcon(int width_metric, int height_metric) {
+  return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                       GetSystemMetrics(width_metric), GetSystemMetrics(height_metric),
+                                       LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+// Registers the window class; double clicks need their own class style. The class carries the
+// program's icon (the taskbar and Alt+Tab show it), in both sizes so that the small one is drawn
+// from its own image rather than shrunk; a program without one gets the system's.
 const char* RegisterKitClass(bool double_clicks) {
   const char* name = double_clicks ? "TarnwickKitWindowDbl" : "TarnwickKitWindow";
-  WNDCLASSA wc = {};
-  if (GetClassInfoA(GetModuleHandleA(nullptr), name, &wc)) return name;
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExA(GetModuleHandleA(nullptr), name, &wc)) return name;
   wc.style = double_clicks ? CS_DBLCLKS : 0;
   wc.lpfnWndProc = KitWindowProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+  wc.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
+  if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   wc.lpszClassName = name;
-  RegisterClassA(&wc);
+  RegisterClassExA(&wc);
   return name;
 }
 

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <string>
 
+#include "helper_output.h"
+
 namespace {
 
 std::string Utf8(const wchar_t* text) {
@@ -24,17 +26,7 @@ std::string Utf8(const wchar_t* text) {
   return out;
 }
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
-  }
-  return out;
-}
+using helper_output::Escaped;
 
 std::string TextOf(HWND window) {
   wchar_t text[1024] = {};
@@ -98,12 +90,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: win_inspect.exe OUT_FILE\n");
     return 2;
   }
-  // Written to a temporary name and renamed, so a reader never sees half a list.
-  const std::string temp = std::string(argv[1]) + ".part";
-  out = std::fopen(temp.c_str(), "wb");
+  out = helper_output::Open(argv[1]);
   if (!out) return 1;
   EnumWindows(ListTop, 0);
-  std::fclose(out);
-  DeleteFileA(argv[1]);
-  return MoveFileA(temp.c_str(), argv[1]) ? 0 : 1;
+  return helper_output::Publish(out, argv[1]) ? 0 : 1;
 }

@@ -224,19 +224,6 @@ std::vector<Color> ImageColors(XImage* image) {
   return out;
 }
 
-// Undoes win_inspect's escapes of tab, newline, return and backslash.
-std::string Unescaped(const std::string& field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 == field.size()) {
-      out += field[i];
-      continue;
-    }
-    const char c = field[++i];
-    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return out;
-}
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> fields;
@@ -320,6 +307,19 @@ std::optional<MessageBoxInfo> FindMessageBox(const std::vector<NativeWindow>& wi
 }
 
 }  // namespace
+
+std::string Unescaped(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\' || i + 1 == field.size()) {
+      out += field[i];
+      continue;
+    }
+    const char c = field[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
 
 std::string ColorName(Color color) {
   char buf[64];

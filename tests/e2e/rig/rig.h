@@ -143,6 +143,10 @@ std::string E2eProgram(const std::string& exe_name);
 // A Linux path as a Windows program of the session names it (the prefix's Z: drive is /).
 std::string WindowsPath(const std::string& linux_path);
 
+// Undoes the escapes of tab, newline, return and backslash in a field of a line that one of the
+// rig's Windows helpers wrote (tests/e2e/programs/helper_output.h).
+std::string Unescaped(const std::string& field);
+
 // One `wine prog.exe` process.
 // A program the session started. It runs under the rig's launcher (launch.exe), which writes the
 // exit code Windows reports for it to `report`; the status is read from there when it is written.

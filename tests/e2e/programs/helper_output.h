@@ -1,0 +1,34 @@
+// How the rig's console helpers write what they read: one file of tab-separated lines, with tab,
+// newline, return and backslash escaped in each field (rig::Unescaped undoes it), which appears
+// under its name only once it is whole.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace helper_output {
+
+inline std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+// Opens a temporary file beside `path` (null on failure); Publish closes it and renames it to
+// `path`, so a reader never sees half a list. True when that worked.
+inline FILE* Open(const std::string& path) { return std::fopen((path + ".part").c_str(), "wb"); }
+inline bool Publish(FILE* file, const std::string& path) {
+  const bool closed = std::fclose(file) == 0;
+  DeleteFileA(path.c_str());
+  return MoveFileA((path + ".part").c_str(), path.c_str()) && closed;
+}
+
+}  // namespace helper_output
