@@ -5,6 +5,10 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET i686-w64-mingw32)
 set(CMAKE_CXX_COMPILER_TARGET i686-w64-mingw32)
+# The archiver of MinGW-w64's binutils, as the g++ build uses: CMake would take LLVM's where the
+# llvm package happens to be installed, and something else where it is not.
+set(CMAKE_AR i686-w64-mingw32-ar)
+set(CMAKE_RANLIB i686-w64-mingw32-ranlib)
 # Without a sysroot clang takes the MinGW-w64 root to be /usr and searches Linux's /usr/include.
 set(CMAKE_SYSROOT ${CMAKE_FIND_ROOT_PATH})
 
