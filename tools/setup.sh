@@ -17,6 +17,7 @@ PACKAGES=(
   cmake ninja-build g++ file git
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix mingw-w64-i686-dev
+  clang lld
   wine wine32:i386
   xvfb xdotool x11-utils x11-xserver-utils imagemagick libx11-dev libxtst-dev libxfixes-dev zlib1g-dev
   fonts-wqy-microhei locales procps

@@ -8,11 +8,14 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
 jobs=$(nproc)
-echo "== win32: cross-build"
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
-file build/win32/demo/tarnwick.exe | grep -q 'PE32 executable (GUI) Intel 80386' \
-  || { echo "tarnwick.exe is not a 32-bit GUI executable" >&2; exit 1; }
+# The Windows programs twice, by g++ and by clang++: the e2e preset runs tests on both.
+for preset in win32 win32-clang; do
+  echo "== $preset: cross-build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  file "build/$preset/demo/tarnwick.exe" | grep -q 'PE32 executable (GUI) Intel 80386' \
+    || { echo "$preset: tarnwick.exe is not a 32-bit GUI executable" >&2; exit 1; }
+done
 
 # The frame window as another program uses it: the win32 build installed into a prefix of its
 # own, and tests/consumer configured as a project of its own against that prefix alone (its

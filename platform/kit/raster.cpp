@@ -214,10 +214,10 @@ void MaskRow(uint32_t* out, const uint8_t* in, size_t count, uint32_t ink, uint3
   for (; i + 16 <= count; i += 16) {
     Pixels4 words;  // sixteen mask bytes
     std::memcpy(&words, in + i, sizeof words);
-    PaintFour<kOpaque>(out + i, __builtin_shuffle(words, Pixels4{0, 0, 0, 0}), inks, papers);
-    PaintFour<kOpaque>(out + i + 4, __builtin_shuffle(words, Pixels4{1, 1, 1, 1}), inks, papers);
-    PaintFour<kOpaque>(out + i + 8, __builtin_shuffle(words, Pixels4{2, 2, 2, 2}), inks, papers);
-    PaintFour<kOpaque>(out + i + 12, __builtin_shuffle(words, Pixels4{3, 3, 3, 3}), inks, papers);
+    PaintFour<kOpaque>(out + i, __builtin_shufflevector(words, words, 0, 0, 0, 0), inks, papers);
+    PaintFour<kOpaque>(out + i + 4, __builtin_shufflevector(words, words, 1, 1, 1, 1), inks, papers);
+    PaintFour<kOpaque>(out + i + 8, __builtin_shufflevector(words, words, 2, 2, 2, 2), inks, papers);
+    PaintFour<kOpaque>(out + i + 12, __builtin_shufflevector(words, words, 3, 3, 3, 3), inks, papers);
   }
   for (; i + 4 <= count; i += 4) {
     uint32_t word;

@@ -576,7 +576,9 @@ void Session::Shutdown() {
 Program& Session::Run(const std::string& exe, const std::vector<std::string>& args) {
   const std::string launcher = E2eProgram("launch.exe");
   for (const std::string& needed : {exe, launcher}) {
-    if (!fs::exists(needed)) throw Error("no such program: " + needed + " (build the win32 preset first)");
+    if (!fs::exists(needed)) {
+      throw Error("no such program: " + needed + " (build " + Win32Dir() + " first)");
+    }
   }
   const std::string report = session_dir_ + "/exit-" + std::to_string(programs_.size()) + ".txt";
   std::vector<std::string> argv = {"wine", launcher, WindowsPath(report), WindowsPath(fs::absolute(exe).string())};
