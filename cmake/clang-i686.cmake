@@ -27,5 +27,8 @@ if(NOT EXISTS "${tarnwick_gcc_dir}/include/c++/${tarnwick_gcc_triple}")
 endif()
 set(tarnwick_stdlib "${tarnwick_gcc_dir}/include/c++")
 set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${tarnwick_stdlib} -stdlib++-isystem ${tarnwick_stdlib}/${tarnwick_gcc_triple} -stdlib++-isystem ${tarnwick_stdlib}/backward")
-# g++-posix links winpthreads by itself; clang does with -pthread.
-string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fuse-ld=lld -pthread -B${tarnwick_gcc_dir} -L${tarnwick_gcc_dir}")
+# g++-posix links winpthreads by itself; clang does with -pthread. Programs and DLLs alike.
+set(tarnwick_clang_link " -fuse-ld=lld -pthread -B${tarnwick_gcc_dir} -L${tarnwick_gcc_dir}")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT "${tarnwick_clang_link}")
+string(APPEND CMAKE_SHARED_LINKER_FLAGS_INIT "${tarnwick_clang_link}")
+string(APPEND CMAKE_MODULE_LINKER_FLAGS_INIT "${tarnwick_clang_link}")
