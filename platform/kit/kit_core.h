@@ -3,7 +3,6 @@
 // Internal to platform/kit.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -204,12 +203,10 @@ bool FlushCanvas(CoreState& core);
 // Closes the window from the process's exit without waiting for the window thread.
 void CloseAtExit();
 
-// The mouse queue: a bounded ring of messages with its own small lock, apart from the kit lock,
-// so the window thread can always queue at once, even while another thread draws. Allocated once
-// and never destroyed, like the kit state.
+// The mouse queue: a bounded ring of messages with its own small lock (the host's), apart from
+// the kit lock, so the window thread can always queue at once, even while another thread draws.
+// Allocated once and never destroyed, like the kit state.
 struct MouseQueue {
-  std::mutex lock;
-  std::condition_variable arrived;
   KitMouseMessage ring[KIT_MOUSE_QUEUE_CAPACITY];
   int head = 0;
   int count = 0;
@@ -217,6 +214,14 @@ struct MouseQueue {
 };
 
 MouseQueue& Queue();
+// Holds the mouse queue's lock for a scope.
+class QueueHold {
+ public:
+  QueueHold() { HostLockQueue(); }
+  ~QueueHold() { HostUnlockQueue(); }
+  QueueHold(const QueueHold&) = delete;
+  QueueHold& operator=(const QueueHold&) = delete;
+};
 // Empties the queue and has it wait for messages again (a window is opened).
 void ResetMouseQueue();
 

@@ -45,6 +45,20 @@ struct TextSize {
 };
 
 // ---- Provided by the host. ----
+
+// The mouse queue's lock and the wake-up of its readers. The host gives them because a reader
+// must wake as soon as a message is queued: on Windows they are the system's slim lock and
+// condition variable. The C++ library's condition variable goes through MinGW-w64's POSIX-thread
+// layer there, whose wake-up under Wine took 5.6 ms at the 95th percentile (51 us at the median)
+// where the system's took 12 us. The queue's lock is taken with no other lock held and held for
+// a few instructions only.
+void HostLockQueue();
+void HostUnlockQueue();
+// Called with the queue's lock held: releases it until HostWakeQueue (or, now and then, for no
+// reason), then takes it again.
+void HostWaitForQueue();
+// Wakes one waiting reader, or all of them.
+void HostWakeQueue(bool all);
 // The core calls HostMeasureText and HostRenderText with the kit lock held, HostPresent with the
 // front buffer's lock held (and, from a flush, the kit lock too), and the calls that talk to the
 // window thread (open, close, size, HostPresentDone) without either. A call made with either lock

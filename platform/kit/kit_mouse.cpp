@@ -1,7 +1,4 @@
 // The kit's mouse queue: the window thread queues, readers wait without polling.
-#include <condition_variable>
-#include <mutex>
-
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
 
@@ -16,26 +13,26 @@ void QueueMouseMessage(const KitMouseMessage& message) {
   if (!IsMouseMessage(message.message)) return;
   MouseQueue& q = Queue();
   {
-    std::lock_guard<std::mutex> hold(q.lock);
+    QueueHold hold;
     if (q.count == KIT_MOUSE_QUEUE_CAPACITY) return;  // full: the message is lost
     q.ring[(q.head + q.count) % KIT_MOUSE_QUEUE_CAPACITY] = message;
     ++q.count;
   }
-  q.arrived.notify_one();
+  HostWakeQueue(/*all=*/false);
 }
 
 void WindowClosed() {
   MouseQueue& q = Queue();
   {
-    std::lock_guard<std::mutex> hold(q.lock);
+    QueueHold hold;
     q.closed = true;
   }
-  q.arrived.notify_all();
+  HostWakeQueue(/*all=*/true);
 }
 
 void ResetMouseQueue() {
   MouseQueue& q = Queue();
-  std::lock_guard<std::mutex> hold(q.lock);
+  QueueHold hold;
   q.head = 0;
   q.count = 0;
   q.closed = false;
@@ -48,9 +45,9 @@ void ResetMouseQueue() {
 // forever.
 KitMouseMessage KitNextMouseMessage() {
   kit::MouseQueue& q = kit::Queue();
-  std::unique_lock<std::mutex> hold(q.lock);
+  kit::QueueHold hold;
   kit::CountWaitingReaders(+1);
-  q.arrived.wait(hold, [&] { return q.count > 0 || q.closed; });
+  while (q.count == 0 && !q.closed) kit::HostWaitForQueue();
   kit::CountWaitingReaders(-1);
   if (q.count == 0) return KitMouseMessage{};
   KitMouseMessage message = q.ring[q.head];
@@ -61,7 +58,7 @@ KitMouseMessage KitNextMouseMessage() {
 
 void KitFlushMouseMessages() {
   kit::MouseQueue& q = kit::Queue();
-  std::lock_guard<std::mutex> hold(q.lock);
+  kit::QueueHold hold;
   q.head = 0;
   q.count = 0;
 }

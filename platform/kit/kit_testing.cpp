@@ -32,7 +32,7 @@ uint64_t ComparingFlushCount() { return comparing_flushes.load(std::memory_order
 
 int MouseReadersWaiting() {
   MouseQueue& q = Queue();
-  std::lock_guard<std::mutex> hold(q.lock);
+  QueueHold hold;
   return q.count == 0 ? waiting_readers : 0;
 }
 

@@ -5,7 +5,9 @@
 // Host calls are the kit's own doing, not the program's, so none of them enters the call log.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/kit.h"
@@ -99,6 +101,35 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
 
 // The sim's window system shows a present at once.
 void kit::HostPresentDone() {}
+
+// The mouse queue's lock and wake-up: the C++ library's, which the sanitizers understand.
+namespace {
+struct QueueSync {
+  std::mutex lock;
+  std::condition_variable arrived;
+};
+QueueSync& Sync() {
+  static QueueSync* const sync = new QueueSync;  // never destroyed, like the queue it guards
+  return *sync;
+}
+}  // namespace
+
+void kit::HostLockQueue() { Sync().lock.lock(); }
+void kit::HostUnlockQueue() { Sync().lock.unlock(); }
+
+void kit::HostWaitForQueue() {
+  std::unique_lock<std::mutex> held(Sync().lock, std::adopt_lock);
+  Sync().arrived.wait(held);
+  held.release();  // the caller holds it on
+}
+
+void kit::HostWakeQueue(bool all) {
+  if (all) {
+    Sync().arrived.notify_all();
+  } else {
+    Sync().arrived.notify_one();
+  }
+}
 
 // As on Windows: the window keeps its position and is sized for the frame its style gives it;
 // a frameless window, or one whose client area already is the canvas, is not sized.

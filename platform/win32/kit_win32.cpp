@@ -300,6 +300,25 @@ void kit::HostPresentDone() {
   PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE);
 }
 
+// The mouse queue's lock and wake-up: the system's slim lock and condition variable, statically
+// initialised, so that they are ready before any thread queues or reads.
+namespace {
+SRWLOCK queue_lock = SRWLOCK_INIT;
+CONDITION_VARIABLE queue_arrived = CONDITION_VARIABLE_INIT;
+}  // namespace
+
+void kit::HostLockQueue() { AcquireSRWLockExclusive(&queue_lock); }
+void kit::HostUnlockQueue() { ReleaseSRWLockExclusive(&queue_lock); }
+void kit::HostWaitForQueue() { SleepConditionVariableSRW(&queue_arrived, &queue_lock, INFINITE, 0); }
+
+void kit::HostWakeQueue(bool all) {
+  if (all) {
+    WakeAllConditionVariable(&queue_arrived);
+  } else {
+    WakeConditionVariable(&queue_arrived);
+  }
+}
+
 void kit::HostSizeWindowForClient(int width, int height) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd) return;
