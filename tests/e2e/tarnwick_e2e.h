@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "rig_gtest.h"
 
@@ -73,7 +74,8 @@ inline std::string StyleName(const std::optional<NativeWindow>& n) {
   return text;
 }
 
-// A fixture that runs tarnwick.exe and knows where its canvas is on the screen.
+// A fixture that runs tarnwick.exe (or, through Open, another frame-window program) and knows
+// where its canvas is on the screen.
 class TarnwickTest : public RigTest {
  protected:
   void Start() { ASSERT_EQ(Launch(), "") << "tarnwick.exe did not start"; }
@@ -82,12 +84,7 @@ class TarnwickTest : public RigTest {
   // what went wrong.
   std::string Launch(Millis window_timeout = Session::kDefaultTimeout,
                      Millis frame_timeout = Session::kDefaultTimeout) {
-    program_ = &rig().Run(TarnwickExe());
-    try {
-      window_ = rig().WaitForWindow("Tarnwick", window_timeout);
-    } catch (const rig::Error& e) {
-      return std::string("no window: ") + e.what();
-    }
+    if (std::string opened = Open(TarnwickExe(), {}, "Tarnwick", window_timeout); !opened.empty()) return opened;
     // The first frame is painted once the bar's outline is black and the client area white.
     const Rect g = rig().Geometry(window_);
     for (const auto& [cy, color] : {std::pair{100, kWhite}, std::pair{30, kBlack}}) {
@@ -95,6 +92,20 @@ class TarnwickTest : public RigTest {
         return "no first frame: canvas pixel (100, " + std::to_string(cy) + ") is " +
                ColorName(rig().Pixel(g.x + 100, g.y + cy)) + ", not " + ColorName(color);
       }
+    }
+    return "";
+  }
+
+  // Starts a frame-window program and waits for its window, titled `title`, which the helpers
+  // below then work on; empty on success, else what went wrong.
+  std::string Open(const std::string& exe, const std::vector<std::string>& args, const std::string& title,
+                   Millis window_timeout = Session::kDefaultTimeout) {
+    title_ = title;
+    program_ = &rig().Run(exe, args);
+    try {
+      window_ = rig().WaitForWindow(title, window_timeout);
+    } catch (const rig::Error& e) {
+      return std::string("no window: ") + e.what();
     }
     return "";
   }
@@ -161,7 +172,7 @@ class TarnwickTest : public RigTest {
   // Windows' view of the window: its style, for the minimized bit.
   std::optional<NativeWindow> Native() {
     for (const NativeWindow& n : rig().InspectWindows()) {
-      if (n.top_level && n.text == "Tarnwick") return n;
+      if (n.top_level && n.text == title_) return n;
     }
     return std::nullopt;
   }
@@ -225,6 +236,7 @@ class TarnwickTest : public RigTest {
  private:
   Program* program_ = nullptr;
   XWindow window_ = 0;
+  std::string title_ = "Tarnwick";
   Millis hand_pause_ = 200ms;
 };
 

@@ -1,0 +1,315 @@
+// End-to-end tests of gallery.exe under Wine, as a user sees it: the main exhibit's icon, left
+// title and colours, the fixed exhibit without border or resizing, the maximize and minimize
+// callbacks that run on release instead of the built-in actions, and the close without a box.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarnwick_e2e.h"
+
+namespace {
+
+using namespace tarnwick_e2e;
+
+// What gallery/gallery.cpp chose for its two exhibits; the test shares no header with it, so a
+// change there shows here as what a user would see change.
+struct Exhibit {
+  std::vector<std::string> args;
+  std::string title;
+  int width, height;
+  Color bar, title_color, client, border;
+};
+const Exhibit kMain = {{}, "Tarnwick gallery", 320, 240, 0xD8F4FF, 0x1E3C8C, 0xF2E8D8, 0x6E4A1F};
+const Exhibit kFixed = {{"fixed"}, "Gallery: fixed", 300, 180, 0x5A4034, 0xC0F0FF, 0xE0F0E8, 0x2020C0};
+
+constexpr Color kIconGreen = 0x3C9A2E;
+constexpr Color kIconGold = 0x10C8F8;
+// The swatch colours of 0, 1 and 2 releases.
+constexpr Color kNoRelease = 0x3030D0;
+constexpr Color kOneRelease = 0x30A030;
+constexpr Color kTwoReleases = 0xD07030;
+
+// Canvas points: the middle of each swatch, and the line of the maximize count beside its swatch.
+constexpr Point kMaxSwatch = {32, 62};
+constexpr Point kMinSwatch = {32, 110};
+const Rect kMaxCountLine = {60, 50, 180, 24};
+
+constexpr uint32_t kMaximizedStyle = 0x01000000;  // WS_MAXIMIZE
+constexpr uint32_t kMinimizedStyle = 0x20000000;  // WS_MINIMIZE
+
+std::string GalleryExe() { return Win32Dir() + "/gallery/gallery.exe"; }
+
+class Gallery : public TarnwickTest {
+ protected:
+  // Starts an exhibit and waits for its first frame: the client area in its colour.
+  void Start(const Exhibit& exhibit) {
+    exhibit_ = &exhibit;
+    ASSERT_EQ(Open(GalleryExe(), exhibit.args, exhibit.title), "") << "gallery.exe did not start";
+    ASSERT_TRUE(WaitCanvasPixel(exhibit.width - 20, exhibit.height - 40, exhibit.client)) << "no first frame";
+  }
+  const Exhibit& exhibit() const { return *exhibit_; }
+  int Right(int in) const { return exhibit_->width - in; }
+  // The buttons' spots, as for the 200-pixel demo but from this window's right end.
+  Point CloseGlyph() const { return {Right(14), 15}; }
+  Point MaxGlyph() const { return {Right(49), 14}; }  // the square's left edge
+  Point MaxCentre() const { return {Right(40), 15}; }
+  Point MinGlyph() const { return {Right(66), 15}; }  // the bar's middle
+  // The pointer over the client area until the faces are put (all normal).
+  void ShowFaces() {
+    ASSERT_TRUE(HoverUntil(Right(60), exhibit_->height - 50, CloseGlyph().x, CloseGlyph().y, kNormalGlyph))
+        << "no faces";
+  }
+  // The window's style bits as Windows lists them.
+  uint32_t Style() {
+    const std::optional<NativeWindow> n = Native();
+    EXPECT_TRUE(n.has_value()) << "Windows does not list the window";
+    return n ? n->style : 0;
+  }
+  // The pointer goes round the client area a few times: the tracking thread takes a message.
+  void StirThePointer() {
+    for (int i = 0; i < 4; ++i) MoveOnCanvas(100 + i % 2, 150);
+  }
+
+ private:
+  const Exhibit* exhibit_ = nullptr;
+};
+
+TEST_F(Gallery, TheMainExhibitShowsItsIconThenItsTitleInItsOwnColours) {
+  Start(kMain);
+  const Rect g = Window();
+  EXPECT_EQ(g.width, kMain.width + 1);
+  EXPECT_EQ(g.height, kMain.height + 1);
+  ASSERT_TRUE(rig().WaitForStill(g)) << "the window kept changing";
+  const Capture c = rig().Grab(g);
+  auto area = [&](int cx, int cy, int w, int h) { return Rect{g.x + cx, g.y + cy, w, h}; };
+  auto at = [&](int cx, int cy) { return c.At(g.x + cx, g.y + cy); };
+  // The icon: a green square of 24 x 24, three pixels in from the bar's left and top, with a gold
+  // square of 10 x 10 in its middle; the bar's colour in the inset around it.
+  EXPECT_TRUE(AreaIs(c, area(3, 3, 24, 7), kIconGreen)) << "the icon's top";
+  EXPECT_TRUE(AreaIs(c, area(3, 20, 24, 7), kIconGreen)) << "the icon's bottom";
+  EXPECT_TRUE(AreaIs(c, area(3, 3, 7, 24), kIconGreen)) << "the icon's left";
+  EXPECT_TRUE(AreaIs(c, area(20, 3, 7, 24), kIconGreen)) << "the icon's right";
+  EXPECT_TRUE(AreaIs(c, area(10, 10, 10, 10), kIconGold)) << "the icon's centre";
+  EXPECT_TRUE(AreaIs(c, area(1, 1, 2, 29), kMain.bar)) << "the inset left of the icon";
+  EXPECT_TRUE(AreaIs(c, area(3, 1, 24, 2), kMain.bar)) << "the inset above the icon";
+  EXPECT_TRUE(AreaIs(c, area(3, 27, 24, 3), kMain.bar)) << "the inset below the icon";
+  EXPECT_TRUE(AreaIs(c, area(27, 1, 3, 29), kMain.bar)) << "the icon's square ends at 30";
+  // The title in its own colour, left-aligned right of the bar-high square, none within it.
+  EXPECT_TRUE(InkOf(c, kMain.title_color, area(0, 0, 30, 31)).empty()) << "title colour in the icon's square";
+  const Ink title = InkOf(c, kMain.title_color, area(30, 1, kMain.width - 30, 29));
+  ASSERT_FALSE(title.empty()) << "no title";
+  EXPECT_GE(title.left - g.x, 30);
+  EXPECT_LE(title.left - g.x, 36);
+  EXPECT_NEAR(title.cy() - g.y, 15, 3);
+  EXPECT_LT(title.right - g.x, Right(78)) << "the title reaches under the buttons";
+  // The bar, its outline and the window border in the exhibit's colours, and the client area.
+  EXPECT_EQ(at(200, 8), kMain.bar);
+  for (int x : {1, 100, 319}) EXPECT_EQ(at(x, 0), kMain.border) << "the bar's top at " << x;
+  for (int x : {1, 100, 319}) EXPECT_EQ(at(x, 30), kMain.border) << "the bar's bottom at " << x;
+  for (int y : {15, 31, 120, 239}) EXPECT_EQ(at(0, y), kMain.border) << "the left border at " << y;
+  EXPECT_TRUE(AreaIs(c, area(1, 31, 8, 200), kMain.client)) << "the client area along the border";
+  EXPECT_TRUE(AreaIs(c, area(200, 140, 110, 40), kMain.client)) << "the client area";
+  // Both swatches at no release yet.
+  EXPECT_EQ(at(kMaxSwatch.x, kMaxSwatch.y), kNoRelease);
+  EXPECT_EQ(at(kMinSwatch.x, kMinSwatch.y), kNoRelease);
+}
+
+TEST_F(Gallery, TheFixedExhibitHasNoBorderNoIconAndItsTitleCentredInItsOwnColours) {
+  Start(kFixed);
+  const Rect g = Window();
+  EXPECT_EQ(g.width, kFixed.width + 1);
+  EXPECT_EQ(g.height, kFixed.height + 1);
+  ASSERT_TRUE(rig().WaitForStill(g)) << "the window kept changing";
+  const Capture c = rig().Grab(g);
+  auto area = [&](int cx, int cy, int w, int h) { return Rect{g.x + cx, g.y + cy, w, h}; };
+  auto at = [&](int cx, int cy) { return c.At(g.x + cx, g.y + cy); };
+  // No border: the client area reaches the canvas's left, right and bottom edges, unoutlined.
+  EXPECT_TRUE(AreaIs(c, area(0, 31, 10, kFixed.height - 31), kFixed.client)) << "the left edge";
+  EXPECT_TRUE(AreaIs(c, area(kFixed.width - 10, 140, 10, kFixed.height - 140), kFixed.client))
+      << "the right edge";
+  EXPECT_TRUE(AreaIs(c, area(0, kFixed.height - 4, kFixed.width, 4), kFixed.client)) << "the bottom edge";
+  EXPECT_TRUE(InkOf(c, kFixed.border, area(0, 31, kFixed.width, kFixed.height - 31)).empty())
+      << "border colour below the bar";
+  // The bar keeps its outline in the border colour, but for its bottom edge, which the client
+  // area's fill covers when it has no outline of its own; and no icon: the bar's colour there.
+  EXPECT_EQ(at(150, 0), kFixed.border);
+  EXPECT_EQ(at(0, 15), kFixed.border);
+  EXPECT_EQ(at(150, 30), kFixed.client);
+  EXPECT_TRUE(AreaIs(c, area(1, 1, 28, 29), kFixed.bar)) << "the icon's square";
+  // The title centred in the bar, in its own colour.
+  const Ink title = InkOf(c, kFixed.title_color, area(0, 0, kFixed.width, 31));
+  ASSERT_FALSE(title.empty()) << "no title";
+  EXPECT_NEAR(title.cx() - g.x, kFixed.width / 2.0, 2);
+  EXPECT_NEAR(title.cy() - g.y, 15, 3);
+}
+
+TEST_F(Gallery, TheFixedExhibitsCornerShowsNoSizingCursorAndDoesNotResize) {
+  Start(kFixed);
+  ShowFaces();
+  const CursorImage arrow = rig().Cursor();
+  const int w = kFixed.width, h = kFixed.height;
+  MoveOnCanvas(w - 5, h - 5);
+  MoveOnCanvas(w - 4, h - 4);
+  // Where a resizable window's class cursor changes at once, this one keeps the arrow.
+  EXPECT_FALSE(WaitUntil([&] { return !rig().Cursor().SameImage(arrow); }, 1500ms)) << "a sizing cursor";
+  const Point corner = At(w - 4, h - 4);
+  rig().Press();
+  rig().Glide(corner.x + 60, corner.y + 40, 6);
+  Up();
+  EXPECT_TRUE(rig().WaitForStill(Rect{0, 0, 600, 400}, 300ms)) << "the screen kept changing";
+  EXPECT_EQ(Window().width, w + 1);
+  EXPECT_EQ(Window().height, h + 1);
+  EXPECT_TRUE(program().Running());
+}
+
+TEST_F(Gallery, ADoubleClickOnTheFixedExhibitsBarDoesNothing) {
+  Start(kFixed);
+  ShowFaces();
+  const Rect before = Window();
+  const Point bar = At(60, 12);
+  rig().DoubleClick(bar.x, bar.y);
+  Pause();
+  EXPECT_FALSE(WaitForMaximized(1500ms)) << "maximized";
+  const Rect after = Window();
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(after.width, kFixed.width + 1);
+  EXPECT_EQ(after.height, kFixed.height + 1);
+  EXPECT_EQ(Style() & kMaximizedStyle, 0u) << "WS_MAXIMIZE";
+}
+
+TEST_F(Gallery, APressOnTheFixedExhibitsMaximizeButtonDragsItAndRunsNoCallback) {
+  Start(kFixed);
+  ShowFaces();
+  const Rect before = Window();
+  MoveOnCanvas(MaxCentre().x, MaxCentre().y);
+  rig().Press();
+  rig().Glide(before.x + MaxCentre().x + 137, before.y + MaxCentre().y + 71, 12);
+  Up();
+  ASSERT_TRUE(WaitUntil([&] { return Window().x != before.x; }, 5s))
+      << "the window stayed at " << RectName(Window()) << " after the drag";
+  EXPECT_TRUE(rig().WaitForStill(kScreen, 200ms)) << "the screen kept changing after the drag";
+  const Rect after = Window();
+  EXPECT_EQ(after.x - before.x, 137);
+  EXPECT_EQ(after.y - before.y, 71);
+  EXPECT_EQ(after.width, kFixed.width + 1);
+  // A window that is not resizable never runs on_maximize; its maximize face never pressed.
+  EXPECT_EQ(CanvasPixel(kMaxSwatch.x, kMaxSwatch.y), kNoRelease);
+  EXPECT_NE(CanvasPixel(MaxGlyph().x, MaxGlyph().y), kMaxPressed);
+  // Still no callback for a click without a move.
+  Tap(At(MaxCentre().x, MaxCentre().y).x, At(MaxCentre().x, MaxCentre().y).y);
+  StirThePointer();
+  EXPECT_EQ(CanvasPixel(kMaxSwatch.x, kMaxSwatch.y), kNoRelease);
+  EXPECT_EQ(Style() & kMaximizedStyle, 0u) << "WS_MAXIMIZE";
+}
+
+TEST_F(Gallery, TheFixedExhibitsMinimizeCallbackRunsOnReleaseInsteadOfMinimizing) {
+  Start(kFixed);
+  ShowFaces();
+  MoveOnCanvas(MinGlyph().x, MinGlyph().y);
+  rig().Press();
+  EXPECT_TRUE(WaitCanvasPixel(MinGlyph().x, MinGlyph().y, kMinPressed)) << "pressed face";
+  Pause();
+  EXPECT_EQ(CanvasPixel(kMinSwatch.x, kMinSwatch.y), kNoRelease) << "the callback ran on the press";
+  Up();
+  EXPECT_TRUE(WaitCanvasPixel(kMinSwatch.x, kMinSwatch.y, kOneRelease)) << "no callback on the release";
+  EXPECT_EQ(Style() & kMinimizedStyle, 0u) << "minimized";
+  EXPECT_TRUE(rig().Viewable(window()));
+}
+
+TEST_F(Gallery, TheMaximizeCallbackRunsOnReleaseInsteadOfMaximizing) {
+  Start(kMain);
+  ShowFaces();
+  const Rect before = Window();
+  const Capture count_before = rig().Grab(Rect{before.x + kMaxCountLine.x, before.y + kMaxCountLine.y,
+                                               kMaxCountLine.width, kMaxCountLine.height});
+  MoveOnCanvas(MaxCentre().x, MaxCentre().y);
+  rig().Press();
+  EXPECT_TRUE(WaitCanvasPixel(MaxGlyph().x, MaxGlyph().y, kMaxPressed)) << "pressed face";
+  Pause();
+  EXPECT_EQ(CanvasPixel(kMaxSwatch.x, kMaxSwatch.y), kNoRelease) << "the callback ran on the press";
+  EXPECT_EQ(Window().width, kMain.width + 1) << "the press maximized";
+  Up();
+  EXPECT_TRUE(WaitCanvasPixel(kMaxSwatch.x, kMaxSwatch.y, kOneRelease)) << "no callback on the release";
+  // The count beside the swatch changed with it.
+  const Capture count_after = rig().Grab(count_before.area());
+  bool changed = false;
+  for (int y = 0; y < kMaxCountLine.height && !changed; ++y) {
+    for (int x = 0; x < kMaxCountLine.width && !changed; ++x) changed = count_before.AtLocal(x, y) != count_after.AtLocal(x, y);
+  }
+  EXPECT_TRUE(changed) << "the count's line looks the same";
+  // The built-in maximize did not run; the minimize count did not move.
+  EXPECT_FALSE(WaitForMaximized(1s)) << "maximized";
+  EXPECT_TRUE(WaitForSize(kMain.width + 1, kMain.height + 1));
+  EXPECT_EQ(Window().x, before.x);
+  EXPECT_EQ(Style() & kMaximizedStyle, 0u) << "WS_MAXIMIZE";
+  EXPECT_EQ(CanvasPixel(kMinSwatch.x, kMinSwatch.y), kNoRelease);
+}
+
+TEST_F(Gallery, TheMinimizeCallbackRunsOnEachReleaseInsteadOfMinimizing) {
+  Start(kMain);
+  ShowFaces();
+  for (const Color after : {kOneRelease, kTwoReleases}) {
+    MoveOnCanvas(MinGlyph().x, MinGlyph().y);
+    rig().Press();
+    EXPECT_TRUE(WaitCanvasPixel(MinGlyph().x, MinGlyph().y, kMinPressed)) << "pressed face";
+    Pause();
+    EXPECT_NE(CanvasPixel(kMinSwatch.x, kMinSwatch.y), after) << "the callback ran on the press";
+    Up();
+    EXPECT_TRUE(WaitCanvasPixel(kMinSwatch.x, kMinSwatch.y, after)) << "no callback on the release";
+    StirThePointer();
+  }
+  EXPECT_EQ(Style() & kMinimizedStyle, 0u) << "minimized";
+  EXPECT_TRUE(rig().Viewable(window()));
+  EXPECT_TRUE(WaitForSize(kMain.width + 1, kMain.height + 1));
+  EXPECT_EQ(CanvasPixel(kMaxSwatch.x, kMaxSwatch.y), kNoRelease);
+}
+
+TEST_F(Gallery, ADoubleClickStillMaximizesAndTheMaximizeCallbackRestores) {
+  Start(kMain);
+  ShowFaces();
+  ASSERT_TRUE(DoubleClickBar());
+  EXPECT_EQ(CanvasPixel(kMaxSwatch.x, kMaxSwatch.y), kNoRelease) << "the double click ran the callback";
+  // The restore button at the maximized bar's right end: its release runs the callback, which
+  // restores; the frame takes its normal size back with the next mouse message.
+  const int restore_centre = kScreen.width - 40;
+  EXPECT_TRUE(HoverUntil(restore_centre, 15, kScreen.width - 52 + 8, 2 + 20, kHoverGlyph)) << "restore hover face";
+  Tap(restore_centre, 15);
+  EXPECT_TRUE(WaitCanvasPixel(kMaxSwatch.x, kMaxSwatch.y, kOneRelease)) << "no callback on the release";
+  std::optional<NativeWindow> now;
+  EXPECT_TRUE(WaitUntil([&] {
+    now = Native();
+    return now && (now->style & kMaximizedStyle) == 0;
+  }, 10s)) << "still WS_MAXIMIZE: " << StyleName(now);
+  int nudge = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    MoveOnCanvas(100 + nudge++ % 2, 150);
+    const Rect r = Window();
+    return r.width == kMain.width + 1 && r.height == kMain.height + 1;
+  }, 10s)) << "the window is " << RectName(Window());
+  EXPECT_TRUE(HoverUntil(100, 150, MaxGlyph().x, MaxGlyph().y, kNormalGlyph)) << "the maximize face again";
+}
+
+TEST_F(Gallery, TheCloseButtonClosesWithoutAskingAndExitsWithZero) {
+  Start(kMain);
+  ShowFaces();
+  ASSERT_TRUE(HoverUntil(CloseGlyph().x, CloseGlyph().y, CloseGlyph().x, CloseGlyph().y, kHoverGlyph));
+  const Point close = At(CloseGlyph().x, CloseGlyph().y);
+  rig().Click(close.x, close.y);
+  const std::optional<int> code = program().WaitForExit(10s);
+  ASSERT_TRUE(code.has_value()) << "still running after its close button was clicked";
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(rig().WaitForNoWindow(kMain.title)) << "the window stayed after the exit";
+  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked";
+}
+
+TEST_F(Gallery, AnUnknownWordEndsItWithTwoAndNoWindow) {
+  Program& program = rig().Run(GalleryExe(), {"sideways"});
+  const std::optional<int> code = program.WaitForExit(10s);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 2);
+  EXPECT_TRUE(rig().FindWindows(kMain.title).empty());
+  EXPECT_TRUE(rig().FindWindows(kFixed.title).empty());
+}
+
+}  // namespace
