@@ -65,6 +65,38 @@ class Gallery : public TarnwickTest {
     EXPECT_TRUE(n.has_value()) << "Windows does not list the window";
     return n ? n->style : 0;
   }
+  // The window once it has settled at the exhibit's size, in one capture read in canvas points.
+  struct Canvas {
+    Rect g;
+    Capture c;
+    Color At(int cx, int cy) const { return c.At(g.x + cx, g.y + cy); }
+    Rect Area(int cx, int cy, int w, int h) const { return Rect{g.x + cx, g.y + cy, w, h}; }
+  };
+  Canvas Settled() {
+    const Rect g = Window();
+    EXPECT_EQ(g.width, exhibit_->width + 1);
+    EXPECT_EQ(g.height, exhibit_->height + 1);
+    EXPECT_TRUE(rig().WaitForStill(g)) << "the window kept changing";
+    return Canvas{g, rig().Grab(g)};
+  }
+  // A press on a button at its glyph's spot, then its release: the pressed face shows and the
+  // swatch keeps `before` while the button is held; the swatch shows `after` once it is released.
+  ::testing::AssertionResult PressThenRelease(Point glyph, Color pressed, Point swatch, Color before, Color after) {
+    MoveOnCanvas(glyph.x, glyph.y);
+    rig().Press();
+    ::testing::AssertionResult face = WaitCanvasPixel(glyph.x, glyph.y, pressed);
+    Pause();
+    const Color held = CanvasPixel(swatch.x, swatch.y);
+    Up();
+    if (!face) return ::testing::AssertionFailure() << "no pressed face: " << face.message();
+    if (held != before) {
+      return ::testing::AssertionFailure() << "while the button was held the swatch was " << ColorName(held)
+                                           << ", not " << ColorName(before) << ": the callback ran on the press";
+    }
+    ::testing::AssertionResult ran = WaitCanvasPixel(swatch.x, swatch.y, after);
+    if (!ran) return ::testing::AssertionFailure() << "no callback on the release: " << ran.message();
+    return ::testing::AssertionSuccess();
+  }
   // The pointer goes round the client area a few times: the tracking thread takes a message.
   void StirThePointer() {
     for (int i = 0; i < 4; ++i) MoveOnCanvas(100 + i % 2, 150);
@@ -76,68 +108,60 @@ class Gallery : public TarnwickTest {
 
 TEST_F(Gallery, TheMainExhibitShowsItsIconThenItsTitleInItsOwnColours) {
   Start(kMain);
-  const Rect g = Window();
-  EXPECT_EQ(g.width, kMain.width + 1);
-  EXPECT_EQ(g.height, kMain.height + 1);
-  ASSERT_TRUE(rig().WaitForStill(g)) << "the window kept changing";
-  const Capture c = rig().Grab(g);
-  auto area = [&](int cx, int cy, int w, int h) { return Rect{g.x + cx, g.y + cy, w, h}; };
-  auto at = [&](int cx, int cy) { return c.At(g.x + cx, g.y + cy); };
+  const Canvas shot = Settled();
+  const Capture& c = shot.c;
+  const Rect& g = shot.g;
   // The icon: a green square of 24 x 24, three pixels in from the bar's left and top, with a gold
   // square of 10 x 10 in its middle; the bar's colour in the inset around it.
-  EXPECT_TRUE(AreaIs(c, area(3, 3, 24, 7), kIconGreen)) << "the icon's top";
-  EXPECT_TRUE(AreaIs(c, area(3, 20, 24, 7), kIconGreen)) << "the icon's bottom";
-  EXPECT_TRUE(AreaIs(c, area(3, 3, 7, 24), kIconGreen)) << "the icon's left";
-  EXPECT_TRUE(AreaIs(c, area(20, 3, 7, 24), kIconGreen)) << "the icon's right";
-  EXPECT_TRUE(AreaIs(c, area(10, 10, 10, 10), kIconGold)) << "the icon's centre";
-  EXPECT_TRUE(AreaIs(c, area(1, 1, 2, 29), kMain.bar)) << "the inset left of the icon";
-  EXPECT_TRUE(AreaIs(c, area(3, 1, 24, 2), kMain.bar)) << "the inset above the icon";
-  EXPECT_TRUE(AreaIs(c, area(3, 27, 24, 3), kMain.bar)) << "the inset below the icon";
-  EXPECT_TRUE(AreaIs(c, area(27, 1, 3, 29), kMain.bar)) << "the icon's square ends at 30";
+  EXPECT_TRUE(AreaIs(c, shot.Area(3, 3, 24, 7), kIconGreen)) << "the icon's top";
+  EXPECT_TRUE(AreaIs(c, shot.Area(3, 20, 24, 7), kIconGreen)) << "the icon's bottom";
+  EXPECT_TRUE(AreaIs(c, shot.Area(3, 3, 7, 24), kIconGreen)) << "the icon's left";
+  EXPECT_TRUE(AreaIs(c, shot.Area(20, 3, 7, 24), kIconGreen)) << "the icon's right";
+  EXPECT_TRUE(AreaIs(c, shot.Area(10, 10, 10, 10), kIconGold)) << "the icon's centre";
+  EXPECT_TRUE(AreaIs(c, shot.Area(1, 1, 2, 29), kMain.bar)) << "the inset left of the icon";
+  EXPECT_TRUE(AreaIs(c, shot.Area(3, 1, 24, 2), kMain.bar)) << "the inset above the icon";
+  EXPECT_TRUE(AreaIs(c, shot.Area(3, 27, 24, 3), kMain.bar)) << "the inset below the icon";
+  EXPECT_TRUE(AreaIs(c, shot.Area(27, 1, 3, 29), kMain.bar)) << "the icon's square ends at 30";
   // The title in its own colour, left-aligned right of the bar-high square, none within it.
-  EXPECT_TRUE(InkOf(c, kMain.title_color, area(0, 0, 30, 31)).empty()) << "title colour in the icon's square";
-  const Ink title = InkOf(c, kMain.title_color, area(30, 1, kMain.width - 30, 29));
+  EXPECT_TRUE(InkOf(c, kMain.title_color, shot.Area(0, 0, 30, 31)).empty()) << "title colour in the icon's square";
+  const Ink title = InkOf(c, kMain.title_color, shot.Area(30, 1, kMain.width - 30, 29));
   ASSERT_FALSE(title.empty()) << "no title";
   EXPECT_GE(title.left - g.x, 30);
   EXPECT_LE(title.left - g.x, 36);
   EXPECT_NEAR(title.cy() - g.y, 15, 3);
   EXPECT_LT(title.right - g.x, Right(78)) << "the title reaches under the buttons";
   // The bar, its outline and the window border in the exhibit's colours, and the client area.
-  EXPECT_EQ(at(200, 8), kMain.bar);
-  for (int x : {1, 100, 319}) EXPECT_EQ(at(x, 0), kMain.border) << "the bar's top at " << x;
-  for (int x : {1, 100, 319}) EXPECT_EQ(at(x, 30), kMain.border) << "the bar's bottom at " << x;
-  for (int y : {15, 31, 120, 239}) EXPECT_EQ(at(0, y), kMain.border) << "the left border at " << y;
-  EXPECT_TRUE(AreaIs(c, area(1, 31, 8, 200), kMain.client)) << "the client area along the border";
-  EXPECT_TRUE(AreaIs(c, area(200, 140, 110, 40), kMain.client)) << "the client area";
+  EXPECT_EQ(shot.At(200, 8), kMain.bar);
+  for (int x : {1, 100, 319}) EXPECT_EQ(shot.At(x, 0), kMain.border) << "the bar's top at " << x;
+  for (int x : {1, 100, 319}) EXPECT_EQ(shot.At(x, 30), kMain.border) << "the bar's bottom at " << x;
+  for (int y : {15, 31, 120, 239}) EXPECT_EQ(shot.At(0, y), kMain.border) << "the left border at " << y;
+  EXPECT_TRUE(AreaIs(c, shot.Area(1, 31, 8, 200), kMain.client)) << "the client area along the border";
+  EXPECT_TRUE(AreaIs(c, shot.Area(200, 140, 110, 40), kMain.client)) << "the client area";
   // Both swatches at no release yet.
-  EXPECT_EQ(at(kMaxSwatch.x, kMaxSwatch.y), kNoRelease);
-  EXPECT_EQ(at(kMinSwatch.x, kMinSwatch.y), kNoRelease);
+  EXPECT_EQ(shot.At(kMaxSwatch.x, kMaxSwatch.y), kNoRelease);
+  EXPECT_EQ(shot.At(kMinSwatch.x, kMinSwatch.y), kNoRelease);
 }
 
 TEST_F(Gallery, TheFixedExhibitHasNoBorderNoIconAndItsTitleCentredInItsOwnColours) {
   Start(kFixed);
-  const Rect g = Window();
-  EXPECT_EQ(g.width, kFixed.width + 1);
-  EXPECT_EQ(g.height, kFixed.height + 1);
-  ASSERT_TRUE(rig().WaitForStill(g)) << "the window kept changing";
-  const Capture c = rig().Grab(g);
-  auto area = [&](int cx, int cy, int w, int h) { return Rect{g.x + cx, g.y + cy, w, h}; };
-  auto at = [&](int cx, int cy) { return c.At(g.x + cx, g.y + cy); };
+  const Canvas shot = Settled();
+  const Capture& c = shot.c;
+  const Rect& g = shot.g;
   // No border: the client area reaches the canvas's left, right and bottom edges, unoutlined.
-  EXPECT_TRUE(AreaIs(c, area(0, 31, 10, kFixed.height - 31), kFixed.client)) << "the left edge";
-  EXPECT_TRUE(AreaIs(c, area(kFixed.width - 10, 140, 10, kFixed.height - 140), kFixed.client))
+  EXPECT_TRUE(AreaIs(c, shot.Area(0, 31, 10, kFixed.height - 31), kFixed.client)) << "the left edge";
+  EXPECT_TRUE(AreaIs(c, shot.Area(kFixed.width - 10, 140, 10, kFixed.height - 140), kFixed.client))
       << "the right edge";
-  EXPECT_TRUE(AreaIs(c, area(0, kFixed.height - 4, kFixed.width, 4), kFixed.client)) << "the bottom edge";
-  EXPECT_TRUE(InkOf(c, kFixed.border, area(0, 31, kFixed.width, kFixed.height - 31)).empty())
+  EXPECT_TRUE(AreaIs(c, shot.Area(0, kFixed.height - 4, kFixed.width, 4), kFixed.client)) << "the bottom edge";
+  EXPECT_TRUE(InkOf(c, kFixed.border, shot.Area(0, 31, kFixed.width, kFixed.height - 31)).empty())
       << "border colour below the bar";
   // The bar keeps its outline in the border colour, but for its bottom edge, which the client
   // area's fill covers when it has no outline of its own; and no icon: the bar's colour there.
-  EXPECT_EQ(at(150, 0), kFixed.border);
-  EXPECT_EQ(at(0, 15), kFixed.border);
-  EXPECT_EQ(at(150, 30), kFixed.client);
-  EXPECT_TRUE(AreaIs(c, area(1, 1, 28, 29), kFixed.bar)) << "the icon's square";
+  EXPECT_EQ(shot.At(150, 0), kFixed.border);
+  EXPECT_EQ(shot.At(0, 15), kFixed.border);
+  EXPECT_EQ(shot.At(150, 30), kFixed.client);
+  EXPECT_TRUE(AreaIs(c, shot.Area(1, 1, 28, 29), kFixed.bar)) << "the icon's square";
   // The title centred in the bar, in its own colour.
-  const Ink title = InkOf(c, kFixed.title_color, area(0, 0, kFixed.width, 31));
+  const Ink title = InkOf(c, kFixed.title_color, shot.Area(0, 0, kFixed.width, 31));
   ASSERT_FALSE(title.empty()) << "no title";
   EXPECT_NEAR(title.cx() - g.x, kFixed.width / 2.0, 2);
   EXPECT_NEAR(title.cy() - g.y, 15, 3);
@@ -181,18 +205,8 @@ TEST_F(Gallery, ADoubleClickOnTheFixedExhibitsBarDoesNothing) {
 TEST_F(Gallery, APressOnTheFixedExhibitsMaximizeButtonDragsItAndRunsNoCallback) {
   Start(kFixed);
   ShowFaces();
-  const Rect before = Window();
-  MoveOnCanvas(MaxCentre().x, MaxCentre().y);
-  rig().Press();
-  rig().Glide(before.x + MaxCentre().x + 137, before.y + MaxCentre().y + 71, 12);
-  Up();
-  ASSERT_TRUE(WaitUntil([&] { return Window().x != before.x; }, 5s))
-      << "the window stayed at " << RectName(Window()) << " after the drag";
-  EXPECT_TRUE(rig().WaitForStill(kScreen, 200ms)) << "the screen kept changing after the drag";
-  const Rect after = Window();
-  EXPECT_EQ(after.x - before.x, 137);
-  EXPECT_EQ(after.y - before.y, 71);
-  EXPECT_EQ(after.width, kFixed.width + 1);
+  ASSERT_TRUE(DragFrom(MaxCentre().x, MaxCentre().y, 137, 71));
+  EXPECT_EQ(Window().width, kFixed.width + 1);
   // A window that is not resizable never runs on_maximize; its maximize face never pressed.
   EXPECT_EQ(CanvasPixel(kMaxSwatch.x, kMaxSwatch.y), kNoRelease);
   EXPECT_NE(CanvasPixel(MaxGlyph().x, MaxGlyph().y), kMaxPressed);
@@ -206,13 +220,7 @@ TEST_F(Gallery, APressOnTheFixedExhibitsMaximizeButtonDragsItAndRunsNoCallback) 
 TEST_F(Gallery, TheFixedExhibitsMinimizeCallbackRunsOnReleaseInsteadOfMinimizing) {
   Start(kFixed);
   ShowFaces();
-  MoveOnCanvas(MinGlyph().x, MinGlyph().y);
-  rig().Press();
-  EXPECT_TRUE(WaitCanvasPixel(MinGlyph().x, MinGlyph().y, kMinPressed)) << "pressed face";
-  Pause();
-  EXPECT_EQ(CanvasPixel(kMinSwatch.x, kMinSwatch.y), kNoRelease) << "the callback ran on the press";
-  Up();
-  EXPECT_TRUE(WaitCanvasPixel(kMinSwatch.x, kMinSwatch.y, kOneRelease)) << "no callback on the release";
+  EXPECT_TRUE(PressThenRelease(MinGlyph(), kMinPressed, kMinSwatch, kNoRelease, kOneRelease));
   EXPECT_EQ(Style() & kMinimizedStyle, 0u) << "minimized";
   EXPECT_TRUE(rig().Viewable(window()));
 }
@@ -223,19 +231,14 @@ TEST_F(Gallery, TheMaximizeCallbackRunsOnReleaseInsteadOfMaximizing) {
   const Rect before = Window();
   const Capture count_before = rig().Grab(Rect{before.x + kMaxCountLine.x, before.y + kMaxCountLine.y,
                                                kMaxCountLine.width, kMaxCountLine.height});
-  MoveOnCanvas(MaxCentre().x, MaxCentre().y);
-  rig().Press();
-  EXPECT_TRUE(WaitCanvasPixel(MaxGlyph().x, MaxGlyph().y, kMaxPressed)) << "pressed face";
-  Pause();
-  EXPECT_EQ(CanvasPixel(kMaxSwatch.x, kMaxSwatch.y), kNoRelease) << "the callback ran on the press";
-  EXPECT_EQ(Window().width, kMain.width + 1) << "the press maximized";
-  Up();
-  EXPECT_TRUE(WaitCanvasPixel(kMaxSwatch.x, kMaxSwatch.y, kOneRelease)) << "no callback on the release";
+  EXPECT_TRUE(PressThenRelease(MaxGlyph(), kMaxPressed, kMaxSwatch, kNoRelease, kOneRelease));
   // The count beside the swatch changed with it.
   const Capture count_after = rig().Grab(count_before.area());
   bool changed = false;
   for (int y = 0; y < kMaxCountLine.height && !changed; ++y) {
-    for (int x = 0; x < kMaxCountLine.width && !changed; ++x) changed = count_before.AtLocal(x, y) != count_after.AtLocal(x, y);
+    for (int x = 0; x < kMaxCountLine.width && !changed; ++x) {
+      changed = count_before.AtLocal(x, y) != count_after.AtLocal(x, y);
+    }
   }
   EXPECT_TRUE(changed) << "the count's line looks the same";
   // The built-in maximize did not run; the minimize count did not move.
@@ -249,16 +252,9 @@ TEST_F(Gallery, TheMaximizeCallbackRunsOnReleaseInsteadOfMaximizing) {
 TEST_F(Gallery, TheMinimizeCallbackRunsOnEachReleaseInsteadOfMinimizing) {
   Start(kMain);
   ShowFaces();
-  for (const Color after : {kOneRelease, kTwoReleases}) {
-    MoveOnCanvas(MinGlyph().x, MinGlyph().y);
-    rig().Press();
-    EXPECT_TRUE(WaitCanvasPixel(MinGlyph().x, MinGlyph().y, kMinPressed)) << "pressed face";
-    Pause();
-    EXPECT_NE(CanvasPixel(kMinSwatch.x, kMinSwatch.y), after) << "the callback ran on the press";
-    Up();
-    EXPECT_TRUE(WaitCanvasPixel(kMinSwatch.x, kMinSwatch.y, after)) << "no callback on the release";
-    StirThePointer();
-  }
+  EXPECT_TRUE(PressThenRelease(MinGlyph(), kMinPressed, kMinSwatch, kNoRelease, kOneRelease)) << "first";
+  StirThePointer();
+  EXPECT_TRUE(PressThenRelease(MinGlyph(), kMinPressed, kMinSwatch, kOneRelease, kTwoReleases)) << "second";
   EXPECT_EQ(Style() & kMinimizedStyle, 0u) << "minimized";
   EXPECT_TRUE(rig().Viewable(window()));
   EXPECT_TRUE(WaitForSize(kMain.width + 1, kMain.height + 1));

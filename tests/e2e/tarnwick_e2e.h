@@ -198,6 +198,28 @@ class TarnwickTest : public RigTest {
     return ::testing::AssertionFailure() << "the window is " << RectName(last) << ", not " << kScreen.width + 1
                                          << " wide (maximized) after " << timeout.count() << " ms";
   }
+  // A drag: a press at a canvas point, a glide by (dx, dy) with the button held, the release.
+  // Succeeds when the window followed the pointer exactly and kept its size; else where it went.
+  ::testing::AssertionResult DragFrom(int cx, int cy, int dx, int dy) {
+    const Rect before = Window();
+    MoveOnCanvas(cx, cy);
+    rig().Press();
+    rig().Glide(before.x + cx + dx, before.y + cy + dy, 12);
+    Up();
+    if (!WaitUntil([&] { return Window().x != before.x; }, 5s)) {
+      return ::testing::AssertionFailure() << "the window stayed at " << RectName(Window()) << " after the drag";
+    }
+    if (!rig().WaitForStill(kScreen, 200ms)) {
+      return ::testing::AssertionFailure() << "the screen kept changing after the drag";
+    }
+    const Rect after = Window();
+    if (after.x - before.x != dx || after.y - before.y != dy || after.width != before.width ||
+        after.height != before.height) {
+      return ::testing::AssertionFailure() << "the window went from " << RectName(before) << " to "
+                                           << RectName(after) << " in a drag by " << dx << ", " << dy;
+    }
+    return ::testing::AssertionSuccess();
+  }
   // A double click on the bar, left of its buttons: the window maximizes.
   ::testing::AssertionResult DoubleClickBar() {
     const Point bar = At(60, 12);

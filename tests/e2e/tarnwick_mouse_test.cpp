@@ -42,18 +42,8 @@ TEST_F(TarnwickMouse, ButtonsShowHoverAndPressedFacesAndAPressMovedAwayRunsNothi
 TEST_F(TarnwickMouse, DraggingTheBarMovesTheWindowByThePointersMovement) {
   Start();
   ShowFaces();
-  const Rect before = Window();
-  MoveOnCanvas(60, 12);
-  rig().Press();
-  rig().Glide(before.x + 60 + 137, before.y + 12 + 71, 12);
-  Up();
-  ASSERT_TRUE(WaitUntil([&] { return Window().x != before.x; }, 5s))
-      << "the window stayed at " << RectName(Window()) << " after the drag";
-  EXPECT_TRUE(rig().WaitForStill(kScreen, 200ms)) << "the screen kept changing after the drag";
-  const Rect after = Window();
-  EXPECT_EQ(after.x - before.x, 137);
-  EXPECT_EQ(after.y - before.y, 71);
-  EXPECT_EQ(after.width, 201);
+  ASSERT_TRUE(DragFrom(60, 12, 137, 71));
+  EXPECT_EQ(Window().width, 201);
   // The window still works where it went: the faces follow the pointer.
   EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
 }
