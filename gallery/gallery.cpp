@@ -10,7 +10,8 @@
 //                        not maximize, the corner does not resize), no border, no icon, the
 //                        title centred on a dark bar, and the same callbacks.
 //
-// Any other word ends the program at once with exit code 2, before any window opens.
+// Anything else on the command line ends the program at once with exit code 2, before any window
+// opens.
 //
 // The callbacks replace the buttons' built-in actions: releasing the maximize button does not
 // maximize and releasing the minimize button does not minimize. Each release instead counts, and
