@@ -387,6 +387,22 @@ BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   return TRUE;
 }
 
+// The show state as GetWindowPlacement gives it; a window that is gone is neither.
+BOOL WINAPI IsWindow(HWND window) {
+  const WindowCall call("IsWindow", window, {Value(window)});
+  return call.w != nullptr ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsIconic(HWND window) {
+  const WindowCall call("IsIconic", window, {Value(window)});
+  return call.w != nullptr && call.w->show_cmd == SW_SHOWMINIMIZED ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsZoomed(HWND window) {
+  const WindowCall call("IsZoomed", window, {Value(window)});
+  return call.w != nullptr && call.w->show_cmd == SW_SHOWMAXIMIZED ? TRUE : FALSE;
+}
+
 // The simulated cursor in screen pixels.
 BOOL WINAPI GetCursorPos(LPPOINT point) {
   const NativeCall call("GetCursorPos", {Value(point)});

@@ -374,6 +374,9 @@ TEST_F(SimWindowManagerTest, ShowStatesMoveTheWindowAndPlacementReportsThem) {
     const WINDOWPLACEMENT p = PlacementOf(window);
     EXPECT_EQ(p.showCmd, s.show_cmd) << where;
     EXPECT_EQ(sim::Window().show_cmd, s.show_cmd) << where;
+    // The two state bits tell the same, as on Windows.
+    EXPECT_EQ(IsIconic(window) != FALSE, s.show_cmd == SW_SHOWMINIMIZED) << where;
+    EXPECT_EQ(IsZoomed(window) != FALSE, s.show_cmd == SW_SHOWMAXIMIZED) << where;
     ExpectRect(RectOf(window), s.rect.left, s.rect.top, s.rect.right, s.rect.bottom, where);
     ExpectRect(p.rcNormalPosition, normal.left, normal.top, normal.right, normal.bottom, where);
     EXPECT_EQ(sim::Window().style, WS_VISIBLE | WS_CLIPSIBLINGS) << where;
@@ -738,6 +741,9 @@ TEST_F(SimWindowManagerTest, ResetForgetsEverythingAndStaleHandlesFail) {
   EXPECT_FALSE(GetWindowRect(window, &r));
   EXPECT_FALSE(SetWindowPos(window, nullptr, 0, 0, 10, 10, SWP_NOMOVE));
   EXPECT_EQ(GetWindowLongA(window, GWL_STYLE), 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_FALSE(IsZoomed(window));
 
   // The left-over answer is gone too: this box waits for one.
   std::future<int> answer =
