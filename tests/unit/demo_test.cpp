@@ -53,8 +53,9 @@ class Demo : public SimTest {
       KitSetFillColor(kScribble);
       KitSolidRectangle(20, 60, 180, 180);
       KitFlushBatch();
+      // Looked at before the lock goes: a pass waiting for it may paint over the scribble at once.
+      if (CountOf(sim::Presented(), kScribble) == 0) return false;  // the scribble was never shown
     }
-    if (CountOf(sim::Presented(), kScribble) == 0) return false;  // the scribble was never shown
     return WaitUntil([] { return CountOf(sim::Presented(), kScribble) == 0; });
   }
   // The picture the frame loop's next flush shows.
