@@ -289,15 +289,16 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
 }
 
 // Wine draws on a window into a window surface and copies that to the screen when a thread of the
-// program looks at its message queue and finds nothing pending, otherwise only now and then
-// (about 14 times a second under Wine 8); the presenting thread looks here so that each present
-// shows at once. Looking can dispatch messages sent to this thread's windows, so it happens only
-// with the kit lock released. The window thread looks anyway when it goes back to its loop. On
-// Windows the call only finds this thread's empty queue.
+// program waits for its messages, or looks for one and finds none, otherwise only now and then
+// (about 14 times a second under Wine 8); the presenting thread asks here so that each present
+// shows at once. A wait of no time copies the surfaces before it asks the server anything:
+// PeekMessage asks the server for a message first, which under Wine kept a hover's face from the
+// screen some 60 us longer. Unlike PeekMessage the wait delivers no message sent to this thread's
+// windows; it still happens with the kit lock released. The window thread waits anyway when it
+// goes back to its loop. On Windows the call only finds this thread's queue empty.
 void kit::HostPresentDone() {
   if (GetCurrentThreadId() == Host().window_thread_id.load()) return;
-  MSG pending;
-  PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE);
+  MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
 }
 
 // The mouse queue's lock and wake-up: the system's slim lock and condition variable, statically

@@ -314,7 +314,7 @@ std::string Triple(const Summary& s) {
 std::string Ratio(double a, double b) {
   if (b <= 0) return "n/a";
   char text[16];
-  std::snprintf(text, sizeof text, "%.1fx", a / b);
+  std::snprintf(text, sizeof text, "%.2fx", a / b);
   return text;
 }
 
@@ -425,7 +425,7 @@ int main(int argc, char** argv) {
                 cores, load);
     std::printf("Screen reads back to back: the button's pixels every %.0f us, the window's size every %.0f us\n",
                 bench.face_reads().MeanMicros(), bench.size_reads().MeanMicros());
-    std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-22s %s\n", "size", "figure", "demo win", "demo",
+    std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-25s %s\n", "size", "figure", "demo win", "demo",
                 "gdi win", "gdi_hover", "demo / gdi_hover", "missed demo/gdi");
     for (const Row& row : rows) {
       const std::pair<const char*, const Figure Results::*> figures[] = {
@@ -433,7 +433,7 @@ int main(int argc, char** argv) {
       for (const auto& [name, member] : figures) {
         const Summary d = Summarize(row.demo.*member);
         const Summary b = Summarize(row.baseline.*member);
-        std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-22s %d/%d\n", row.size, name,
+        std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-25s %d/%d\n", row.size, name,
                     SizeName(row.demo.window).c_str(), Triple(d).c_str(), SizeName(row.baseline.window).c_str(),
                     Triple(b).c_str(), Ratios(d, b).c_str(), d.missed, b.missed);
       }
