@@ -52,38 +52,9 @@ struct DrawState {
   // The font is fixed: "System", 16 px high, not antialiased; the host renders its glyphs.
 };
 
-// A number no picture has had before: every change of an image's pixels gives it a new one, so
-// a copy from an image names what it copies by the image's version.
-uint64_t NextVersion();
-
-// One drawing target: the window canvas or the pixels of a KitImage.
-struct Target {
-  uint64_t version = NextVersion();
-  int width = 0;
-  int height = 0;
-  // Pixels from one row to the next: the width, or more once the target has been widened, so
-  // that widening it again within that room, or narrowing it, moves no row.
-  int stride = 0;
-  PixelBuffer pixels;  // 0x00RRGGBB, top-down, as a 32-bit DIB holds them; stride x height
-  DrawState state;
-
-  kit::Surface Surface() { return WholeSurface(pixels.data(), width, height, stride); }
-  // Resizes, keeping the picture at the top-left; new area takes the background colour. A size
-  // beyond KIT_MAX_SIDE or KIT_MAX_PIXELS (or below 0), or one whose memory cannot be had,
-  // changes nothing and gives false.
-  bool Resize(int new_width, int new_height);
-};
-
-// The target behind a KitImage, which kit.h keeps private to the kit.
-struct ImageTarget {
-  static Target& Of(const KitImage& image) { return *image.target_; }
-};
-
-enum class WindowPhase { kNeverOpened, kOpen, kClosed };
-
-// The areas of the canvas drawn since the last flush, as a few rectangles. Every drawing
-// operation writes pixels whatever lay beneath, so only these areas can differ from the frame
-// last flushed. An area is merged with one already held when their box is no larger than the two
+// Areas drawn, as a few rectangles that cover them all: the canvas's since the last flush (every
+// drawing operation writes pixels whatever lay beneath, so only these areas can differ from the
+// frame last flushed), and those drawn over a target's held fill. An area is merged with one already held when their box is no larger than the two
 // together (they overlap or adjoin along a side), and kept apart otherwise, so that the four
 // sides of a border are not taken for all that lies inside it; when all slots are taken the new
 // area joins the one it enlarges least. Areas may overlap. Fixed storage: recording allocates
@@ -103,6 +74,51 @@ class Damage {
   PixelRect areas_[kMaxPresentRects];
   int count_ = 0;
 };
+
+// A number no picture has had before: every change of an image's pixels gives it a new one, so
+// a copy from an image names what it copies by the image's version.
+uint64_t NextVersion();
+
+// One drawing target: the window canvas or the pixels of a KitImage.
+struct Target {
+  uint64_t version = NextVersion();
+  int width = 0;
+  int height = 0;
+  // Pixels from one row to the next: the width, or more once the target has been widened, so
+  // that widening it again within that room, or narrowing it, moves no row.
+  int stride = 0;
+  PixelBuffer pixels;  // 0x00RRGGBB, top-down, as a 32-bit DIB holds them; stride x height
+  DrawState state;
+  // The last fill drawn here (KitClear, KitFillRectangle, KitSolidRectangle: calls that write
+  // every pixel of their area whatever lay there) while the target still holds its pixels, save
+  // in the areas drawn over since. The very same fill again need only paint those: a frame
+  // loop's fill of a large client area behind two texts then rewrites the texts' boxes, not the
+  // whole area. Any change of the pixels other than a drawing call forgets it.
+  struct HeldFill {
+    bool held = false;
+    uint64_t call = 0;  // the fill's digest, with the drawing state
+    PixelRect area;     // what it wrote
+    Damage over;        // drawn over since, within the area
+  } fill;
+
+  // Notes that a drawing call wrote the area: what it covers of the held fill must be painted
+  // again by a repeat of that fill.
+  void DrawnOver(const PixelRect& area);
+  void ForgetFill() { fill.held = false; }
+
+  kit::Surface Surface() { return WholeSurface(pixels.data(), width, height, stride); }
+  // Resizes, keeping the picture at the top-left; new area takes the background colour. A size
+  // beyond KIT_MAX_SIDE or KIT_MAX_PIXELS (or below 0), or one whose memory cannot be had,
+  // changes nothing and gives false.
+  bool Resize(int new_width, int new_height);
+};
+
+// The target behind a KitImage, which kit.h keeps private to the kit.
+struct ImageTarget {
+  static Target& Of(const KitImage& image) { return *image.target_; }
+};
+
+enum class WindowPhase { kNeverOpened, kOpen, kClosed };
 
 // The drawing calls made on the canvas since the last flush, as a digest of each call's kind,
 // arguments and drawing state, the bytes of its text and the version of the image it copies; and,
@@ -240,6 +256,12 @@ inline void CountWaitingReaders(int) {}
 void CountFlush();
 #else
 inline void CountFlush() {}
+#endif
+// Told of the pixels each fill painted, on any target; counted in the sim build only.
+#ifdef TARNWICK_KIT_TESTING
+void CountFillPainted(int64_t pixels);
+#else
+inline void CountFillPainted(int64_t) {}
 #endif
 // Told of each flush that compared the canvas with the front buffer; counted in the sim build only.
 #ifdef TARNWICK_KIT_TESTING

@@ -36,6 +36,35 @@ void DrawOnTarget(uint64_t call, Draw draw) {
   kit::NoteDrawn(core, kit::Mix(call, kit::StateDigest(target.state)), area);
 }
 
+// Runs a fill, a drawing step that writes every pixel of the one area it gives back whatever lay
+// there, like DrawOnTarget. When the target still holds the pixels of the very same fill (the
+// same call with the same drawing state), save in the areas drawn over since, the step paints
+// only those: its pixels do not depend on the clip, so within each of them it writes what it
+// wrote there before. The whole area is still what the call drew.
+template <typename Paint>
+void FillOnTarget(uint64_t call, Paint paint) {
+  kit::CoreState& core = kit::Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  kit::Target& target = kit::CurrentTarget(core);
+  const uint64_t digest = kit::Mix(call, kit::StateDigest(target.state));
+  kit::Target::HeldFill& held = target.fill;
+  const kit::Surface whole = target.Surface();
+  if (held.held && held.call == digest) {
+    for (int i = 0; i < held.over.Count(); ++i) {
+      const kit::PixelRect& r = held.over[i];
+      paint(target, kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom));
+      kit::CountFillPainted(r.Area());
+    }
+  } else {
+    held.area = paint(target, whole);
+    held.call = digest;
+    kit::CountFillPainted(held.area.Area());
+  }
+  kit::NoteDrawn(core, digest, held.area);
+  held.held = true;  // after NoteDrawn, which takes any call's area as drawn over the held fill
+  held.over.Clear();
+}
+
 // The part of [left, right) x [top, bottom) inside the surface's clip. In 64 bits: the corners
 // of a drawing call, with a line's thickness around them, may lie anywhere.
 kit::PixelRect Within(const kit::Surface& s, long long left, long long top, long long right, long long bottom) {
@@ -120,7 +149,7 @@ void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* t
 }  // namespace
 
 void KitClear() {
-  DrawOnTarget(Digest(Call::kClear), [](kit::Target& t, const kit::Surface& s) {
+  FillOnTarget(Digest(Call::kClear), [](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, 0, 0, t.width - 1, t.height - 1, kit::PixelOf(t.state.background_color));
     return Within(s, 0, 0, t.width, t.height);
   });
@@ -142,7 +171,7 @@ void KitRectangle(int left, int top, int right, int bottom) {
 }
 
 void KitFillRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget(Digest(Call::kFillRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
+  FillOnTarget(Digest(Call::kFillRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
@@ -151,7 +180,7 @@ void KitFillRectangle(int left, int top, int right, int bottom) {
 }
 
 void KitSolidRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget(Digest(Call::kSolidRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
+  FillOnTarget(Digest(Call::kSolidRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     return Reach(s, left, top, right, bottom, 1);
   });

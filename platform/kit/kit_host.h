@@ -34,6 +34,7 @@ struct PixelRect {
   int right = 0;
   int bottom = 0;
   bool Empty() const { return left >= right || top >= bottom; }
+  long long Area() const { return Empty() ? 0 : static_cast<long long>(right - left) * (bottom - top); }
 };
 // The most rectangles one present sends.
 constexpr int kMaxPresentRects = 8;

@@ -82,6 +82,7 @@ bool CopyPicture(const Target& from, Target* to) {
   to->width = from.width;
   to->height = from.height;
   to->stride = from.stride;
+  to->ForgetFill();
   return true;
 }
 
@@ -120,7 +121,15 @@ bool Target::Resize(int new_width, int new_height) {
   width = new_width;
   height = new_height;
   stride = new_stride;
+  ForgetFill();  // rows may have moved, and a fill's clipped area depends on the size
   return true;
+}
+
+void Target::DrawnOver(const PixelRect& area) {
+  if (!fill.held) return;
+  const PixelRect covered{std::max(area.left, fill.area.left), std::max(area.top, fill.area.top),
+                          std::min(area.right, fill.area.right), std::min(area.bottom, fill.area.bottom)};
+  if (!covered.Empty()) fill.over.Add(covered);
 }
 
 Target& CurrentTarget(CoreState& core) {
@@ -165,6 +174,8 @@ uint64_t StateDigest(const DrawState& st) {
 }
 
 void NoteDrawn(CoreState& core, uint64_t call, const DrawnArea& area) {
+  Target& target = CurrentTarget(core);
+  for (int i = 0; i < area.count; ++i) target.DrawnOver(area.parts[i]);
   if (core.current) {
     ImageTarget::Of(*core.current).version = NextVersion();
     return;

@@ -18,6 +18,7 @@ namespace {
 int waiting_readers = 0;         // guarded by the mouse queue's lock
 std::atomic<uint64_t> flushes{0};  // counted under the kit lock, read without it
 std::atomic<uint64_t> comparing_flushes{0};
+std::atomic<int64_t> fill_painted{0};
 }  // namespace
 
 void CountWaitingReaders(int change) { waiting_readers += change; }
@@ -29,6 +30,10 @@ uint64_t FlushCount() { return flushes.load(std::memory_order_relaxed); }
 void CountComparingFlush() { comparing_flushes.fetch_add(1, std::memory_order_relaxed); }
 
 uint64_t ComparingFlushCount() { return comparing_flushes.load(std::memory_order_relaxed); }
+
+void CountFillPainted(int64_t pixels) { fill_painted.fetch_add(pixels, std::memory_order_relaxed); }
+
+int64_t FillPaintedPixels() { return fill_painted.load(std::memory_order_relaxed); }
 
 int MouseReadersWaiting() {
   MouseQueue& q = Queue();
@@ -54,6 +59,7 @@ void Reset() {
     core.last_refresh_ms = 0;
     flushes.store(0, std::memory_order_relaxed);
     comparing_flushes.store(0, std::memory_order_relaxed);
+    fill_painted.store(0, std::memory_order_relaxed);
     core.phase = WindowPhase::kNeverOpened;
     ForgetTexts();
   }

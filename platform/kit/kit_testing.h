@@ -16,6 +16,9 @@ uint64_t FlushCount();
 // How many of those flushes compared the canvas with the last flushed frame: a flush after the
 // very calls that made that frame needs no comparing.
 uint64_t ComparingFlushCount();
+// How many pixels the fills (KitClear, KitFillRectangle, KitSolidRectangle) painted since the last
+// Reset, on any target: a fill drawn again over what it left paints only what was drawn over it.
+int64_t FillPaintedPixels();
 // Puts the kit back to its start (no window, empty canvas as the target with fresh state, batch
 // drawing off, empty queue, no text cached), between runs.
 void Reset();

@@ -16,8 +16,6 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
                    std::max(a.bottom, b.bottom)};
 }
 
-long long AreaOf(const PixelRect& r) { return static_cast<long long>(r.right - r.left) * (r.bottom - r.top); }
-
 // The bounding box of the pixels that differ between the canvas and the front buffer inside the
 // area; empty when none do. Rows that agree are passed over by the C library's comparison, which
 // looks at many pixels per step.
@@ -103,7 +101,7 @@ void Damage::Add(const PixelRect& area) {
   // Merging can make the area worth merging with others it was not: look again until none is.
   for (int i = 0; i < count_;) {
     const PixelRect both = Union(areas_[i], grown);
-    if (AreaOf(both) <= AreaOf(areas_[i]) + AreaOf(grown)) {
+    if (both.Area() <= areas_[i].Area() + grown.Area()) {
       grown = both;
       areas_[i] = areas_[--count_];
       i = 0;
@@ -118,7 +116,7 @@ void Damage::Add(const PixelRect& area) {
   int best = 0;
   long long least = -1;
   for (int i = 0; i < count_; ++i) {
-    const long long growth = AreaOf(Union(areas_[i], grown)) - AreaOf(areas_[i]);
+    const long long growth = Union(areas_[i], grown).Area() - areas_[i].Area();
     if (least < 0 || growth < least) {
       least = growth;
       best = i;
@@ -255,6 +253,7 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     core.canvas.state = kit::DrawState{};
     core.canvas.width = core.canvas.height = core.canvas.stride = 0;
     core.canvas.pixels.clear();
+    core.canvas.ForgetFill();
     if (width > 0 && height > 0) core.canvas.Resize(width, height);
     canvas_width = core.canvas.width;
     canvas_height = core.canvas.height;

@@ -481,9 +481,12 @@ void PrintSummary(const SummaryReporter& reporter) {
     if (p.goal > 0) std::snprintf(goal, sizeof goal, "<=%.1fx %s", p.goal, ratio <= p.goal ? "met" : "MISSED");
     char allocs[16] = "";
     if (f->second.allocs >= 0) std::snprintf(allocs, sizeof allocs, "%.2f", f->second.allocs);
-    std::printf("%-31s %10s %5s  %-43s %10s %5s %6.2fx  %-13s %s\n", p.figure.c_str(), Time(f->second.ns).c_str(),
+    // Three significant digits, so that a figure far below its floor does not read as 0.
+    char ratio_text[16];
+    std::snprintf(ratio_text, sizeof ratio_text, ratio < 0.01 ? "%.3gx" : "%.2fx", ratio);
+    std::printf("%-31s %10s %5s  %-43s %10s %5s %7s  %-13s %s\n", p.figure.c_str(), Time(f->second.ns).c_str(),
                 Spread(f->second.cv).c_str(), p.floor.c_str(), Time(fl->second.ns).c_str(),
-                Spread(fl->second.cv).c_str(), ratio, goal, allocs);
+                Spread(fl->second.cv).c_str(), ratio_text, goal, allocs);
   }
 }
 
