@@ -197,10 +197,11 @@ struct DrawnArea {
   DrawnArea() = default;
   DrawnArea(const PixelRect& area) : count(1) { parts[0] = area; }  // implicit: most calls write one
 };
-// Records a drawing call: on the window, its digest (`call`: its kind, its arguments and whatever
-// of the drawing state its pixels depend on) and the area it wrote as damage; on an image, the
-// image's new version. Call with the lock held.
-void NoteDrawn(CoreState& core, uint64_t call, const DrawnArea& area);
+// Records a drawing call on the current target: what it wrote over the target's held fill; on the
+// window, its digest (`call`: its kind, its arguments and whatever of the drawing state its pixels
+// depend on) and the area it wrote as damage; on an image, the image's new version. Call with the
+// lock held.
+void NoteDrawn(CoreState& core, Target& target, uint64_t call, const DrawnArea& area);
 // Digests of drawing calls: a value mixed into a running digest, a text's bytes, and the drawing
 // state (what lines, fills and text are drawn with).
 inline uint64_t Mix(uint64_t digest, uint64_t value) {

@@ -33,7 +33,7 @@ void DrawOnTarget(uint64_t call, Draw draw) {
   std::lock_guard<std::mutex> hold(core.lock);
   kit::Target& target = kit::CurrentTarget(core);
   const kit::DrawnArea area = draw(target, target.Surface());
-  kit::NoteDrawn(core, kit::Mix(call, kit::StateDigest(target.state)), area);
+  kit::NoteDrawn(core, target, kit::Mix(call, kit::StateDigest(target.state)), area);
 }
 
 // Runs a fill, a drawing step that writes every pixel of the one area it gives back whatever lay
@@ -60,7 +60,7 @@ void FillOnTarget(uint64_t call, Paint paint) {
     held.call = digest;
     kit::CountFillPainted(held.area.Area());
   }
-  kit::NoteDrawn(core, digest, held.area);
+  kit::NoteDrawn(core, target, digest, held.area);
   held.held = true;  // after NoteDrawn, which takes any call's area as drawn over the held fill
   held.over.Clear();
 }
@@ -223,6 +223,6 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
   const kit::Target& src = kit::ImageTarget::Of(*image);
   const kit::Surface s = target.Surface();
   kit::Copy(s, x, y, src.pixels.data(), src.width, src.height, src.stride);
-  kit::NoteDrawn(core, Digest(Call::kPutImage, Args(x, y), src.version),
+  kit::NoteDrawn(core, target, Digest(Call::kPutImage, Args(x, y), src.version),
                  Within(s, x, y, static_cast<long long>(x) + src.width, static_cast<long long>(y) + src.height));
 }

@@ -173,11 +173,10 @@ uint64_t StateDigest(const DrawState& st) {
   return Mix(digest, (uint64_t{static_cast<uint32_t>(st.line_thickness)} << 32) | static_cast<uint32_t>(st.background_mode));
 }
 
-void NoteDrawn(CoreState& core, uint64_t call, const DrawnArea& area) {
-  Target& target = CurrentTarget(core);
+void NoteDrawn(CoreState& core, Target& target, uint64_t call, const DrawnArea& area) {
   for (int i = 0; i < area.count; ++i) target.DrawnOver(area.parts[i]);
   if (core.current) {
-    ImageTarget::Of(*core.current).version = NextVersion();
+    target.version = NextVersion();
     return;
   }
   core.drawn.Add(call);

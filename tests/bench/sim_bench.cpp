@@ -320,10 +320,17 @@ void FloorPutFace(benchmark::State& state) {
   }
 }
 
+// Each fill in another colour than the one before, so that each paints the whole canvas: the
+// same fill again would paint only what was drawn over it since.
 void FillCanvas(benchmark::State& state, Size s) {
   SizeWindow(s);
   AllocationCounter count(state);
-  for (auto _ : state) KitFillRectangle(0, 0, s.w, s.h);
+  bool other = false;
+  for (auto _ : state) {
+    KitSetFillColor(other ? 0x00FF00 : 0xFFFFFF);
+    other = !other;
+    KitFillRectangle(0, 0, s.w, s.h);
+  }
 }
 
 void FloorMemsetCanvas(benchmark::State& state, Size s) {
