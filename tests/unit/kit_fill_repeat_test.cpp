@@ -1,5 +1,6 @@
 // Tests of a fill drawn again over what it left: it paints only what was drawn over it since, and
 // leaves the pixels a fill drawn afresh would.
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -112,10 +113,11 @@ class Sequence {
 
   void Fill(bool afresh) {
     if (afresh) KitSolidRectangle(-20, -20, -10, -10);
-    switch (Pick(4)) {
+    switch (Pick(5)) {
       case 0: return KitClear();
       case 1: return KitSolidRectangle(2, 3, 50, 35);
       case 2: return KitFillRectangle(-5, 10, 30, 70);
+      case 3: return KitFillRectangle(INT_MIN, 12, INT_MAX, 20);  // a band across any target
       default: return KitFillRectangle(10, 5, 45, 30);
     }
   }
