@@ -4,7 +4,8 @@
 // left button held in the bottom-right corner to the window's new size, at 200 x 200, maximized
 // and as large as a corner drag makes it.
 //
-//   wine_latency [TRIALS]     60 trials of each figure unless given (at least 50 are worth reading)
+//   wine_latency [TRIALS]     200 trials of each figure unless given (at least 50 are worth reading;
+//                             the p95 of 60 is their third slowest, and moves by 0.1x from run to run)
 //
 // Input goes through XTest; a trial's clock starts when the fake event has been flushed to the X
 // server and stops when the first read after it shows the change: a read of the button's 24 x 26
@@ -393,7 +394,7 @@ Results RunProgram(rig::Session& session, Bench& bench, const std::string& exe, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int trials = argc > 1 ? std::atoi(argv[1]) : 60;
+  const int trials = argc > 1 ? std::atoi(argv[1]) : 200;
   if (trials < 1) {
     std::fprintf(stderr, "usage: %s [TRIALS]\n", argv[0]);
     return 2;
