@@ -61,7 +61,18 @@ struct DrawState {
 // nothing.
 class Damage {
  public:
-  void Add(const PixelRect& area);
+  void Add(const PixelRect& area) {
+    if (area.Empty()) return;
+    // Most calls redraw what an earlier one drew: an area held already adds nothing. Inline, as
+    // every drawing call asks.
+    for (int i = 0; i < count_; ++i) {
+      const PixelRect& held = areas_[i];
+      if (held.left <= area.left && held.top <= area.top && area.right <= held.right && area.bottom <= held.bottom) {
+        return;
+      }
+    }
+    AddNew(area);
+  }
   void All(int width, int height);  // the whole canvas (a new window)
   void Clip(int width, int height);  // the canvas became width x height: what lies beyond goes
   void Clear() { count_ = 0; }
@@ -71,6 +82,7 @@ class Damage {
   const PixelRect& operator[](int i) const { return areas_[i]; }
 
  private:
+  void AddNew(const PixelRect& area);  // one that no held area contains
   PixelRect areas_[kMaxPresentRects];
   int count_ = 0;
 };

@@ -90,13 +90,7 @@ bool TakeResizedCanvas(const Target& canvas, const Damage& damage, FrontBuffer* 
 
 }  // namespace
 
-void Damage::Add(const PixelRect& area) {
-  if (area.Empty()) return;
-  // Most calls redraw what an earlier one drew: an area held already adds nothing.
-  for (int i = 0; i < count_; ++i) {
-    const PixelRect& held = areas_[i];
-    if (held.left <= area.left && held.top <= area.top && area.right <= held.right && area.bottom <= held.bottom) return;
-  }
+void Damage::AddNew(const PixelRect& area) {
   PixelRect grown = area;
   // Merging can make the area worth merging with others it was not: look again until none is.
   for (int i = 0; i < count_;) {

@@ -4,8 +4,11 @@
 // left button held in the bottom-right corner to the window's new size, at 200 x 200, maximized
 // and as large as a corner drag makes it.
 //
-//   wine_latency [TRIALS]     200 trials of each figure unless given (at least 50 are worth reading;
-//                             the p95 of 60 is their third slowest, and moves by 0.1x from run to run)
+//   wine_latency [TRIALS [STARTS]]
+//     TRIALS of each figure (200 unless given; at least 50 are worth reading), taken over STARTS
+//     starts of each program at each size (4 unless given), the two programs in turn. Where the
+//     system places a program's threads holds for one start and moves its figures by about 0.1x
+//     from one start to the next, so the figures pool several.
 //
 // Input goes through XTest; a trial's clock starts when the fake event has been flushed to the X
 // server and stops when the first read after it shows the change: a read of the button's 24 x 26
@@ -63,6 +66,18 @@ struct Results {
   Figure hover, press, resize;
   Rect window;
 };
+
+// Adds the trials of another start of the program to those already taken.
+void Pool(Results* into, const Results& more) {
+  for (const auto member : {&Results::hover, &Results::press, &Results::resize}) {
+    Figure& to = into->*member;
+    const Figure& from = more.*member;
+    to.ms.insert(to.ms.end(), from.ms.begin(), from.ms.end());
+    to.missed += from.missed;
+    to.off_screen = to.off_screen || from.off_screen;
+  }
+  into->window = more.window;
+}
 
 // Back-to-back reads of the screen, counted so that their mean period can be told.
 struct ReadClock {
@@ -395,8 +410,9 @@ Results RunProgram(rig::Session& session, Bench& bench, const std::string& exe, 
 
 int main(int argc, char** argv) {
   const int trials = argc > 1 ? std::atoi(argv[1]) : 200;
-  if (trials < 1) {
-    std::fprintf(stderr, "usage: %s [TRIALS]\n", argv[0]);
+  const int starts = argc > 2 ? std::atoi(argv[2]) : 4;
+  if (trials < 1 || starts < 1 || starts > trials) {
+    std::fprintf(stderr, "usage: %s [TRIALS [STARTS]]\n", argv[0]);
     return 2;
   }
   try {
@@ -410,10 +426,19 @@ int main(int argc, char** argv) {
     };
     std::vector<Row> rows;
     for (const Size size : {Size::kNormal, Size::kMaximized, Size::kLarge}) {
-      std::fprintf(stderr, "%s: demo\n", SizeLabel(size));
-      Results d = RunProgram(session, bench, demo, "Tarnwick", size, true, trials);
-      std::fprintf(stderr, "%s: gdi_hover\n", SizeLabel(size));
-      Results b = RunProgram(session, bench, baseline, "TarnwickGdiHover", size, false, trials);
+      Results d, b;
+      for (int start = 0; start < starts; ++start) {
+        // Each start takes its share of the trials; which program goes first alternates.
+        const int share = trials / starts + (start < trials % starts ? 1 : 0);
+        for (const bool demo_turn : {start % 2 == 0, start % 2 != 0}) {
+          std::fprintf(stderr, "%s, start %d: %s\n", SizeLabel(size), start + 1, demo_turn ? "demo" : "gdi_hover");
+          if (demo_turn) {
+            Pool(&d, RunProgram(session, bench, demo, "Tarnwick", size, true, share));
+          } else {
+            Pool(&b, RunProgram(session, bench, baseline, "TarnwickGdiHover", size, false, share));
+          }
+        }
+      }
       rows.push_back(Row{SizeLabel(size), d, b});
     }
     long cores = std::thread::hardware_concurrency();
@@ -422,8 +447,9 @@ int main(int argc, char** argv) {
       if (std::fscanf(f, "%lf", &load) != 1) load = 0;
       std::fclose(f);
     }
-    std::printf("\nLatency under Wine, ms as p50 / p95 / max over %d trials each (%ld cores, load %.2f)\n", trials,
-                cores, load);
+    std::printf("\nLatency under Wine, ms as p50 / p95 / max over %d trials each in %d starts of each program (%ld "
+                "cores, load %.2f)\n",
+                trials, starts, cores, load);
     std::printf("Screen reads back to back: the button's pixels every %.0f us, the window's size every %.0f us\n",
                 bench.face_reads().MeanMicros(), bench.size_reads().MeanMicros());
     std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-25s %s\n", "size", "figure", "demo win", "demo",
