@@ -54,11 +54,11 @@ struct DrawState {
 
 // Areas drawn, as a few rectangles that cover them all: the canvas's since the last flush (every
 // drawing operation writes pixels whatever lay beneath, so only these areas can differ from the
-// frame last flushed), and those drawn over a target's held fill. An area is merged with one already held when their box is no larger than the two
-// together (they overlap or adjoin along a side), and kept apart otherwise, so that the four
-// sides of a border are not taken for all that lies inside it; when all slots are taken the new
-// area joins the one it enlarges least. Areas may overlap. Fixed storage: recording allocates
-// nothing.
+// frame last flushed), and those drawn over a target's held fill. An area is merged with one
+// already held when their box is no larger than the two together (they overlap or adjoin along a
+// side), and kept apart otherwise, so that the four sides of a border are not taken for all that
+// lies inside it; when all slots are taken the new area joins the one it enlarges least. Areas
+// may overlap. Fixed storage: recording allocates nothing.
 class Damage {
  public:
   void Add(const PixelRect& area) {
