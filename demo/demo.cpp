@@ -26,6 +26,10 @@ constexpr uint32_t kDarkBlue = 0xAA0000;  // 0xBBGGRR, as Windows keeps colours
 // The pause between two passes of the frame loop.
 constexpr DWORD kPassPauseMs = 10;
 
+// WinMain's result when the system could not make the window: with nothing to show, the program
+// ends at once, and says so. Every other way out ends with 0.
+constexpr int kNoWindowExitCode = 1;
+
 }  // namespace
 
 void DrawFramePass(FrameWindow* window) {
@@ -60,7 +64,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   window.show_icon = 0;
   window.on_close = ConfirmClose;
   window.client_color = kWhite;
-  OpenFrameWindow(&window);
+  if (!OpenFrameWindow(&window)) return kNoWindowExitCode;
   KitSetBackgroundColor(kDarkBlue);
   for (;;) {
     DrawFramePass(&window);

@@ -17,5 +17,6 @@ void DrawFramePass(FrameWindow* window);
 // The close button's callback: asks the user to confirm, and on OK requests the quit.
 void ConfirmClose();
 
-// The program's entry; reads none of its arguments and returns 0.
+// The program's entry; reads none of its arguments and returns 0, or 1 at once when the system
+// could not make the window.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show_command);

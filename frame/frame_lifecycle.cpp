@@ -1,9 +1,17 @@
 // The frame window's lifecycle: open, apply a size, maximize, close.
 #include "frame/frame_lifecycle.h"
 
+#include <mutex>
+
 #include "frame/frame_tracking.h"
 
 namespace {
+
+// Serialises openings: two threads opening at once must not both find no frame window open.
+std::mutex& OpeningLock() {
+  static std::mutex* const lock = new std::mutex;  // never destroyed, like the frame lock
+  return *lock;
+}
 
 // The native window kNativeOverCanvas larger than the canvas each way, at the top of the z-order,
 // where it stands.
@@ -12,29 +20,63 @@ void SizeNativeWindow(HWND native, const FrameWindow* window) {
                SaturatedInt32(int64_t{window->height} + kNativeOverCanvas), SWP_NOMOVE);
 }
 
+// Tells the kit the least size the native window takes, whoever sizes it.
+void HoldLeastSize(const FrameWindow* window) {
+  KitSetLeastWindowSize(SaturatedInt32(kLeastWidth + kNativeOverCanvas),
+                        SaturatedInt32(int64_t{window->bar.bottom} + kLeastHeightBelowBar + kNativeOverCanvas));
+}
+
+// A maximized window is the size the system makes it, not always the size asked for: under Wine
+// a maximized window asked to be 1025 x 807 is held at 1025 x 780. The record and the canvas take
+// the size the window has, so that the first picture after a maximize is laid out for it.
+void TakeMaximizedSize(HWND native, FrameWindow* window) {
+  if (!IsZoomed(native)) return;
+  RECT r = {};
+  if (!GetWindowRect(native, &r)) return;
+  const int32_t width = CanvasLengthFor(int64_t{r.right} - r.left, kLeastWidth);
+  const int32_t height = CanvasLengthFor(int64_t{r.bottom} - r.top, int64_t{window->bar.bottom} + kLeastHeightBelowBar);
+  if (width == window->width && height == window->height) return;
+  window->width = width;
+  window->height = height;
+  KitResize(nullptr, width, height);
+}
+
 }  // namespace
 
 HWND OpenFrameWindow(FrameWindow* window) {
+  std::lock_guard<std::mutex> opening(OpeningLock());
+  if (tracking_stopped != 1 || OnTrackingThread()) return nullptr;
+  // The thread of a window closed or stopped before must be gone before the new window's mouse
+  // queue starts: it would take the new window's messages for its old record.
+  EndFrameTracking();
   HWND opened = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
+  if (!opened) return nullptr;
   tracking_stopped = 0;
   KitBeginBatch();
   // The same window: like every frame operation, the native calls take the kit's current handle;
   // the one the opening returned is only handed back to the caller.
   HWND native = static_cast<HWND>(KitWindowHandle());
   SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
+  HoldLeastSize(window);
   SizeNativeWindow(native, window);
   SetWindowTextA(native, window->title);
   const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * kIconInset);
   KitResize(&window->icon, side, side);
   PaintFrameWindow(window);
   KitFlushBatch();
-  StartFrameTracking(window);
+  if (!StartFrameTracking(window)) {
+    // Without its thread the window would never answer the mouse: it goes again.
+    CloseFrameWindow();
+    return nullptr;
+  }
   return opened;
 }
 
 void ApplyFrameSize(FrameWindow* window) {
   KitResize(nullptr, window->width, window->height);
-  SizeNativeWindow(static_cast<HWND>(KitWindowHandle()), window);
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  SizeNativeWindow(native, window);
+  TakeMaximizedSize(native, window);
   window->bar.right = window->width;
   PaintTitleBar(window);
   LayoutFrameWindow(window);
@@ -51,6 +93,9 @@ void MaximizeFrameWindow(FrameWindow* window) {
 
 void CloseFrameWindow() {
   KitCloseWindow();
-  CloseHandle(tracker_thread.load());
+  // Taken, not read: a program with the built-in close that also closes on its way out must not
+  // close, with the old value, a handle it was given since.
+  const HANDLE thread = tracker_thread.exchange(nullptr);
+  if (thread) CloseHandle(thread);
   tracking_stopped = 1;
 }

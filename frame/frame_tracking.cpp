@@ -3,9 +3,9 @@
 // and makes the frame follow the native window when the system changes its size or show state.
 #include "frame/frame_tracking.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
@@ -16,12 +16,13 @@ std::atomic<HANDLE> tracker_thread{nullptr};
 
 namespace {
 
-// Whether a tracking thread runs, and the signal of its end; never destroyed, like the frame
-// lock, since the process may end while the thread runs.
+// Whether a tracking thread runs, which thread it is, and the signal of its end; never
+// destroyed, like the frame lock, since the process may end while the thread runs.
 struct TrackerLife {
   std::mutex lock;
   std::condition_variable ended;
   bool running = false;
+  std::thread::id thread;  // set by the thread once it runs
 };
 
 TrackerLife& Life() {
@@ -29,11 +30,18 @@ TrackerLife& Life() {
   return *life;
 }
 
+// The first thing the tracking thread does.
+void NoteTrackingStarted() {
+  std::lock_guard<std::mutex> hold(Life().lock);
+  Life().thread = std::this_thread::get_id();
+}
+
 // The last thing the tracking thread does.
 void NoteTrackingEnded() {
   {
     std::lock_guard<std::mutex> hold(Life().lock);
     Life().running = false;
+    Life().thread = std::thread::id();
   }
   Life().ended.notify_all();
 }
@@ -80,10 +88,15 @@ Message TakeFollowUp(Hold& hold) {
   return next;
 }
 
+// Defined with the show state's reading, below.
+void NoteOwnShowState(Tracker* t);
+
 // A button's action: its callback, run without holding the frame lock since it may wait (the
-// close confirmation box), or without one the built-in action, under the lock.
+// close confirmation box), or without one the built-in action, under the lock. Whatever a
+// callback did to the window's show state is the program's own doing, as the built-in actions'
+// is: the next message must not take it for the system's.
 template <typename BuiltIn>
-void RunAction(FrameCallback callback, BuiltIn built_in, Hold& hold) {
+void RunAction(Tracker* t, FrameCallback callback, BuiltIn built_in, Hold& hold) {
   if (!callback) {
     built_in();
     return;
@@ -91,6 +104,7 @@ void RunAction(FrameCallback callback, BuiltIn built_in, Hold& hold) {
   hold.unlock();
   callback();
   hold.lock();
+  NoteOwnShowState(t);
 }
 
 // The show state as GetWindowPlacement's showCmd gives it (which Windows works out from the same
@@ -121,16 +135,6 @@ OuterSize ReadOuterSize(HWND native) {
   return OuterSize{true, static_cast<int64_t>(r.right) - r.left, static_cast<int64_t>(r.bottom) - r.top};
 }
 
-// The least size the frame takes, the corner resize's limits: the buttons and the corner keep
-// some room below and beside the bar.
-constexpr int64_t kLeastWidth = 20;
-constexpr int64_t kLeastHeightBelowBar = 20;
-
-// A canvas length for an outer length, never below `least`, and within the record's range.
-int32_t CanvasLengthFor(int64_t outer, int64_t least) {
-  return SaturatedInt32(std::max(outer - kNativeOverCanvas, least));
-}
-
 // Takes the last normal size the program itself had, on the canvas and the native window.
 void ReturnToNormalSize(Tracker* t) {
   t->window->width = t->normal_width;
@@ -157,6 +161,11 @@ void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
   }
   if (!outer.known) return;
   if (outer.width == window->width + kNativeOverCanvas && outer.height == window->height + kNativeOverCanvas) {
+    // The window has the record's size; the canvas may not, when the memory for it ran out as
+    // it was last sized: it is sized again now, so that the bar lies where the window is.
+    int canvas_width = 0, canvas_height = 0;
+    KitGetCanvasSize(&canvas_width, &canvas_height);
+    if (canvas_width != window->width || canvas_height != window->height) ApplyFrameSize(window);
     return;
   }
   // This also takes the system's clamp of a size the program asked for: under Wine a maximized
@@ -194,7 +203,7 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
 void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
   if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
-  RunAction(window->on_close, CloseFrameWindow, hold);
+  RunAction(t, window->on_close, CloseFrameWindow, hold);
 }
 
 // Returns a maximized or minimized window to its last normal size.
@@ -210,7 +219,7 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
   if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
   if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
-  RunAction(window->on_maximize, [t, window, show_cmd] {
+  RunAction(t, window->on_maximize, [t, window, show_cmd] {
     if (show_cmd == SW_SHOWNORMAL) {
       MaximizeFrameWindow(window);
       NoteOwnShowState(t);
@@ -223,7 +232,7 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
 void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
   if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
-  RunAction(window->on_minimize, [t] {
+  RunAction(t, window->on_minimize, [t] {
     ShowWindow(t->native, SW_SHOWMINIMIZED);
     NoteOwnShowState(t);
   }, hold);
@@ -252,15 +261,20 @@ void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
 // not to be relied on).
 constexpr int kKeyIsDown = 0x8000;
 
-bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & kKeyIsDown) != 0; }
+// The physical button that is the user's left one. GetAsyncKeyState reads the physical buttons
+// whatever the user's swap of them says, and a left-handed user's left button is the physical
+// right one.
+int LeftButtonKey() { return GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON; }
+
+bool KeyDown(int key) { return (GetAsyncKeyState(key) & kKeyIsDown) != 0; }
 
 // The corner resize's pause between two looks at the cursor; the frame lock is free during it.
 constexpr DWORD kResizePollMs = 10;
 
 // Resizes the window with the cursor while the left button stays down, polling every
 // kResizePollMs and applying a size only when the cursor moved; the size never goes below the
-// limits.
-void ResizeFromCorner(Tracker* t, Hold& hold) {
+// limits. `left_button` is the key of the user's left button.
+void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
   FrameWindow* window = t->window;
   GetCursorPos(&t->anchor_point);
   const int32_t start_width = window->width;
@@ -268,7 +282,7 @@ void ResizeFromCorner(Tracker* t, Hold& hold) {
   POINT last = t->anchor_point;
   // The resize also ends when the thread is told to stop: the program's shutdown waits for this
   // thread, and must not wait for a button that someone keeps holding down.
-  while (LeftButtonDown() && tracking_stopped != 1) {
+  while (KeyDown(left_button) && tracking_stopped != 1) {
     hold.unlock();
     Sleep(kResizePollMs);
     POINT now;
@@ -301,7 +315,8 @@ void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
     return;
   }
   SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
-  if (LeftButtonDown()) ResizeFromCorner(t, hold);
+  const int left_button = LeftButtonKey();
+  if (KeyDown(left_button)) ResizeFromCorner(t, left_button, hold);
 }
 
 Tracker MakeTracker() {
@@ -348,25 +363,47 @@ bool TrackOneMessage(Tracker* t) {
 
 }  // namespace
 
-void StartFrameTracking(FrameWindow* window) {
+bool StartFrameTracking(FrameWindow* window) {
   tracked_window = window;
   {
     std::lock_guard<std::mutex> hold(Life().lock);
     Life().running = true;
   }
   tracker_thread = CreateThread(nullptr, 0, TrackFrameMouse, nullptr, 0, nullptr);
+  if (tracker_thread.load()) return true;
+  std::lock_guard<std::mutex> hold(Life().lock);
+  Life().running = false;
+  return false;
 }
 
-void StopFrameTracking() {
-  tracking_stopped = 1;
+bool OnTrackingThread() {
+  std::lock_guard<std::mutex> hold(Life().lock);
+  return Life().running && Life().thread == std::this_thread::get_id();
+}
+
+void EndFrameTracking() {
+  {
+    std::lock_guard<std::mutex> hold(Life().lock);
+    if (!Life().running) return;
+  }
   // A thread waiting for a message needs one to see the flag: a move outside every button, the
-  // bar and the corner, which the window thread queues like any other.
+  // bar and the corner, which the window thread queues like any other. (A closed window sends
+  // none, but its closing has woken the thread already.)
   PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
   std::unique_lock<std::mutex> hold(Life().lock);
   Life().ended.wait(hold, [] { return !Life().running; });
 }
 
+void StopFrameTracking() {
+  tracking_stopped = 1;
+  // From a callback: the thread cannot wait for its own end, which comes once the callback
+  // returns and its iteration is done.
+  if (OnTrackingThread()) return;
+  EndFrameTracking();
+}
+
 DWORD WINAPI TrackFrameMouse(LPVOID) {
+  NoteTrackingStarted();
   Tracker t = MakeTracker();
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;

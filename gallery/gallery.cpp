@@ -182,7 +182,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   // The faces were rendered on the default white bar: again, on this one.
   RenderButtonFaces(&window);
   if (exhibit.show_icon) DrawIcon(&window);
-  OpenFrameWindow(&window);
+  if (!OpenFrameWindow(&window)) return 1;  // the system made no window: nothing to show
   // What the canvas gains when it grows (a maximize, a corner resize) takes the client's colour
   // until the next pass paints it.
   KitSetBackgroundColor(exhibit.client_color);

@@ -91,10 +91,17 @@ constexpr int KIT_MAX_PIXELS = 1 << 25;
 
 // Window. On Windows the window's class shows the program's icon resource 1 (in the taskbar and
 // Alt+Tab; a program that wants its icon there gives it that id) and the system's default icon
-// when the program has none.
+// when the program has none. A window still open is closed first, and has gone, its thread
+// included, before the new one opens. When the system cannot make the window, KitOpenWindow
+// returns null: no window and no thread are left, the canvas is empty and the mouse queue hands
+// out empty messages. KitCloseWindow returns once the window and its thread are gone.
 KitNativeHandle KitOpenWindow(int width, int height, int flags);
 KitNativeHandle KitWindowHandle();
 void KitCloseWindow();
+// The least client area the system gives the window of the kit, whoever sizes it (the user,
+// another program, the program itself), in the frame the window has; 0 x 0, as a window opens,
+// leaves the system's own least size. A minimized window is the system's to size.
+void KitSetLeastWindowSize(int width, int height);
 
 // Presenting.
 void KitBeginBatch();
@@ -104,6 +111,10 @@ void KitFlushBatch();
 // the canvas, in the frame the window has; a window whose frame its program took off is the
 // program's to size, and the kit leaves it as it stands.
 void KitResize(KitImage* image, int width, int height);
+// The canvas's size: what the opening and the last resize of the canvas that took effect gave it.
+// A resize refused for its size or for want of memory leaves it as it was, which is how a program
+// tells whether the canvas took the size it asked for.
+void KitGetCanvasSize(int* width, int* height);
 KitImage* KitGetTarget();
 void KitSetTarget(KitImage* image);
 

@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
 jobs=$(nproc)
-# The Windows programs twice, by g++ and by clang++: the e2e preset runs tests on both.
-for preset in win32 win32-clang; do
+# The Windows programs by g++ and by clang++, which the e2e preset runs tests on, and by g++
+# unoptimised: code that builds only when the optimiser inlines it is caught here.
+for preset in win32 win32-clang win32-debug; do
   echo "== $preset: cross-build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -229,6 +229,9 @@ uint64_t StateDigest(const DrawState& state);
 // rectangles that really changed, nothing when none did. Returns whether anything was presented.
 // Call with the kit lock held.
 bool FlushCanvas(CoreState& core);
+// Marks the window closed, once, and has the host close it (waiting for the window thread to end,
+// or not); false when it was not open.
+bool CloseOnce(bool wait);
 // Closes the window from the process's exit without waiting for the window thread.
 void CloseAtExit();
 

@@ -90,6 +90,9 @@ void HostPresentDone();
 // goes with that itself, right after resizing the canvas; sizing the window here as well would
 // show the screen a size that lasts only until then.
 void HostSizeWindowForClient(int width, int height);
+// The least client area the window takes from then on, whoever sizes it; 0 x 0 for the system's
+// own. A new window starts with none.
+void HostSetLeastClientSize(int width, int height);
 TextSize HostMeasureText(const char* text);
 // Renders the columns [first_column, first_column + columns) of the text's box, as
 // HostMeasureText gave it, as a mask of columns x box height; the columns lie within the box and

@@ -264,6 +264,13 @@ void KitResize(KitImage* image, int width, int height) {
   if (!image) kit::HostSizeWindowForClient(width, height);
 }
 
+void KitGetCanvasSize(int* width, int* height) {
+  kit::CoreState& core = kit::Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  if (width) *width = core.canvas.width;
+  if (height) *height = core.canvas.height;
+}
+
 // ---- Drawing state of the current target ----
 
 namespace {

@@ -191,9 +191,6 @@ bool FlushCanvas(CoreState& core) {
   return true;
 }
 
-namespace {
-
-// Marks the window closed, once, and has the host close it; false when it was not open.
 bool CloseOnce(bool wait) {
   CoreState& core = Core();
   {
@@ -205,8 +202,6 @@ bool CloseOnce(bool wait) {
   WindowClosed();
   return true;
 }
-
-}  // namespace
 
 // The process is exiting on this thread and holds the run-time's exit lock. The window thread
 // may be handling a system close request, whose own exit waits for that lock: waiting here for
@@ -241,6 +236,9 @@ void PresentNow(const PixelRect& area) {
 // window is made for the canvas there is.
 KitNativeHandle KitOpenWindow(int width, int height, int flags) {
   kit::CoreState& core = kit::Core();
+  // A window still open goes first, and its end, which tells the readers of the mouse queue that
+  // no message will come, is over before the queue starts again for the new window.
+  kit::CloseOnce(true);
   int canvas_width = 0, canvas_height = 0;
   {
     std::lock_guard<std::mutex> hold(core.lock);
@@ -265,11 +263,32 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
   // The window thread is started and waited for outside the locks: it repaints under the front
   // buffer's lock, and its refresh timer takes the kit lock.
   KitNativeHandle handle = kit::HostOpenWindow(canvas_width, canvas_height, flags);
+  if (!handle) {
+    // The system made no window: the canvas is given back, and a reader of the mouse queue is
+    // told that no message will come rather than wait for ever.
+    {
+      std::lock_guard<std::mutex> hold(core.lock);
+      core.canvas.width = core.canvas.height = core.canvas.stride = 0;
+      kit::PixelBuffer().swap(core.canvas.pixels);
+      core.canvas.ForgetFill();
+      core.damage.Clear();
+      std::lock_guard<std::mutex> front_hold(core.front.lock);
+      core.front.width = core.front.height = core.front.stride = 0;
+      kit::PixelBuffer().swap(core.front.pixels);
+      core.front.stale = true;
+    }
+    kit::WindowClosed();
+    return nullptr;
+  }
   {
     std::lock_guard<std::mutex> hold(core.lock);
     core.phase = kit::WindowPhase::kOpen;
   }
   return handle;
+}
+
+void KitSetLeastWindowSize(int width, int height) {
+  kit::HostSetLeastClientSize(width > 0 ? width : 0, height > 0 ? height : 0);
 }
 
 KitNativeHandle KitWindowHandle() { return kit::HostWindowHandle(); }

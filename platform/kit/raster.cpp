@@ -193,9 +193,11 @@ namespace {
 // changing from pixel to pixel, would mispredict.
 using Pixels4 = uint32_t __attribute__((vector_size(16)));
 
-// Paints four pixels from a word of mask bytes broadcast to every lane: lane k takes byte k.
+// Paints four pixels from a word of mask bytes broadcast to every lane: lane k takes byte k. The
+// vectors come by reference: an i686 target without SSE passes vector values in another way than
+// one with it, which g++ warns of wherever the call is not inlined (an unoptimised build).
 template <bool kOpaque>
-inline void PaintFour(uint32_t* at, Pixels4 mask_word, Pixels4 inks, Pixels4 papers) {
+inline void PaintFour(uint32_t* at, const Pixels4& mask_word, const Pixels4& inks, const Pixels4& papers) {
   const Pixels4 byte_of_lane = {0xFFu, 0xFF00u, 0xFF0000u, 0xFF000000u};
   const Pixels4 bare = reinterpret_cast<Pixels4>((mask_word & byte_of_lane) == 0);
   Pixels4 under = papers;

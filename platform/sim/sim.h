@@ -33,6 +33,12 @@ void MoveCursor(int x, int y);
 // press or release is queued as a message; the release that ends a caption drag is swallowed.
 void PressLeft();
 void ReleaseLeft();
+// The user's swap of the mouse buttons (SM_SWAPBUTTON): the scripted left button is then the
+// physical right one, which GetAsyncKeyState reads as VK_RBUTTON.
+void SwapButtons(bool swapped);
+// The next window the kit opens cannot be made, as when CreateWindowEx fails: the kit's host gets
+// no window.
+void FailNextWindowCreation();
 // The answer the next MessageBoxA returns at once (IDOK, IDCANCEL or 0); answers queue up in
 // order. With none queued, MessageBoxA waits until AnswerBox is called.
 void SetNextBoxAnswer(int answer);

@@ -24,6 +24,11 @@ KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.window != nullptr) s.window->exists = false;
+  if (s.fail_next_window) {
+    s.fail_next_window = false;
+    s.window = nullptr;
+    return nullptr;
+  }
   s.windows.emplace_back();
   SimWindow* w = &s.windows.back();
   w->exists = true;
@@ -142,9 +147,18 @@ void kit::HostSizeWindowForClient(int width, int height) {
   const int outer_height = OuterHeight(w->style, height);
   if (outer_width == width && outer_height == height) return;
   if (ClientWidth(*w) == width && ClientHeight(*w) == height) return;
-  w->rect.right = w->rect.left + ClampWidth(outer_width);
-  w->rect.bottom = w->rect.top + ClampHeight(outer_height);
+  w->rect.right = w->rect.left + ClampWidth(*w, outer_width);
+  w->rect.bottom = w->rect.top + ClampHeight(*w, outer_height);
   NoteSizing(s, Width(w->rect), Height(w->rect));
+}
+
+// As the window procedure answers WM_GETMINMAXINFO: kept on the window, which SetWindowPos asks.
+void kit::HostSetLeastClientSize(int width, int height) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.window == nullptr || !s.window->exists) return;
+  s.window->least_client_width = width;
+  s.window->least_client_height = height;
 }
 
 namespace {

@@ -28,6 +28,11 @@ struct SimWindow {
   UINT show_cmd = SW_SHOWNORMAL;
   HCURSOR class_cursor = nullptr;
   bool double_clicks = false;
+  // The least client area its window procedure answers to WM_GETMINMAXINFO (0: the system's own,
+  // which for this style is no size at all); SetWindowPos holds a window that is not minimized to
+  // it, as Windows' default WM_WINDOWPOSCHANGING handling does.
+  int least_client_width = 0;
+  int least_client_height = 0;
 };
 
 // A thread handle from CreateThread; kept forever so that a second CloseHandle can be refused.
@@ -107,7 +112,9 @@ struct SimState {
   SimWindow* window = nullptr;    // the kit window, null until one is opened (and after Reset)
 
   POINT cursor{};
-  bool left_down = false;
+  bool left_down = false;     // the user's left button, which is the physical right one when
+  bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
+  bool fail_next_window = false;  // the next window the kit opens cannot be made
   bool dragging = false;  // a caption drag runs: the window follows the cursor
   POINT drag_cursor{};    // cursor and window position where the drag started
   POINT drag_window{};
@@ -148,6 +155,9 @@ inline int Height(const RECT& r) { return r.bottom - r.top; }
 // Outer size clamped as Windows' default WM_WINDOWPOSCHANGING handling clamps a top-level window.
 int ClampWidth(int width);
 int ClampHeight(int height);
+// The same, then held to the least size the window's procedure answers, unless it is minimized.
+int ClampWidth(const SimWindow& window, int width);
+int ClampHeight(const SimWindow& window, int height);
 
 // The outer width and height a window of this style has around a client area of
 // client_width x client_height, as AdjustWindowRect gives them.

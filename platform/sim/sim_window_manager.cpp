@@ -51,6 +51,18 @@ int ClampWidth(int width) { return std::min(std::max(width, 0), kMaxTrackWidth);
 // Clamps an outer height to [0, SM_CYMAXTRACK].
 int ClampHeight(int height) { return std::min(std::max(height, 0), kMaxTrackHeight); }
 
+int ClampWidth(const SimWindow& window, int width) {
+  width = ClampWidth(width);
+  if (window.show_cmd == SW_SHOWMINIMIZED || window.least_client_width <= 0) return width;
+  return std::max(width, ClampWidth(OuterWidth(window.style, window.least_client_width)));
+}
+
+int ClampHeight(const SimWindow& window, int height) {
+  height = ClampHeight(height);
+  if (window.show_cmd == SW_SHOWMINIMIZED || window.least_client_height <= 0) return height;
+  return std::max(height, ClampHeight(OuterHeight(window.style, window.least_client_height)));
+}
+
 // System cursors are shared resources with small handle values, which is what lets the program
 // pass them through SetClassLongA's 32-bit LONG.
 HCURSOR SystemCursor(uintptr_t id) { return reinterpret_cast<HCURSOR>(id); }
@@ -250,7 +262,8 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
   return call.w->style;
 }
 
-// The z-order is not modelled; the size is clamped to the maximum tracking size and to 0.
+// The z-order is not modelled; the size is clamped to the maximum tracking size, and to the least
+// size the window's procedure answers or else to 0.
 BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
   const WindowCall call("SetWindowPos", window,
                         {Value(window), Value(insert_after), x, y, cx, cy, flags});
@@ -265,8 +278,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, i
     top = y;
   }
   if (!(flags & SWP_NOSIZE)) {
-    width = ClampWidth(cx);
-    height = ClampHeight(cy);
+    width = ClampWidth(*w, cx);
+    height = ClampHeight(*w, cy);
     NoteSizing(call.s, width, height);
   }
   w->rect = RECT{left, top, left + width, top + height};
@@ -358,6 +371,8 @@ int WINAPI GetSystemMetrics(int index) {
       return kFixedFrame;
     case SM_CYFULLSCREEN:
       return kFullScreenHeight;
+    case SM_SWAPBUTTON:
+      return call.s.swap_buttons ? TRUE : FALSE;
     case SM_CXMAXIMIZED:
       return kMaximizedWidth;
     case SM_CYMAXIMIZED:
@@ -411,10 +426,12 @@ BOOL WINAPI GetCursorPos(LPPOINT point) {
   return TRUE;
 }
 
-// Only the left button is simulated; bit 15 (the sign bit of SHORT) means down now.
+// Only the user's left button is simulated, and GetAsyncKeyState reads the physical buttons: with
+// the buttons swapped, that is the right one. Bit 15 (the sign bit of SHORT) means down now.
 SHORT WINAPI GetAsyncKeyState(int key) {
   const NativeCall call("GetAsyncKeyState", {key});
-  if (key == VK_LBUTTON && call.s.left_down) return static_cast<SHORT>(-0x8000);
+  const int physical = call.s.swap_buttons ? VK_RBUTTON : VK_LBUTTON;
+  if (key == physical && call.s.left_down) return static_cast<SHORT>(-0x8000);
   return 0;
 }
 
@@ -553,6 +570,8 @@ void Reset() {
     s.window = nullptr;
     s.cursor = POINT{0, 0};
     s.left_down = false;
+    s.swap_buttons = false;
+    s.fail_next_window = false;
     s.dragging = false;
     s.last_press = LastPress{};
     s.calls.clear();
@@ -632,6 +651,18 @@ void ReleaseLeft() {
     }
     return ClientMouseMessage(s, WM_LBUTTONUP, false);
   });
+}
+
+void SwapButtons(bool swapped) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.swap_buttons = swapped;
+}
+
+void FailNextWindowCreation() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.fail_next_window = true;
 }
 
 // Queues an answer for a later MessageBoxA.

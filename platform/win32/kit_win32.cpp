@@ -25,6 +25,13 @@ static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage
 struct Win32Host {
   std::atomic<HWND> hwnd{nullptr};
   std::atomic<DWORD> window_thread_id{0};
+  // The window thread, until a close has waited for its end: a window opened next must not start
+  // before the thread of the last one has stopped looking at the host's state.
+  std::atomic<HANDLE> window_thread{nullptr};
+  // The least client area the window takes (0 x 0: the system's own), answered to
+  // WM_GETMINMAXINFO.
+  std::atomic<int> least_width{0};
+  std::atomic<int> least_height{0};
   std::atomic<int> canvas_width{0};
   std::atomic<int> canvas_height{0};
   // Set once the kit has asked for the window to go (KitCloseWindow or the process's exit). The
@@ -73,6 +80,18 @@ void PaintOutsideCanvas(HDC dc, const RECT& client) {
   }
 }
 
+// Holds the window to the least client area the kit was given, in the frame it has: the system
+// asks for the limits whenever anyone sizes the window, the user, another program or this one.
+void AnswerLimits(HWND hwnd, MINMAXINFO* limits) {
+  const int width = Host().least_width.load(), height = Host().least_height.load();
+  if (width <= 0 && height <= 0) return;
+  RECT outer = {0, 0, width, height};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+  limits->ptMinTrackSize.x = outer.right - outer.left;
+  limits->ptMinTrackSize.y = outer.bottom - outer.top;
+}
+
 // Turns one mouse message of the window into the kit's record and queues it for the program.
 void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   KitMouseMessage m{};
@@ -109,6 +128,9 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the canvas covers the client area; erasing first would flicker
+    case WM_GETMINMAXINFO:
+      AnswerLimits(hwnd, reinterpret_cast<MINMAXINFO*>(lparam));
+      return 0;
     case WM_PAINT: {
       // Other programs can send WM_PAINT at any time, also while this thread presents; nothing
       // here holds a lock across a call that could dispatch one. The area asked for is painted
@@ -207,6 +229,10 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   ProgramName(title, sizeof title);
   HWND hwnd = CreateWindowExA(0, class_name, title, kCaptionedStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                               outer.cx, outer.cy, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!hwnd) {
+    SetEvent(request->shown);  // no window: the opener finds none and waits for this thread's end
+    return 0;
+  }
   Host().hwnd.store(hwnd);
   Host().window_thread_id.store(GetCurrentThreadId());
   ShowWindow(hwnd, SW_SHOWNORMAL);
@@ -229,19 +255,42 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   return 0;
 }
 
+// Waits for the window thread of the last window to end, once; the caller is not that thread.
+void AwaitWindowThread() {
+  HANDLE thread = Host().window_thread.exchange(nullptr);
+  if (!thread) return;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+}
+
 }  // namespace
 
 KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   if (Host().hwnd.load()) HostCloseWindow(true);
+  AwaitWindowThread();
   Host().closing.store(false);
+  Host().least_width.store(0);
+  Host().least_height.store(0);
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
   OpenRequest request = {width, height, flags, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  if (!request.shown) return nullptr;
   HANDLE thread = CreateThread(nullptr, 0, WindowThread, &request, 0, nullptr);
+  if (!thread) {
+    CloseHandle(request.shown);
+    return nullptr;
+  }
   WaitForSingleObject(request.shown, INFINITE);
   CloseHandle(request.shown);
-  CloseHandle(thread);
-  return Host().hwnd.load();
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) {
+    // The window could not be made: nothing of it may be left running.
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return nullptr;
+  }
+  Host().window_thread.store(thread);
+  return hwnd;
 }
 
 void kit::HostCloseWindow(bool wait) {
@@ -252,8 +301,10 @@ void kit::HostCloseWindow(bool wait) {
     DestroyWindow(hwnd);
   } else if (wait) {
     // The window belongs to the window thread: it must destroy it itself. SendMessage returns
-    // once it has, also while that thread runs a modal loop (a drag).
+    // once it has, also while that thread runs a modal loop (a drag); the thread then leaves its
+    // loop and ends, and a window opened next starts only after that.
     SendMessageA(hwnd, kCloseRequest, 0, 0);
+    AwaitWindowThread();
   }
   // Without waiting (the process is exiting) the window is left to go with the process: a window
   // thread set to destroying it would be inside the window system while the exit ends it, and
@@ -318,6 +369,11 @@ void kit::HostWakeQueue(bool all) {
   } else {
     WakeConditionVariable(&queue_arrived);
   }
+}
+
+void kit::HostSetLeastClientSize(int width, int height) {
+  Host().least_width.store(width);
+  Host().least_height.store(height);
 }
 
 void kit::HostSizeWindowForClient(int width, int height) {

@@ -29,7 +29,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   window.show_icon = 0;
   window.client_color = kPale;
   window.on_close = OnClose;
-  OpenFrameWindow(&window);
+  if (!OpenFrameWindow(&window)) return 1;  // the system could not make the window
 
   while (!close_released) {
     {

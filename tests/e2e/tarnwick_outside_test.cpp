@@ -77,4 +77,40 @@ INSTANTIATE_TEST_SUITE_P(Messages, StrayMessageFromOutside,
                                            StrayMessage{"SentKitClose", "send", kKitPrivateClose}),
                          [](const ::testing::TestParamInfo<StrayMessage>& info) { return info.param.name; });
 
+// Another program sizes the window to nothing, less, or nothing one way: the window keeps the
+// frame's least size (the corner resize's 20 x 50 and the native window's extra pixel), so the
+// mouse still reaches it, and the frame follows it there.
+struct TinySize {
+  const char* name;
+  const char* width;
+  const char* height;
+  int outer_width, outer_height;  // what the window keeps
+};
+
+void PrintTo(const TinySize& s, std::ostream* os) { *os << s.width << " x " << s.height; }
+
+class SizedFromOutside : public TarnwickOutside, public ::testing::WithParamInterface<TinySize> {};
+
+TEST_P(SizedFromOutside, KeepsTheFramesLeastSizeAndTheFrameFollows) {
+  Start();
+  ShowFaces();
+  const TinySize s = GetParam();
+  EXPECT_EQ(Poke("Tarnwick", {"size", s.width, s.height}), std::optional<int>(0));
+  EXPECT_TRUE(WaitForSize(s.outer_width, s.outer_height));
+  // The close button hangs from the new right end: its normal face's cross there once a move over
+  // the client area has reached the tracking thread.
+  const int close_glyph_x = s.outer_width - 1 - 14;
+  EXPECT_TRUE(HoverUntil(5, 40, close_glyph_x, 15, kNormalGlyph)) << "the frame did not follow";
+  EXPECT_EQ(Poke("Tarnwick", {"size", "201", "201"}), std::optional<int>(0));
+  EXPECT_TRUE(WaitForSize(201, 201));
+  ExpectStillWorking();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizedFromOutside,
+                         ::testing::Values(TinySize{"Nothing", "0", "0", 21, 51},
+                                           TinySize{"Negative", "-5", "-5", 21, 51},
+                                           TinySize{"NoWidth", "0", "300", 21, 300},
+                                           TinySize{"NoHeight", "300", "0", 300, 51}),
+                         [](const ::testing::TestParamInfo<TinySize>& info) { return info.param.name; });
+
 }  // namespace

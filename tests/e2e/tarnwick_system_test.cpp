@@ -74,14 +74,14 @@ TEST_F(TarnwickSystem, AResizeFromOutsideMovesTheButtonsToTheNewRightEnd) {
   ShowFaces();
   const struct {
     int outer_width, outer_height;  // what another program asks for
-    int width, height;              // the window the frame then fills
+    int width, height;              // the window the system leaves, which the frame then fills
   } sizes[] = {{300, 250, 300, 250}, {5, 5, 21, 51}};  // the second is under the frame's least size
   for (const auto& s : sizes) {
     const std::string name = std::to_string(s.outer_width) + " x " + std::to_string(s.outer_height);
     ASSERT_EQ(Poke("Tarnwick", {"size", std::to_string(s.outer_width), std::to_string(s.outer_height)}),
               std::optional<int>(0))
         << name;
-    ASSERT_TRUE(WaitForSize(s.outer_width, s.outer_height)) << name;
+    ASSERT_TRUE(WaitForSize(s.width, s.height)) << name;
     // A move over what is left of the window: the frame takes the size at this message.
     MoveOnCanvas(2, 2);
     const int canvas_width = s.width - 1;
@@ -109,6 +109,26 @@ TEST_F(TarnwickSystem, AMaximizedWindowTheSystemClampedIsFilledDownToItsRealEdge
   ASSERT_FALSE(hello.empty());
   EXPECT_NEAR(hello.cx(), (window.width - 1) / 2.0, 3);
   EXPECT_NEAR(hello.cy(), (30 + canvas_height) / 2.0, 3) << "window " << RectName(window);
+}
+
+// With the second press of the double click held, no mouse message follows the maximize: the
+// picture the frame loop paints now is the first one, and it must already be laid out for the
+// height the system gave the window, not the one the program asked for.
+TEST_F(TarnwickSystem, TheFirstPictureAfterADoubleClickMaximizeIsLaidOutForTheSizeTheSystemGave) {
+  Start();
+  ShowFaces();
+  const Point bar = At(60, 12);
+  rig().DoubleClickAndHold(bar.x, bar.y);
+  ASSERT_TRUE(WaitForMaximized());
+  ASSERT_TRUE(rig().WaitForStill(kScreen, 300ms)) << "the screen kept changing";
+  const Rect window = Window();
+  const int canvas_height = window.height - 1;
+  const Capture c = rig().Grab(kScreen);
+  const Ink hello = InkOf(c, kBlack, Rect{300, 60, kScreen.width - 600, kScreen.height - 70});
+  rig().Release();
+  ASSERT_FALSE(hello.empty());
+  EXPECT_NEAR(hello.cy(), (30 + canvas_height) / 2.0, 3) << "window " << RectName(window);
+  EXPECT_TRUE(program().Running());
 }
 
 }  // namespace

@@ -184,4 +184,13 @@ TEST_F(Demo, ASystemCloseRequestEndsTheProcessWithCodeZeroWithoutAsking) {
   EXPECT_EQ(sim::Boxes().size(), 0u);
 }
 
+// With no window, the program has nothing to show: it ends at once, with a non-zero code, and
+// leaves no thread waiting.
+TEST_F(Demo, WinMainEndsWithANonZeroCodeWhenTheWindowCannotBeMade) {
+  sim::FailNextWindowCreation();
+  EXPECT_NE(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(sim::ThreadsStarted(), 0);
+  EXPECT_FALSE(sim::Window().exists);
+}
+
 }  // namespace

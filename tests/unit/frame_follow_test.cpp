@@ -206,4 +206,42 @@ TEST_F(FollowTest, NothingIsFollowedWhileTheWindowIsMinimized) {
   ExpectFrame(200, 200, "restored");
 }
 
+// Sized to nothing or less by another program, the window keeps the frame's least size at once,
+// so that the mouse still reaches it and the frame follows.
+TEST_F(FollowTest, TheWindowNeverGetsSmallerThanTheFramesLeastSize) {
+  const struct {
+    int width, height;
+    int outer_width, outer_height;  // what the system leaves
+  } sizes[] = {{0, 0, 21, 51}, {-5, -5, 21, 51}, {5, 300, 21, 300}, {300, 5, 300, 51}, {21, 51, 21, 51}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    SetWindowPos(handle, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(sim::Window().width, size.outer_width);
+    EXPECT_EQ(sim::Window().height, size.outer_height);
+    Send(WM_MOUSEMOVE, 10, 40);
+    ExpectFrame(size.outer_width - 1, size.outer_height - 1, "followed");
+  }
+}
+
+// A callback that restores the window to a size of its own, as a program's own restore would.
+void RestoreToAnOwnSize() {
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  ShowWindow(native, SW_SHOWNORMAL);
+  SetWindowPos(native, nullptr, 0, 0, 321, 241, SWP_NOMOVE);
+}
+
+// What a callback does to the show state is the program's own doing: the next message follows
+// the size it left rather than taking its restore for the system's.
+TEST_F(FollowTest, AShowStateChangeOfACallbackIsNotTakenForTheSystems) {
+  DoubleClickTheBar();
+  ASSERT_EQ(ShowCmd(), static_cast<UINT>(SW_SHOWMAXIMIZED));
+  w.on_maximize = RestoreToAnOwnSize;
+  Click(ButtonRect(w.max_button));
+  ASSERT_EQ(ShowCmd(), static_cast<UINT>(SW_SHOWNORMAL));
+  Send(WM_MOUSEMOVE, 10, 40);
+  ExpectFrame(320, 240, "after the callback's restore");
+  Send(WM_MOUSEMOVE, 12, 40);
+  ExpectFrame(320, 240, "a message later");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests of the frame window's lifecycle: what opening does and in which order, applying a size,
 // maximizing and closing.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <string>
 
@@ -170,7 +171,7 @@ TEST_F(FrameLifecycle, CloseClosesTheWindowAndHandleAndStopsTheThread) {
 TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdinarySizeStillApplies) {
   // Per size: the left and right ends of the close, maximize and minimize buttons, the width of
   // each button's faces, the outer window size SetWindowPos gets (the size plus one, saturated)
-  // and what the sim makes of it, and whether (195, 195) lies in the resizing corner.
+  // and what the system makes of it, and whether (195, 195) lies in the resizing corner.
   struct Case {
     int32_t width, height;
     int32_t close_left, close_right, max_left, max_right, min_left, min_right;
@@ -181,16 +182,19 @@ TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdina
   };
   constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
   const int max_track_w = GetSystemMetrics(SM_CXMAXTRACK), max_track_h = GetSystemMetrics(SM_CYMAXTRACK);
+  // The system holds the window to the frame's least size, the corner resize's limits plus the
+  // native window's extra pixel, however small a size is asked for.
+  const int least_w = 20 + 1, least_h = 30 + 20 + 1;
   const Case cases[] = {
-      {kMin, 200, kMin, kMin, kMin, kMin, kMin, kMin, 0, 0, 0, kMin + 1, 201, 0, 201, false},
+      {kMin, 200, kMin, kMin, kMin, kMin, kMin, kMin, 0, 0, 0, kMin + 1, 201, least_w, 201, false},
       {kMax, 200, kMax - 26, kMax - 2, kMax - 52, kMax - 28, kMax - 78, kMax - 54, 24, 24, 24, kMax, 201,
        max_track_w, 201, false},
-      {kMin + 40, 200, kMin + 14, kMin + 38, kMin, kMin + 12, kMin, kMin, 24, 12, 0, kMin + 41, 201, 0, 201, false},
-      {200, kMin, 174, 198, 148, 172, 122, 146, 24, 24, 24, 201, kMin + 1, 201, 0, false},
+      {kMin + 40, 200, kMin + 14, kMin + 38, kMin, kMin + 12, kMin, kMin, 24, 12, 0, kMin + 41, 201, least_w, 201, false},
+      {200, kMin, 174, 198, 148, 172, 122, 146, 24, 24, 24, 201, kMin + 1, 201, least_h, false},
       {200, kMax, 174, 198, 148, 172, 122, 146, 24, 24, 24, 201, kMax, 201, max_track_h, false},
-      {kMin, kMax, kMin, kMin, kMin, kMin, kMin, kMin, 0, 0, 0, kMin + 1, kMax, 0, max_track_h, false},
+      {kMin, kMax, kMin, kMin, kMin, kMin, kMin, kMin, 0, 0, 0, kMin + 1, kMax, least_w, max_track_h, false},
       {kMax, kMin, kMax - 26, kMax - 2, kMax - 52, kMax - 28, kMax - 78, kMax - 54, 24, 24, 24, kMax, kMin + 1,
-       max_track_w, 0, false},
+       max_track_w, least_h, false},
       {kMax, kMax, kMax - 26, kMax - 2, kMax - 52, kMax - 28, kMax - 78, kMax - 54, 24, 24, 24, kMax, kMax,
        max_track_w, max_track_h, false},
       {200, 200, 174, 198, 148, 172, 122, 146, 24, 24, 24, 201, 201, 201, 201, true},
@@ -283,6 +287,129 @@ TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdina
     tracked_window = nullptr;
     tracker_thread = nullptr;
   }
+}
+
+// A program with the built-in close that also closes on its way out: the second close must not
+// close a handle the program was given in between under the old value.
+TEST_F(FrameLifecycle, ASecondCloseClosesNoHandle) {
+  InitFrameWindow(&w, 200, 200, "t", 1, 1);
+  Open(&w);
+  CloseFrameWindow();
+  ASSERT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
+  // A handle of the program's own, which the system may give the old value.
+  const HANDLE own = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+  ASSERT_NE(own, nullptr);
+  sim::ClearCalls();
+  CloseFrameWindow();
+  EXPECT_EQ(IndexOf(sim::Calls(), "CloseHandle"), -1) << "the second close closed a handle";
+  EXPECT_EQ(tracking_stopped.load(), 1);
+  EXPECT_TRUE(CloseHandle(own)) << "the program's own handle was closed behind its back";
+  EXPECT_TRUE(sim::WaitForThreads(5000));
+}
+
+// A callback that counts its runs, for telling which window's tracking thread answered.
+std::atomic<int> second_window_closes{0};
+void CountSecondWindowClose() { ++second_window_closes; }
+
+// An opening while a frame window is open changes nothing; after a close the next one works,
+// its tracking thread answering the mouse, every time.
+TEST_F(FrameLifecycle, OneWindowAtATimeAndCloseThenOpenWorksEveryTime) {
+  InitFrameWindow(&w, 200, 200, "first", 1, 1);
+  const HWND first = Open(&w);
+  ASSERT_NE(first, nullptr);
+  FrameWindow other;
+  InitFrameWindow(&other, 300, 100, "second", 1, 1);
+  other.on_close = CountSecondWindowClose;
+  sim::ClearCalls();
+  EXPECT_EQ(OpenFrameWindow(&other), nullptr) << "a second window opened while the first was open";
+  EXPECT_TRUE(sim::Calls().empty()) << "the refused opening called " << sim::Calls().front().name;
+  EXPECT_EQ(tracked_window, &w);
+  EXPECT_EQ(sim::ThreadsStarted(), 1);
+  EXPECT_EQ(sim::Window().text, "first");
+  EXPECT_EQ(tracking_stopped.load(), 0);
+
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    CloseFrameWindow();
+    second_window_closes = 0;
+    // Opened at once, while the closed window's thread may still be ending.
+    ASSERT_NE(OpenFrameWindow(&other), nullptr);
+    EXPECT_EQ(tracked_window, &other);
+    ASSERT_TRUE(WaitForIdleReader());
+    sim::QueueMouse(WM_LBUTTONDOWN, 286, 15);
+    sim::QueueMouse(WM_LBUTTONUP, 286, 15);
+    ASSERT_TRUE(WaitUntil([] { return second_window_closes.load() == 1; }))
+        << "the new window's tracking thread did not answer the close button";
+  }
+  StopFrameTracking();  // before `other` goes
+  EXPECT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
+}
+
+// From a callback, on the tracking thread itself, an opening would wait for its own thread.
+TEST_F(FrameLifecycle, AnOpeningFromACallbackIsRefused) {
+  static FrameWindow* other_record = nullptr;
+  static std::atomic<bool> refused{false};
+  static std::atomic<bool> ran{false};
+  FrameWindow other;
+  InitFrameWindow(&other, 300, 100, "second", 1, 1);
+  other_record = &other;
+  refused = false;
+  ran = false;
+  InitFrameWindow(&w, 200, 200, "first", 1, 1);
+  w.on_close = [] {
+    CloseFrameWindow();
+    refused = OpenFrameWindow(other_record) == nullptr;
+    ran = true;
+  };
+  Open(&w);
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  ASSERT_TRUE(WaitUntil([] { return ran.load(); })) << "the callback did not come back";
+  EXPECT_TRUE(refused.load());
+  EXPECT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
+  EXPECT_EQ(sim::ThreadsStarted(), 1);
+}
+
+// A window the system cannot make leaves nothing behind: no thread, no window, an empty canvas,
+// and a mouse queue that never keeps a reader waiting.
+TEST_F(FrameLifecycle, AWindowThatCannotBeMadeIsReportedAndLeavesNothing) {
+  InitFrameWindow(&w, 200, 200, "t", 1, 1);
+  sim::FailNextWindowCreation();
+  EXPECT_EQ(OpenFrameWindow(&w), nullptr);
+  EXPECT_EQ(sim::ThreadsStarted(), 0);
+  EXPECT_FALSE(sim::Window().exists);
+  EXPECT_EQ(tracking_stopped.load(), 1);
+  int width = -1, height = -1;
+  KitGetCanvasSize(&width, &height);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  EXPECT_EQ(KitNextMouseMessage().message, 0u) << "a reader of the queue got a message of no window";
+  // The system can make the next one.
+  EXPECT_NE(Open(&w), nullptr);
+  EXPECT_TRUE(sim::Window().exists);
+  EXPECT_EQ(sim::ThreadsStarted(), 1);
+}
+
+// A maximized window is the size the system gives it: asked for more than it allows, the record
+// and the canvas take what it gave in the same step, before any mouse message.
+TEST_F(FrameLifecycle, AMaximizedWindowTakesTheSizeTheSystemGaveAtOnce) {
+  InitFrameWindow(&w, 200, 200, "t", 1, 1);
+  Open(&w);
+  std::lock_guard<std::mutex> hold(FrameLock());
+  MaximizeFrameWindow(&w);
+  w.width = 5000;
+  w.height = 5000;
+  ApplyFrameSize(&w);
+  const int max_w = GetSystemMetrics(SM_CXMAXTRACK), max_h = GetSystemMetrics(SM_CYMAXTRACK);
+  EXPECT_EQ(sim::Window().width, max_w);
+  EXPECT_EQ(sim::Window().height, max_h);
+  EXPECT_EQ(w.width, max_w - 1);
+  EXPECT_EQ(w.height, max_h - 1);
+  EXPECT_EQ(w.bar.right, max_w - 1);
+  EXPECT_EQ(w.close_button.rect.right, max_w - 1 - 2);
+  EXPECT_EQ(sim::Presented().width, max_w - 1);
+  EXPECT_EQ(sim::Presented().height, max_h - 1);
 }
 
 }  // namespace

@@ -479,3 +479,46 @@ TEST_F(Tracking, WithoutOnCloseTheCloseButtonClosesTheWindowAndTheThreadEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's own stop, from one of its callbacks: it cannot wait for the thread it runs on.
+void StopFromTheCallback() {
+  ++close_runs;
+  StopFrameTracking();
+}
+
+TEST_F(Tracking, StopFrameTrackingFromACallbackReturnsAndTheThreadEndsAfterIt) {
+  w.on_close = StopFromTheCallback;
+  OpenIt();
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  EXPECT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
+  EXPECT_EQ(close_runs.load(), 1);
+  EXPECT_EQ(tracking_stopped.load(), 1);
+  EXPECT_TRUE(sim::Window().exists) << "a stop leaves the window open";
+}
+
+// A left-handed user's buttons are swapped: the left button is the physical right one, which is
+// the one a resize from the corner must watch.
+TEST_F(Tracking, ACornerResizeFollowsTheUsersLeftButtonWhenTheButtonsAreSwapped) {
+  sim::SwapButtons(true);
+  OpenIt();
+  const int cx = origin_x + 195, cy = origin_y + 195;
+  Step([&] { sim::MoveCursor(cx, cy); });
+  PressAndWaitForResize();
+  sim::MoveCursor(cx + 40, cy + 25);
+  EXPECT_TRUE(WaitUntil([&] {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    return w.width == 240 && w.height == 225 && sim::Window().width == 241;
+  })) << "the record is " << w.width << " x " << w.height << ", not 240 x 225";
+  sim::ReleaseLeft();
+  Send(WM_MOUSEMOVE, 5, 40);
+  sim::MoveCursor(cx + 80, cy + 80);  // the button is up: no more resizing
+  Send(WM_MOUSEMOVE, 5, 40);
+  std::lock_guard<std::mutex> hold(FrameLock());
+  EXPECT_EQ(w.width, 240);
+  EXPECT_EQ(w.height, 225);
+}
+
+}  // namespace

@@ -807,13 +807,17 @@ void Session::Click(int x, int y, int button) {
 }
 
 void Session::DoubleClick(int x, int y) {
+  DoubleClickAndHold(x, y);
+  Release(1);
+}
+
+void Session::DoubleClickAndHold(int x, int y) {
   PressAt(x, y);
   Release(1);
   SleepFor(kDoubleClickGap);
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);  // within the pairing time on purpose
   Sync();
   SleepFor(kPressHold);
-  Release(1);
 }
 
 void Session::Glide(int x, int y, int steps) {

@@ -261,6 +261,9 @@ class Session {
   void Click(int x, int y, int button = 1);
   // Two clicks paired into one double click (spaced like xdotool's --repeat 2 --delay 80).
   void DoubleClick(int x, int y);
+  // The same with the second press held: the program gets no release, and no message at all
+  // while the pointer stays put, until Release.
+  void DoubleClickAndHold(int x, int y);
   // Moves in `steps` equal motions from the current position, kGlideStep apart, without touching
   // the buttons (a held button stays held): paced like a hand, so that a thread polling every
   // 10 ms sees the way.
