@@ -100,7 +100,8 @@ KitNativeHandle KitWindowHandle();
 void KitCloseWindow();
 // The least client area the system gives the window of the kit, whoever sizes it (the user,
 // another program, the program itself), in the frame the window has; 0 x 0, as a window opens,
-// leaves the system's own least size. A minimized window is the system's to size.
+// leaves the system's own least size; a side is taken within [0, KIT_MAX_SIDE]. A minimized
+// window is the system's to size.
 void KitSetLeastWindowSize(int width, int height);
 
 // Presenting.

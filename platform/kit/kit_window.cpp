@@ -287,8 +287,10 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
   return handle;
 }
 
+// Within [0, KIT_MAX_SIDE]: a least size no canvas can have would hold the window larger than
+// any the kit can draw.
 void KitSetLeastWindowSize(int width, int height) {
-  kit::HostSetLeastClientSize(width > 0 ? width : 0, height > 0 ? height : 0);
+  kit::HostSetLeastClientSize(std::clamp(width, 0, KIT_MAX_SIDE), std::clamp(height, 0, KIT_MAX_SIDE));
 }
 
 KitNativeHandle KitWindowHandle() { return kit::HostWindowHandle(); }

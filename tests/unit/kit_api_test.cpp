@@ -1,6 +1,7 @@
 // Tests of the kit through its API on the simulated host: targets and their state, images as
 // values, resizing, text placement, batch and automatic refresh.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -242,6 +243,51 @@ TEST_F(KitApi, TheWindowIsSizedOnlyWhenItsClientAreaIsNotTheCanvasAndItHasAFrame
   KitFlushBatch();
   EXPECT_EQ(sim::PresentedSize().width, 90);
   EXPECT_EQ(sim::PresentedSize().height, 30);
+}
+
+// The least size holds whoever sizes the window, in the frame it has; 0 gives the system's own
+// back, a side past the largest canvas stops there, and a new window starts without one.
+TEST_F(KitApi, TheLeastWindowSizeHoldsEverySizingInTheWindowsFrame) {
+  const HWND window = static_cast<HWND>(KitOpenWindow(50, 40, 0));
+  const int frame_w = 2 * GetSystemMetrics(SM_CXFIXEDFRAME);
+  const int frame_h = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME);
+  KitSetLeastWindowSize(30, 20);
+  const struct {
+    int cx, cy;
+    int width, height;
+  } sizes[] = {{0, 0, 30 + frame_w, 20 + frame_h}, {-7, 500, 30 + frame_w, 500}, {300, 1, 300, 20 + frame_h}};
+  for (const auto& size : sizes) {
+    SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE);
+    EXPECT_EQ(sim::Window().width, size.width) << size.cx << " x " << size.cy;
+    EXPECT_EQ(sim::Window().height, size.height) << size.cx << " x " << size.cy;
+  }
+  KitResize(nullptr, 5, 5);  // the kit's own sizing of a captioned window obeys it too
+  EXPECT_EQ(sim::Window().width, 30 + frame_w);
+  KitSetLeastWindowSize(0, 0);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE);
+  EXPECT_EQ(sim::Window().width, 0);
+  KitSetLeastWindowSize(INT_MAX, INT_MAX);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE);
+  EXPECT_EQ(sim::Window().width, GetSystemMetrics(SM_CXMAXTRACK)) << "held past the system's largest size";
+  KitOpenWindow(50, 40, 0);
+  SetWindowPos(static_cast<HWND>(KitWindowHandle()), nullptr, 0, 0, 0, 0, SWP_NOMOVE);
+  EXPECT_EQ(sim::Window().width, 0) << "a new window kept the last one's least size";
+}
+
+// The canvas's size is what the last resize that took effect gave it.
+TEST_F(KitApi, TheCanvasSizeIsWhatTheLastResizeThatTookEffectGave) {
+  int width = -1, height = -1;
+  KitGetCanvasSize(&width, &height);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  KitOpenWindow(50, 40, 0);
+  KitResize(nullptr, 70, 20);
+  KitResize(nullptr, KIT_MAX_SIDE + 1, 20);  // refused
+  KitResize(nullptr, 0, 100);                // changes nothing
+  KitGetCanvasSize(&width, &height);
+  EXPECT_EQ(width, 70);
+  EXPECT_EQ(height, 20);
+  KitGetCanvasSize(nullptr, nullptr);  // no place to put it: nothing happens
 }
 
 TEST_F(KitApi, RectanglesOutlineFillAndSolidDifferAsDocumented) {
