@@ -1,4 +1,7 @@
-// The kit's drawing operations on the current target: clear, lines, rectangles, text, images.
+// The kit's drawing calls on the current target: clear, lines, rectangles, text and image copies,
+// all through the one drawing path below, which alone reaches a target's writable pixels and
+// records what each call wrote (its damage, the fill it holds, its digest in the record of calls).
+// kit_call_record.h gives the rule every call keeps and the steps of adding one.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,13 +10,72 @@
 #include "platform/kit/kit_host.h"
 #include "platform/kit/kit_text_cache.h"
 
+namespace kit {
+
+// What a drawing step gives back: the area it may have written, already clipped (one rectangle,
+// or up to four for an outline, whose box would take in all that lies inside it), and for a copy
+// the version of the picture it copied, read under the lock with the pixels, for its digest.
+struct DrawnArea {
+  PixelRect parts[4];
+  int count = 0;
+  uint64_t picture = 0;
+  DrawnArea() = default;
+  DrawnArea(const PixelRect& area) : count(1) { parts[0] = area; }  // implicit: most calls write one
+};
+
+// The drawing path. Each step runs under the kit lock on the current target, gets a writable
+// surface of its pixels, and gives back the area it may have written; the path then tells the
+// target's held fill what was drawn over it and, on the window, adds the call's digest (its kind,
+// its arguments and, where the call reads it, the drawing state) to the record of calls and its
+// area to the damage; on an image it gives the image a new version.
+struct DrawingStep {
+  // A call that draws with the target's drawing state (or, with reads_state false, without it).
+  template <typename Draw>
+  static void Run(uint64_t call, bool reads_state, Draw draw) {
+    CoreState& core = Core();
+    std::lock_guard<std::mutex> hold(core.lock);
+    Target& target = CurrentTarget(core);
+    const DrawnArea area = draw(target, target.WritableSurface());
+    if (area.picture != 0) call = Mix(call, area.picture);
+    Note(core, target, reads_state ? Mix(call, StateDigest(target.state)) : call, area);
+  }
+
+  // A fill (kit_held_fill.h): `paint` paints the whole call under the clip of the surface it is
+  // given, and gives back the area the whole call writes. The same fill again paints only what was
+  // drawn over it since; what the call drew is its whole area all the same.
+  template <typename Paint>
+  static void RunFill(uint64_t call, Paint paint) {
+    CoreState& core = Core();
+    std::lock_guard<std::mutex> hold(core.lock);
+    Target& target = CurrentTarget(core);
+    const uint64_t digest = Mix(call, StateDigest(target.state));
+    int64_t painted = 0;
+    const PixelRect area = target.fill.Paint(
+        digest, target.WritableSurface(), [&](const Surface& s) { return paint(target, s); }, &painted);
+    CountFillPainted(painted);
+    Note(core, target, digest, area);
+    target.fill.Hold();
+  }
+
+ private:
+  static void Note(CoreState& core, Target& target, uint64_t call, const DrawnArea& area) {
+    for (int i = 0; i < area.count; ++i) target.fill.NoteDrawnOver(area.parts[i]);
+    if (core.current) {
+      target.version = NextVersion();
+      return;
+    }
+    core.calls.Add(call);
+    for (int i = 0; i < area.count; ++i) core.damage.Add(area.parts[i]);
+  }
+};
+
+}  // namespace kit
+
 namespace {
 
-// The kinds of drawing call, as their digests name them.
-enum class Call : uint64_t { kClear = 1, kLine, kRectangle, kFillRectangle, kSolidRectangle, kTextAt, kTextInRect, kPutImage };
+using kit::Call;
 
-// A drawing call's digest: its kind and its arguments (the drawing state is added when it is
-// recorded).
+// A drawing call's digest: its kind and its arguments (the path adds the drawing state).
 template <typename... Arguments>
 uint64_t Digest(Call kind, Arguments... arguments) {
   uint64_t digest = static_cast<uint64_t>(kind);
@@ -24,50 +86,9 @@ uint64_t Arg(int value) { return static_cast<uint32_t>(value); }
 // Two arguments as one value, so that a call's digest mixes in fewer steps.
 uint64_t Args(int first, int second) { return (Arg(first) << 32) | Arg(second); }
 
-// Runs one drawing step that draws with the target's drawing state on the current target under
-// the kit lock; the step gives back the area it may have written, which Within clips. `call` is
-// the call's digest, to which the state is added.
-template <typename Draw>
-void DrawOnTarget(uint64_t call, Draw draw) {
-  kit::CoreState& core = kit::Core();
-  std::lock_guard<std::mutex> hold(core.lock);
-  kit::Target& target = kit::CurrentTarget(core);
-  const kit::DrawnArea area = draw(target, target.Surface());
-  kit::NoteDrawn(core, target, kit::Mix(call, kit::StateDigest(target.state)), area);
-}
-
-// Runs a fill, a drawing step that writes every pixel of the one area it gives back whatever lay
-// there, like DrawOnTarget. When the target still holds the pixels of the very same fill (the
-// same call with the same drawing state), save in the areas drawn over since, the step paints
-// only those: its pixels do not depend on the clip, so within each of them it writes what it
-// wrote there before. The whole area is still what the call drew.
-template <typename Paint>
-void FillOnTarget(uint64_t call, Paint paint) {
-  kit::CoreState& core = kit::Core();
-  std::lock_guard<std::mutex> hold(core.lock);
-  kit::Target& target = kit::CurrentTarget(core);
-  const uint64_t digest = kit::Mix(call, kit::StateDigest(target.state));
-  kit::Target::HeldFill& held = target.fill;
-  const kit::Surface whole = target.Surface();
-  if (held.held && held.call == digest) {
-    for (int i = 0; i < held.over.Count(); ++i) {
-      const kit::PixelRect& r = held.over[i];
-      paint(target, kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom));
-      kit::CountFillPainted(r.Area());
-    }
-  } else {
-    held.area = paint(target, whole);
-    held.call = digest;
-    kit::CountFillPainted(held.area.Area());
-  }
-  kit::NoteDrawn(core, target, digest, held.area);
-  held.held = true;  // after NoteDrawn, which takes any call's area as drawn over the held fill
-  held.over.Clear();
-}
-
 // The part of [left, right) x [top, bottom) inside the surface's clip. In 64 bits: the corners
 // of a drawing call, with a line's thickness around them, may lie anywhere.
-kit::PixelRect Within(const kit::Surface& s, long long left, long long top, long long right, long long bottom) {
+kit::PixelRect ClippedArea(const kit::Surface& s, long long left, long long top, long long right, long long bottom) {
   kit::PixelRect r;
   r.left = static_cast<int>(std::max<long long>(left, s.clip_left));
   r.top = static_cast<int>(std::max<long long>(top, s.clip_top));
@@ -78,22 +99,22 @@ kit::PixelRect Within(const kit::Surface& s, long long left, long long top, long
 
 // What a line or outline through the corners writes: their box, widened by what a wide line's
 // round ends reach past it (as the rasteriser's capsules reach).
-kit::PixelRect Reach(const kit::Surface& s, int x1, int y1, int x2, int y2, int thickness) {
+kit::PixelRect AreaOfLine(const kit::Surface& s, int x1, int y1, int x2, int y2, int thickness) {
   const long long reach = thickness <= 1 ? 0 : static_cast<long long>(thickness / 2.0) + 1;
-  return Within(s, static_cast<long long>(std::min(x1, x2)) - reach, static_cast<long long>(std::min(y1, y2)) - reach,
+  return ClippedArea(s, static_cast<long long>(std::min(x1, x2)) - reach, static_cast<long long>(std::min(y1, y2)) - reach,
                 static_cast<long long>(std::max(x1, x2)) + reach + 1,
                 static_cast<long long>(std::max(y1, y2)) + reach + 1);
 }
 
 // What an outline through the corners writes: the reach of each of its four sides, so that
 // what lies inside it is no damage.
-kit::DrawnArea OutlineReach(const kit::Surface& s, int left, int top, int right, int bottom, int thickness) {
+kit::DrawnArea AreaOfOutline(const kit::Surface& s, int left, int top, int right, int bottom, int thickness) {
   kit::DrawnArea area;
   area.count = 4;
-  area.parts[0] = Reach(s, left, top, right, top, thickness);
-  area.parts[1] = Reach(s, left, bottom, right, bottom, thickness);
-  area.parts[2] = Reach(s, left, top, left, bottom, thickness);
-  area.parts[3] = Reach(s, right, top, right, bottom, thickness);
+  area.parts[0] = AreaOfLine(s, left, top, right, top, thickness);
+  area.parts[1] = AreaOfLine(s, left, bottom, right, bottom, thickness);
+  area.parts[2] = AreaOfLine(s, left, top, left, bottom, thickness);
+  area.parts[3] = AreaOfLine(s, right, top, right, bottom, thickness);
   return area;
 }
 
@@ -149,49 +170,49 @@ void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* t
 }  // namespace
 
 void KitClear() {
-  FillOnTarget(Digest(Call::kClear), [](kit::Target& t, const kit::Surface& s) {
+  kit::DrawingStep::RunFill(Digest(Call::kClear), [](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, 0, 0, t.width - 1, t.height - 1, kit::PixelOf(t.state.background_color));
-    return Within(s, 0, 0, t.width, t.height);
+    return ClippedArea(s, 0, 0, t.width, t.height);
   });
 }
 
 void KitLine(int x1, int y1, int x2, int y2) {
-  DrawOnTarget(Digest(Call::kLine, Args(x1, y1), Args(x2, y2)), [=](kit::Target& t, const kit::Surface& s) {
+  kit::DrawingStep::Run(Digest(Call::kLine, Args(x1, y1), Args(x2, y2)), true, [=](kit::Target& t, const kit::Surface& s) {
     kit::Line(s, x1, y1, x2, y2, t.state.line_thickness, kit::PixelOf(t.state.line_color));
-    return Reach(s, x1, y1, x2, y2, t.state.line_thickness);
+    return AreaOfLine(s, x1, y1, x2, y2, t.state.line_thickness);
   });
 }
 
 void KitRectangle(int left, int top, int right, int bottom) {
-  DrawOnTarget(Digest(Call::kRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
+  kit::DrawingStep::Run(Digest(Call::kRectangle, Args(left, top), Args(right, bottom)), true, [=](kit::Target& t, const kit::Surface& s) {
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
-    return OutlineReach(s, left, top, right, bottom, t.state.line_thickness);
+    return AreaOfOutline(s, left, top, right, bottom, t.state.line_thickness);
   });
 }
 
 void KitFillRectangle(int left, int top, int right, int bottom) {
-  FillOnTarget(Digest(Call::kFillRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
+  kit::DrawingStep::RunFill(Digest(Call::kFillRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
     kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
                      kit::PixelOf(t.state.line_color));
-    return Reach(s, left, top, right, bottom, t.state.line_thickness);  // the outline holds the fill
+    return AreaOfLine(s, left, top, right, bottom, t.state.line_thickness);  // the outline holds the fill
   });
 }
 
 void KitSolidRectangle(int left, int top, int right, int bottom) {
-  FillOnTarget(Digest(Call::kSolidRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
+  kit::DrawingStep::RunFill(Digest(Call::kSolidRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
     kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
-    return Reach(s, left, top, right, bottom, 1);
+    return AreaOfLine(s, left, top, right, bottom, 1);
   });
 }
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  DrawOnTarget(Digest(Call::kTextAt, Args(x, y), kit::TextDigest(text)), [=](kit::Target& t, const kit::Surface& s) {
+  kit::DrawingStep::Run(Digest(Call::kTextAt, Args(x, y), kit::TextDigest(text)), true, [=](kit::Target& t, const kit::Surface& s) {
     const kit::TextSize box = kit::MeasureText(text);
     PaintText(s, t.state, text, box, x, y);
-    return Within(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
+    return ClippedArea(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
   });
 }
 
@@ -203,26 +224,26 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   const KitRect r = *rect;
   const uint64_t call =
       Digest(Call::kTextInRect, Args(r.left, r.top), Args(r.right, r.bottom), format, kit::TextDigest(text));
-  DrawOnTarget(call, [=](kit::Target& t, const kit::Surface& whole) {
+  kit::DrawingStep::Run(call, true, [=](kit::Target& t, const kit::Surface& whole) {
     const kit::TextSize box = kit::MeasureText(text);
     long long x = 0, y = 0;
     PlaceText(r, format, box.width, box.height, &x, &y);
     const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);
     PaintText(s, t.state, text, box, x, y);
-    return Within(s, x, y, x + box.width, y + box.height);
+    return ClippedArea(s, x, y, x + box.width, y + box.height);
   });
 }
 
 void KitPutImage(int x, int y, const KitImage* image, uint32_t rop) {
   if (!image || rop != KIT_SRCCOPY) return;
-  // The image's version names its pixels in the call's digest; like the pixels, it is read under
-  // the kit lock. A copy draws nothing with the drawing state, so the state is not in its digest.
-  kit::CoreState& core = kit::Core();
-  std::lock_guard<std::mutex> hold(core.lock);
-  kit::Target& target = kit::CurrentTarget(core);
+  // A copy draws nothing with the drawing state, so the state is not in its digest; the picture
+  // it copies is, by the image's version.
   const kit::Target& src = kit::ImageTarget::Of(*image);
-  const kit::Surface s = target.Surface();
-  kit::Copy(s, x, y, src.pixels.data(), src.width, src.height, src.stride);
-  kit::NoteDrawn(core, target, Digest(Call::kPutImage, Args(x, y), src.version),
-                 Within(s, x, y, static_cast<long long>(x) + src.width, static_cast<long long>(y) + src.height));
+  kit::DrawingStep::Run(Digest(Call::kPutImage, Args(x, y)), false, [=, &src](kit::Target&, const kit::Surface& s) {
+    kit::Copy(s, x, y, src.pixels().data(), src.width, src.height, src.stride);
+    kit::DrawnArea area =
+        ClippedArea(s, x, y, static_cast<long long>(x) + src.width, static_cast<long long>(y) + src.height);
+    area.picture = src.version;
+    return area;
+  });
 }

@@ -45,17 +45,13 @@ void Reset() {
   CoreState& core = Core();
   {
     std::lock_guard<std::mutex> hold(core.lock);
-    core.canvas = Target{};
-    core.damage.Clear();
-    core.drawn = DrawnCalls{};
+    StartCanvas(core, 0, 0);  // what a new window starts from, and then no window at all
+    core.canvas.Free();
+    core.calls = CallRecord{};
     {
       std::lock_guard<std::mutex> front_hold(core.front.lock);
-      core.front.width = core.front.height = core.front.stride = 0;
-      PixelBuffer().swap(core.front.pixels);
-      core.front.stale = true;
+      FreeFrontBuffer(&core.front);
     }
-    core.current = nullptr;
-    core.batching = false;
     core.last_refresh_ms = 0;
     flushes.store(0, std::memory_order_relaxed);
     comparing_flushes.store(0, std::memory_order_relaxed);

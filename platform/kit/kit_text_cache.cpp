@@ -165,6 +165,8 @@ RenderedText RenderText(const char* text, TextSize box, int first_column, int co
   return e.rendering;
 }
 
+#ifdef TARNWICK_KIT_TESTING
 void ForgetTexts() { ++TheCache().font; }
+#endif
 
 }  // namespace kit

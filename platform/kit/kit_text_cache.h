@@ -20,8 +20,10 @@ struct RenderedText {
 TextSize MeasureText(const char* text);
 RenderedText RenderText(const char* text, TextSize box, int first_column, int columns);
 
-// Drops every cached text: what the host renders has changed (its font). Call with the kit lock
-// held.
+#ifdef TARNWICK_KIT_TESTING
+// Drops every cached text, as when what the host renders changes (its font), for a test that
+// starts afresh. Call with the kit lock held.
 void ForgetTexts();
+#endif
 
 }  // namespace kit

@@ -20,11 +20,11 @@ Surface WholeSurface(uint32_t* pixels, int width, int height, int stride);
 // The same surface with its clip narrowed to [left, right) x [top, bottom).
 Surface NarrowClip(Surface s, int left, int top, int right, int bottom);
 
-// 0x00BBGGRR colour values (GDI's COLORREF) as the 0x00RRGGBB pixels of a top-down DIB.
+// 0x00BBGGRR colour values (GDI's COLORREF) as the 0x00RRGGBB pixels of a top-down DIB; swapping
+// the outer bytes, it also turns a pixel back into its colour.
 inline uint32_t PixelOf(uint32_t colorref) {
   return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);
 }
-inline uint32_t ColorOf(uint32_t pixel) { return PixelOf(pixel); }
 
 // Fills the inclusive rectangle (corners in any order).
 void FillRect(const Surface& s, int x1, int y1, int x2, int y2, uint32_t pixel);

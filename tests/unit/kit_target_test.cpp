@@ -8,7 +8,16 @@
 
 #include "platform/kit/kit_core.h"
 
+namespace kit {
+// The rows themselves: these tests paint a target's storage directly and look at where it lies.
+struct TargetTesting {
+  static PixelBuffer& Pixels(Target& t) { return t.pixels_; }
+};
+}  // namespace kit
+
 namespace {
+
+kit::PixelBuffer& Rows(kit::Target& t) { return kit::TargetTesting::Pixels(t); }
 
 constexpr uint32_t kBackground = 0x0000AA;  // as a 0x00BBGGRR colour; the pixels hold 0x00RRGGBB
 
@@ -17,7 +26,7 @@ uint32_t Painted(int x, int y) { return 0x00100000u | (static_cast<uint32_t>(y) 
 
 void Paint(kit::Target* t) {
   for (int y = 0; y < t->height; ++y) {
-    for (int x = 0; x < t->width; ++x) t->pixels[static_cast<size_t>(y) * t->stride + x] = Painted(x, y);
+    for (int x = 0; x < t->width; ++x) Rows(*t)[static_cast<size_t>(y) * t->stride + x] = Painted(x, y);
   }
 }
 
@@ -27,7 +36,7 @@ void Paint(kit::Target* t) {
   for (int y = 0; y < t.height; ++y) {
     for (int x = 0; x < t.width; ++x) {
       const uint32_t want = (x < kept_w && y < kept_h) ? Painted(x, y) : background;
-      const uint32_t got = t.pixels[static_cast<size_t>(y) * t.stride + x];
+      const uint32_t got = t.pixels()[static_cast<size_t>(y) * t.stride + x];
       if (got != want) {
         return ::testing::AssertionFailure() << "pixel " << x << "," << y << " of " << t.width << " x " << t.height
                                              << " is " << std::hex << got << ", not " << want;
@@ -41,8 +50,8 @@ TEST(KitTarget, ResizingWithinTheLargestSizeKeepsTheStorageAndThePictureTopLeft)
   kit::Target t;
   t.state.background_color = kBackground;
   ASSERT_TRUE(t.Resize(120, 90));
-  const uint32_t* const storage = t.pixels.data();
-  const size_t room = t.pixels.capacity();
+  const uint32_t* const storage = t.pixels().data();
+  const size_t room = t.pixels().capacity();
 
   const struct {
     int width, height;
@@ -52,8 +61,8 @@ TEST(KitTarget, ResizingWithinTheLargestSizeKeepsTheStorageAndThePictureTopLeft)
     const int kept_w = std::min(t.width, s.width), kept_h = std::min(t.height, s.height);
     ASSERT_TRUE(t.Resize(s.width, s.height));
     EXPECT_TRUE(Shows(t, kept_w, kept_h)) << "after " << s.width << " x " << s.height;
-    EXPECT_EQ(t.pixels.data(), storage) << "the pixels moved to new storage at " << s.width << " x " << s.height;
-    EXPECT_EQ(t.pixels.capacity(), room) << "the storage was remade at " << s.width << " x " << s.height;
+    EXPECT_EQ(t.pixels().data(), storage) << "the pixels moved to new storage at " << s.width << " x " << s.height;
+    EXPECT_EQ(t.pixels().capacity(), room) << "the storage was remade at " << s.width << " x " << s.height;
   }
 }
 
@@ -71,13 +80,13 @@ TEST(KitTarget, WideningWithinTheRoomOfAnEarlierWideningMovesNoRow) {
     Paint(&t);
     // A marker in the slack past the row's end: a row moved would carry it along or overwrite it.
     const size_t slack = static_cast<size_t>(room) - 1;
-    t.pixels[slack] = 0x00ABCDEF;
+    Rows(t)[slack] = 0x00ABCDEF;
     const int kept_w = std::min(t.width, width);
     ASSERT_TRUE(t.Resize(width, 50));
     EXPECT_EQ(t.stride, room) << "at " << width;
     EXPECT_TRUE(Shows(t, kept_w, 50)) << "after " << width;
     if (width < room) {
-      EXPECT_EQ(t.pixels[slack], 0x00ABCDEFu) << "the rows moved at " << width;
+      EXPECT_EQ(t.pixels()[slack], 0x00ABCDEFu) << "the rows moved at " << width;
     }
   }
   // Past the room, the rows move once to a stride with room again.
@@ -92,7 +101,7 @@ TEST(KitTarget, ATargetAtThePixelLimitGetsNoRoom) {
   ASSERT_TRUE(t.Resize(kWidest - 48, kTall));
   ASSERT_TRUE(t.Resize(kWidest, kTall));
   EXPECT_EQ(t.stride, kWidest);
-  EXPECT_LE(t.pixels.size(), static_cast<size_t>(KIT_MAX_PIXELS));
+  EXPECT_LE(t.pixels().size(), static_cast<size_t>(KIT_MAX_PIXELS));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Canvas {
 TEST(Raster, ColorsBecomeDibPixelsAndBack) {
   EXPECT_EQ(kit::PixelOf(0x0000FF), 0xFF0000u);  // red
   EXPECT_EQ(kit::PixelOf(0xFF8000), 0x0080FFu);  // the pressed maximize blue
-  EXPECT_EQ(kit::ColorOf(kit::PixelOf(0x3CE600)), 0x3CE600u);
+  EXPECT_EQ(kit::PixelOf(kit::PixelOf(0x3CE600)), 0x3CE600u);
 }
 
 TEST(Raster, FillRectIncludesRightAndBottomEdgesInAnyCornerOrder) {
