@@ -41,6 +41,28 @@ int MouseReadersWaiting() {
   return q.count == 0 ? waiting_readers : 0;
 }
 
+CanvasLook LookAtCanvas() {
+  CoreState& core = Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  CanvasLook look;
+  const Target& canvas = core.canvas;
+  look.width = canvas.width;
+  look.height = canvas.height;
+  for (int y = 0; y < canvas.height; ++y) {
+    const uint32_t* row = canvas.pixels().data() + static_cast<size_t>(y) * canvas.stride;
+    look.pixels.insert(look.pixels.end(), row, row + canvas.width);
+  }
+  for (int i = 0; i < core.damage.Count(); ++i) look.damage.push_back(core.damage[i]);
+  look.calls = core.calls.Digest();
+  return look;
+}
+
+void ForgetHeldFill() {
+  CoreState& core = Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  CurrentTarget(core).fill.Forget();
+}
+
 void Reset() {
   CoreState& core = Core();
   {

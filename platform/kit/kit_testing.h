@@ -3,8 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/kit/kit_host.h"
 
 namespace kit {
+
+// The canvas as the kit holds it now (its pixels, 0x00RRGGBB row by row without the room between
+// rows), its damage since the last flush and the digest of the drawing calls since then: what the
+// test of every drawing call looks at.
+struct CanvasLook {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<PixelRect> damage;
+  uint64_t calls = 0;
+};
+CanvasLook LookAtCanvas();
+// The current target lets go of the fill it holds: the next fill paints all of its area.
+void ForgetHeldFill();
 
 // How many threads are waiting in KitNextMouseMessage with the queue empty right now (for tests
 // that must know the reader is idle before they queue the next message).
