@@ -39,8 +39,8 @@ void DrawFramePass(FrameWindow* window) {
   KitSetTextColor(kBlack);
   const KitRect text_rect = AsKitRect(area);
   KitTextInRect("hello world", &text_rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
-  // The corner is taken afresh, top then left, as the loop has always taken it; under the frame
-  // lock all three takes of a pass agree.
+  // The corner is taken afresh, top then left, each from the record as it is then; under the
+  // frame lock all three takes of a pass agree.
   const Rect top = FrameClientRect(window);
   const Rect left = FrameClientRect(window);
   KitTextAt(left.left, top.top, "Good morning!");

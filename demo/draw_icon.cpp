@@ -120,7 +120,8 @@ Image Draw(int s) {
   const double text = px(0.05);
   const double client_bottom = bottom - border;
   const double margin = px(1 / 16.0);
-  shapes.push_back({Box(inner_left + margin, client_top + margin, inner_left + margin + std::round((inner_right - inner_left) * 0.45),
+  const double short_greeting = std::round((inner_right - inner_left) * 0.45);
+  shapes.push_back({Box(inner_left + margin, client_top + margin, inner_left + margin + short_greeting,
                         client_top + margin + text),
                     kGreeting});
   const double middle = std::round((client_top + margin + text + client_bottom - text) / 2);
@@ -201,7 +202,8 @@ std::vector<uint8_t> Encode(const Image& image) {
   for (int y = s - 1; y >= 0; --y) {
     std::vector<uint8_t> row(static_cast<size_t>(mask_row), 0);
     for (int x = 0; x < s; ++x) {
-      if (image.bgra[(static_cast<size_t>(y) * s + x) * 4 + 3] < 128) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      const uint8_t alpha = image.bgra[(static_cast<size_t>(y) * s + x) * 4 + 3];
+      if (alpha < 128) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
     out.insert(out.end(), row.begin(), row.end());
   }

@@ -8,8 +8,8 @@
 #include "frame/frame_window.h"
 #include "platform/native_window.h"
 
-// The native window is one pixel wider and taller than the canvas, as the frame has always sized
-// it: the extra column and row lie outside the canvas that a flush copies. Its style is
+// The native window is one pixel wider and taller than the canvas: the extra column and row lie
+// outside the canvas that a flush copies, and the kit's window paints them black. Its style is
 // WS_VISIBLE alone, so its outer size is its client size, and the tracking thread tells the
 // frame's own sizes from the system's by this margin.
 constexpr int64_t kNativeOverCanvas = 1;

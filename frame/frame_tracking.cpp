@@ -52,7 +52,6 @@ struct Tracker {
   HWND native;
   HCURSOR arrow_cursor;
   HCURSOR sizing_cursor;
-  POINT anchor_point;
   int32_t normal_width;   // the size to restore to: followed while the window is normal
   int32_t normal_height;
   // The show state as this thread last knew it: read at every message, and again right after
@@ -276,10 +275,12 @@ constexpr DWORD kResizePollMs = 10;
 // limits. `left_button` is the key of the user's left button.
 void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
   FrameWindow* window = t->window;
-  GetCursorPos(&t->anchor_point);
+  // Both the anchor and the cursor are screen positions: the size changes by the cursor's travel.
+  POINT anchor;
+  GetCursorPos(&anchor);
   const int32_t start_width = window->width;
   const int32_t start_height = window->height;
-  POINT last = t->anchor_point;
+  POINT last = anchor;
   // The resize also ends when the thread is told to stop: the program's shutdown waits for this
   // thread, and must not wait for a button that someone keeps holding down.
   while (KeyDown(left_button) && tracking_stopped != 1) {
@@ -290,9 +291,9 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
     hold.lock();
     if (now.x == last.x && now.y == last.y) continue;
     // In 64 bits: the cursor's travel and the size it asks for may both be more than an int holds.
-    const int64_t new_width = int64_t{start_width} + (int64_t{now.x} - t->anchor_point.x);
+    const int64_t new_width = int64_t{start_width} + (int64_t{now.x} - anchor.x);
     if (new_width >= kLeastWidth) window->width = SaturatedInt32(new_width);
-    const int64_t new_height = int64_t{start_height} + (int64_t{now.y} - t->anchor_point.y);
+    const int64_t new_height = int64_t{start_height} + (int64_t{now.y} - anchor.y);
     if (new_height >= int64_t{window->bar.bottom} + kLeastHeightBelowBar) window->height = SaturatedInt32(new_height);
     ApplyFrameSize(window);
     last = now;
@@ -325,7 +326,6 @@ Tracker MakeTracker() {
   t.native = static_cast<HWND>(KitWindowHandle());
   t.arrow_cursor = LoadCursorA(nullptr, IDC_ARROW);
   t.sizing_cursor = LoadCursorA(nullptr, IDC_SIZENWSE);
-  GetCursorPos(&t.anchor_point);
   std::lock_guard<std::mutex> hold(FrameLock());
   t.normal_width = t.window->width;
   t.normal_height = t.window->height;

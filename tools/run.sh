@@ -5,9 +5,9 @@
 #
 #   tools/run.sh [--virtual] [PROGRAM.exe]
 #
-# The program is build/win32/tarnwick.exe (or demo/tarnwick.exe) when it exists, else the kit
-# probe. --virtual uses the virtual display even when a display is reachable. The Wine prefix is
-# the e2e rig's (virtual desktop 1024x768, code page 936, CJK fonts), made by the same script.
+# The program is build/win32/demo/tarnwick.exe unless another is named. --virtual uses the virtual
+# display even when a display is reachable. The Wine prefix is the e2e rig's (virtual desktop
+# 1024x768, code page 936, CJK fonts), made by the same script.
 set -euo pipefail
 
 usage() { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; }
@@ -30,14 +30,9 @@ bash tools/setup.sh
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
 
-if [ -z "$exe" ]; then
-  for candidate in build/win32/tarnwick.exe build/win32/demo/tarnwick.exe \
-                   build/win32/tests/e2e/programs/kit_probe.exe; do
-    if [ -f "$candidate" ]; then exe=$candidate; break; fi
-  done
-fi
-if [ -z "$exe" ] || [ ! -f "$exe" ]; then
-  echo "run.sh: nothing to run: build/win32 has neither tarnwick.exe nor the kit probe" >&2
+exe=${exe:-build/win32/demo/tarnwick.exe}
+if [ ! -f "$exe" ]; then
+  echo "run.sh: nothing to run: $exe is not there" >&2
   exit 1
 fi
 exe=$(realpath "$exe")

@@ -101,9 +101,9 @@ kit::PixelRect ClippedArea(const kit::Surface& s, long long left, long long top,
 // round ends reach past it (as the rasteriser's capsules reach).
 kit::PixelRect AreaOfLine(const kit::Surface& s, int x1, int y1, int x2, int y2, int thickness) {
   const long long reach = thickness <= 1 ? 0 : static_cast<long long>(thickness / 2.0) + 1;
-  return ClippedArea(s, static_cast<long long>(std::min(x1, x2)) - reach, static_cast<long long>(std::min(y1, y2)) - reach,
-                static_cast<long long>(std::max(x1, x2)) + reach + 1,
-                static_cast<long long>(std::max(y1, y2)) + reach + 1);
+  return ClippedArea(
+      s, static_cast<long long>(std::min(x1, x2)) - reach, static_cast<long long>(std::min(y1, y2)) - reach,
+      static_cast<long long>(std::max(x1, x2)) + reach + 1, static_cast<long long>(std::max(y1, y2)) + reach + 1);
 }
 
 // What an outline through the corners writes: the reach of each of its four sides, so that
@@ -177,43 +177,46 @@ void KitClear() {
 }
 
 void KitLine(int x1, int y1, int x2, int y2) {
-  kit::DrawingStep::Run(Digest(Call::kLine, Args(x1, y1), Args(x2, y2)), true, [=](kit::Target& t, const kit::Surface& s) {
-    kit::Line(s, x1, y1, x2, y2, t.state.line_thickness, kit::PixelOf(t.state.line_color));
-    return AreaOfLine(s, x1, y1, x2, y2, t.state.line_thickness);
-  });
+  kit::DrawingStep::Run(Digest(Call::kLine, Args(x1, y1), Args(x2, y2)), true,
+                        [=](kit::Target& t, const kit::Surface& s) {
+                          kit::Line(s, x1, y1, x2, y2, t.state.line_thickness, kit::PixelOf(t.state.line_color));
+                          return AreaOfLine(s, x1, y1, x2, y2, t.state.line_thickness);
+                        });
 }
 
 void KitRectangle(int left, int top, int right, int bottom) {
-  kit::DrawingStep::Run(Digest(Call::kRectangle, Args(left, top), Args(right, bottom)), true, [=](kit::Target& t, const kit::Surface& s) {
-    kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
-                     kit::PixelOf(t.state.line_color));
-    return AreaOfOutline(s, left, top, right, bottom, t.state.line_thickness);
-  });
+  kit::DrawingStep::Run(
+      Digest(Call::kRectangle, Args(left, top), Args(right, bottom)), true, [=](kit::Target& t, const kit::Surface& s) {
+        kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness, kit::PixelOf(t.state.line_color));
+        return AreaOfOutline(s, left, top, right, bottom, t.state.line_thickness);
+      });
 }
 
 void KitFillRectangle(int left, int top, int right, int bottom) {
-  kit::DrawingStep::RunFill(Digest(Call::kFillRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
-    kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
-    kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness,
-                     kit::PixelOf(t.state.line_color));
-    return AreaOfLine(s, left, top, right, bottom, t.state.line_thickness);  // the outline holds the fill
-  });
+  kit::DrawingStep::RunFill(
+      Digest(Call::kFillRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
+        kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
+        kit::RectOutline(s, left, top, right, bottom, t.state.line_thickness, kit::PixelOf(t.state.line_color));
+        return AreaOfLine(s, left, top, right, bottom, t.state.line_thickness);  // the outline holds the fill
+      });
 }
 
 void KitSolidRectangle(int left, int top, int right, int bottom) {
-  kit::DrawingStep::RunFill(Digest(Call::kSolidRectangle, Args(left, top), Args(right, bottom)), [=](kit::Target& t, const kit::Surface& s) {
-    kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
-    return AreaOfLine(s, left, top, right, bottom, 1);
-  });
+  kit::DrawingStep::RunFill(Digest(Call::kSolidRectangle, Args(left, top), Args(right, bottom)),
+                            [=](kit::Target& t, const kit::Surface& s) {
+                              kit::FillRect(s, left, top, right, bottom, kit::PixelOf(t.state.fill_color));
+                              return AreaOfLine(s, left, top, right, bottom, 1);
+                            });
 }
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  kit::DrawingStep::Run(Digest(Call::kTextAt, Args(x, y), kit::TextDigest(text)), true, [=](kit::Target& t, const kit::Surface& s) {
-    const kit::TextSize box = kit::MeasureText(text);
-    PaintText(s, t.state, text, box, x, y);
-    return ClippedArea(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
-  });
+  kit::DrawingStep::Run(
+      Digest(Call::kTextAt, Args(x, y), kit::TextDigest(text)), true, [=](kit::Target& t, const kit::Surface& s) {
+        const kit::TextSize box = kit::MeasureText(text);
+        PaintText(s, t.state, text, box, x, y);
+        return ClippedArea(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
+      });
 }
 
 // One line of text placed in the rectangle as DrawText would, and clipped to it (the kit draws

@@ -124,7 +124,7 @@ bool FlushCanvas(CoreState& core) {
   if (way == FlushWay::kWhole) {
     hold.lock();
     taken = front.stale || front.stride != canvas.stride ? TakeWholeCanvas(canvas, &front)
-                                                          : TakeResizedCanvas(canvas, core.damage, &front);
+                                                         : TakeResizedCanvas(canvas, core.damage, &front);
     if (taken && canvas.width > 0 && canvas.height > 0) sent[count++] = PixelRect{0, 0, canvas.width, canvas.height};
     present = taken;  // the window learns the frame's size even when it is empty
   } else if (way == FlushWay::kCompare) {

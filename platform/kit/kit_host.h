@@ -77,7 +77,8 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags);
 void HostCloseWindow(bool wait);
 KitNativeHandle HostWindowHandle();
 // Copies the rectangles (count of them, within the frame, none empty) of the frame, top-down
-// 0x00RRGGBB rows of width x height that start stride pixels apart, to the window; the rest of the window keeps what it shows.
+// 0x00RRGGBB rows of width x height that start stride pixels apart, to the window; the rest of
+// the window keeps what it shows.
 // A frame of a size the window did not show before comes whole (one rectangle, or none for an
 // empty frame).
 void HostPresent(const uint32_t* frame, int width, int height, int stride, const PixelRect* rects, int count);

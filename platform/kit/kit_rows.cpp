@@ -55,11 +55,13 @@ bool Target::Resize(int new_width, int new_height) {
   uint32_t* p = pixels_.data();
   if (new_stride > stride) {
     for (int y = keep_h - 1; y > 0; --y) {
-      std::memmove(p + static_cast<size_t>(y) * new_stride, p + static_cast<size_t>(y) * stride, keep_w * sizeof(uint32_t));
+      std::memmove(p + static_cast<size_t>(y) * new_stride, p + static_cast<size_t>(y) * stride,
+                   keep_w * sizeof(uint32_t));
     }
   } else if (new_stride < stride) {
     for (int y = 1; y < keep_h; ++y) {
-      std::memmove(p + static_cast<size_t>(y) * new_stride, p + static_cast<size_t>(y) * stride, keep_w * sizeof(uint32_t));
+      std::memmove(p + static_cast<size_t>(y) * new_stride, p + static_cast<size_t>(y) * stride,
+                   keep_w * sizeof(uint32_t));
     }
   }
   const Surface s = WholeSurface(p, new_width, new_height, new_stride);

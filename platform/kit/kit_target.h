@@ -63,7 +63,7 @@ struct Target {
   void Free();
 
  private:
-  friend struct DrawingStep;   // the drawing path: the one way to a writable surface
+  friend struct DrawingStep;    // the drawing path: the one way to a writable surface
   friend struct TargetTesting;  // the tests of the rows, which paint them directly
   Surface WritableSurface() { return WholeSurface(pixels_.data(), width, height, stride); }
   PixelBuffer pixels_;
@@ -76,7 +76,8 @@ struct ImageTarget {
 
 inline uint64_t StateDigest(const DrawState& state) {
   const auto& [line_color, fill_color, text_color, background_color, line_thickness, background_mode] = state;
-  const uint64_t digest = Mix((uint64_t{line_color} << 32) | fill_color, (uint64_t{text_color} << 32) | background_color);
+  const uint64_t digest =
+      Mix((uint64_t{line_color} << 32) | fill_color, (uint64_t{text_color} << 32) | background_color);
   return Mix(digest, (uint64_t{static_cast<uint32_t>(line_thickness)} << 32) | static_cast<uint32_t>(background_mode));
 }
 

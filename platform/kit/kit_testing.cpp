@@ -15,7 +15,7 @@
 namespace kit {
 
 namespace {
-int waiting_readers = 0;         // guarded by the mouse queue's lock
+int waiting_readers = 0;           // guarded by the mouse queue's lock
 std::atomic<uint64_t> flushes{0};  // counted under the kit lock, read without it
 std::atomic<uint64_t> comparing_flushes{0};
 std::atomic<int64_t> fill_painted{0};

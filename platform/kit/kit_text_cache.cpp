@@ -5,7 +5,7 @@
 // replaced, each keep one text's bytes, its box and the mask of one column range of it. The
 // mask is colour-free, so a text drawn in another colour or background mode is still a hit. An
 // entry's storage only grows and is reused, so drawing the same texts again allocates nothing; a
-// text or mask past the limits below is not cached at all and costs what it always did (the
+// text or mask past the limits below is not cached at all and costs what an uncached one does (the
 // host renders only the columns that show, however long the text).
 #include "platform/kit/kit_text_cache.h"
 

@@ -96,7 +96,8 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
     const PixelRect& r = rects[i];
     for (int y = r.top; y < r.bottom; ++y) {
       const uint32_t* from = frame + static_cast<size_t>(y) * stride + r.left;
-      std::copy(from, from + (r.right - r.left), s.canvas.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * width + r.left));
+      const size_t to = static_cast<size_t>(y) * width + r.left;
+      std::copy(from, from + (r.right - r.left), s.canvas.begin() + static_cast<std::ptrdiff_t>(to));
     }
     logged.rects[logged.count++] = r;
   }

@@ -114,23 +114,41 @@ const Part kParts[] = {Part::kLineColor,       Part::kFillColor,     Part::kText
                        Part::kBackgroundColor, Part::kLineThickness, Part::kBackgroundMode};
 const char* NameOf(Part part) {
   switch (part) {
-    case Part::kLineColor: return "line colour";
-    case Part::kFillColor: return "fill colour";
-    case Part::kTextColor: return "text colour";
-    case Part::kBackgroundColor: return "background colour";
-    case Part::kLineThickness: return "line thickness";
-    case Part::kBackgroundMode: return "background mode";
+    case Part::kLineColor:
+      return "line colour";
+    case Part::kFillColor:
+      return "fill colour";
+    case Part::kTextColor:
+      return "text colour";
+    case Part::kBackgroundColor:
+      return "background colour";
+    case Part::kLineThickness:
+      return "line thickness";
+    case Part::kBackgroundMode:
+      return "background mode";
   }
   return "";
 }
 void SetPart(Part part, int value) {
   switch (part) {
-    case Part::kLineColor: KitSetLineColor(value == 0 ? 0x0000FF : 0x00FFFF); return;
-    case Part::kFillColor: KitSetFillColor(value == 0 ? 0x00FF00 : 0xFF00FF); return;
-    case Part::kTextColor: KitSetTextColor(value == 0 ? 0xFF0000 : 0x808080); return;
-    case Part::kBackgroundColor: KitSetBackgroundColor(value == 0 ? 0x202020 : 0xE0E0E0); return;
-    case Part::kLineThickness: KitSetLineStyle(KIT_SOLID, value == 0 ? 1 : 5, nullptr, 0); return;
-    case Part::kBackgroundMode: KitSetBackgroundMode(value == 0 ? KIT_OPAQUE : KIT_TRANSPARENT); return;
+    case Part::kLineColor:
+      KitSetLineColor(value == 0 ? 0x0000FF : 0x00FFFF);
+      return;
+    case Part::kFillColor:
+      KitSetFillColor(value == 0 ? 0x00FF00 : 0xFF00FF);
+      return;
+    case Part::kTextColor:
+      KitSetTextColor(value == 0 ? 0xFF0000 : 0x808080);
+      return;
+    case Part::kBackgroundColor:
+      KitSetBackgroundColor(value == 0 ? 0x202020 : 0xE0E0E0);
+      return;
+    case Part::kLineThickness:
+      KitSetLineStyle(KIT_SOLID, value == 0 ? 1 : 5, nullptr, 0);
+      return;
+    case Part::kBackgroundMode:
+      KitSetBackgroundMode(value == 0 ? KIT_OPAQUE : KIT_TRANSPARENT);
+      return;
   }
 }
 void SetState(Part changed = Part::kLineColor, int changed_value = 0) {
@@ -195,8 +213,8 @@ TEST_F(DrawingCalls, EachCallsDamageCoversEveryPixelItChangedAlsoAtTheEndsOfInt)
       EXPECT_EQ(Uncovered(stripes, drawn), "") << "with the other " << NameOf(part);
     }
     // Every argument at the ends of int, in a few patterns, and with wide lines.
-    const int patterns[][2] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN},
-                               {-1, kW}, {0, -1000000000}};
+    const int patterns[][2] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX},
+                               {INT_MAX, INT_MIN}, {-1, kW},           {0, -1000000000}};
     for (const auto& pattern : patterns) {
       for (const int thickness : {1, 5}) {
         Made extreme = sample;
