@@ -129,7 +129,9 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_ERASEBKGND:
       return 1;  // the canvas covers the client area; erasing first would flicker
     case WM_GETMINMAXINFO:
-      AnswerLimits(hwnd, reinterpret_cast<MINMAXINFO*>(lparam));
+      // Code of this process may send it with no record at all (the system does not deliver that
+      // from another process).
+      if (lparam != 0) AnswerLimits(hwnd, reinterpret_cast<MINMAXINFO*>(lparam));
       return 0;
     case WM_PAINT: {
       // Other programs can send WM_PAINT at any time, also while this thread presents; nothing
