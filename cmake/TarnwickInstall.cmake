@@ -18,11 +18,18 @@ install(FILES platform/kit.h platform/native_window.h
 install(FILES frame/frame_window.h frame/frame_lifecycle.h frame/frame_tracking.h frame/frame_lock.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/frame)
 
-# The demo goes to bin/ as well: it is the program this project is, statically linked, so it
-# runs from an install alone, and it shows what the package's frame window looks like in use.
-install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The demo goes to bin/ as well, when it is built: it is the program this project is, statically
+# linked, so it runs from an install alone, and it shows what the package's frame window looks
+# like in use.
+if(TARGET tarnwick)
+  install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(TARNWICK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tarnwick)
+# The toolchain files the libraries were built with, for a program to be configured with the same:
+# --toolchain P/lib/cmake/Tarnwick/mingw-i686.cmake (or clang-i686.cmake).
+install(FILES cmake/mingw-i686.cmake cmake/mingw-i686-common.cmake cmake/clang-i686.cmake
+  DESTINATION ${TARNWICK_PACKAGE_DIR})
 install(EXPORT TarnwickTargets NAMESPACE Tarnwick:: DESTINATION ${TARNWICK_PACKAGE_DIR})
 configure_package_config_file(cmake/TarnwickConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/TarnwickConfig.cmake INSTALL_DESTINATION ${TARNWICK_PACKAGE_DIR})
