@@ -80,17 +80,71 @@ Message TakeFollowUp(Hold& hold) {
   return next;
 }
 
+// While a callback runs, this thread's input is attached to the kit window thread's, which owns
+// the window the user has just clicked: Windows (and Wine) makes a window the foreground window,
+// with the keyboard and an active caption, only on a thread that shares input with the foreground
+// one. Measured under Wine 8: without it the demo's confirmation box, made on this thread, opened
+// with an inactive caption and became the foreground window only after it was on the screen.
+// Attached, the two threads share the active window, the focus and the key state, nothing else:
+// between callbacks this thread holds no window, so the window thread's input keeps flowing even
+// while a callback waits without reading messages (measured: clicks reach a window whose thread
+// has an attached thread asleep), and a callback that never returns leaves the attachment in
+// place and no harm beyond the buttons that no longer answer. Detached right after the callback.
+class SharedInput {
+ public:
+  explicit SharedInput(HWND native)
+      : thread_(GetCurrentThreadId()), window_thread_(GetWindowThreadProcessId(native, nullptr)) {
+    attached_ = window_thread_ != 0 && window_thread_ != thread_ && AttachThreadInput(thread_, window_thread_, TRUE);
+  }
+  ~SharedInput() {
+    if (attached_) AttachThreadInput(thread_, window_thread_, FALSE);
+  }
+  SharedInput(const SharedInput&) = delete;
+  SharedInput& operator=(const SharedInput&) = delete;
+
+ private:
+  DWORD thread_;
+  DWORD window_thread_;
+  bool attached_;
+};
+
+// This thread runs no message loop of its own, yet any program can post it a WM_QUIT, which would
+// wait in its queue and end the first modal loop a callback runs: the demo's confirmation box
+// closed at once and returned as if OK had been chosen. Quits posted before a callback are
+// dropped; one posted while a box is open is the box's caller's to see (the box's loop posts it
+// again).
+void DropPostedQuits() {
+  MSG quit;
+  while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
 // A button's action: its callback, run without holding the frame lock since it may wait (the
-// close confirmation box), or without one the built-in action, under the lock.
+// close confirmation box), with this thread's input shared with the window thread's; or without
+// one the built-in action, under the lock.
 template <typename BuiltIn>
-void RunAction(FrameCallback callback, BuiltIn built_in, Hold& hold) {
+void RunAction(FrameCallback callback, BuiltIn built_in, HWND native, Hold& hold) {
   if (!callback) {
     built_in();
     return;
   }
   hold.unlock();
-  callback();
+  DropPostedQuits();
+  {
+    const SharedInput shared(native);
+    callback();
+  }
   hold.lock();
+}
+
+// Readies this thread for the windows its callbacks open. Under Wine a thread's first window
+// opens the thread's own connection to the X server: measured, it took 16 ms where the next took
+// 4, and the demo's first confirmation box opened some 25 ms later than the later ones. A hidden
+// window of the dialog class, made and destroyed as the thread starts, pays for that before any
+// click; the dialog class is the system's own, so this loads nothing a box would not.
+void PrepareForCallbackWindows() {
+  HWND prepared = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (prepared) DestroyWindow(prepared);
 }
 
 // The show state as GetWindowPlacement's showCmd gives it (which Windows works out from the same
@@ -194,7 +248,7 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
 void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
   if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
-  RunAction(window->on_close, CloseFrameWindow, hold);
+  RunAction(window->on_close, CloseFrameWindow, t->native, hold);
 }
 
 // Returns a maximized or minimized window to its last normal size.
@@ -217,7 +271,7 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
     } else if (show_cmd == SW_SHOWMINIMIZED || show_cmd == SW_SHOWMAXIMIZED) {
       RestoreFrameWindow(t);
     }
-  }, hold);
+  }, t->native, hold);
 }
 
 void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
@@ -226,7 +280,7 @@ void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
   RunAction(window->on_minimize, [t] {
     ShowWindow(t->native, SW_SHOWMINIMIZED);
     NoteOwnShowState(t);
-  }, hold);
+  }, t->native, hold);
 }
 
 // Title bar: a press drags the window (from its normal size when maximized); a double click
@@ -367,6 +421,7 @@ void StopFrameTracking() {
 }
 
 DWORD WINAPI TrackFrameMouse(LPVOID) {
+  PrepareForCallbackWindows();
   Tracker t = MakeTracker();
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;
