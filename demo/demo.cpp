@@ -53,7 +53,20 @@ void ConfirmClose() {
   // shutdown (it waits for the tracking thread) until someone answers it.
   if (quit_requested == 1) return;
   HWND owner = static_cast<HWND>(KitWindowHandle());
-  if (MessageBoxA(owner, kConfirmText, kConfirmCaption, MB_OKCANCEL) == IDOK) quit_requested = 1;
+  for (;;) {
+    const int answer = MessageBoxA(owner, kConfirmText, kConfirmCaption, MB_OKCANCEL);
+    // A WM_QUIT posted to this thread while the box was open (another program can post one to any
+    // thread) ends the box's modal loop, which posts the quit again; under Wine the box then
+    // returns IDOK. That is no answer of the user's: the quits are taken away and the box asks
+    // again.
+    bool ended_by_quit = false;
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) ended_by_quit = true;
+    if (!ended_by_quit) {
+      if (answer == IDOK) quit_requested = 1;
+      return;
+    }
+  }
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -87,13 +87,53 @@ Message TakeFollowUp(Hold& hold) {
   return next;
 }
 
+// While a callback runs, this thread's input is attached to the kit window thread's, which owns
+// the window the user has just clicked: Windows (and Wine) makes a window the foreground window,
+// with the keyboard and an active caption, only on a thread that shares input with the foreground
+// one. Measured under Wine 8: without it the demo's confirmation box, made on this thread, opened
+// with an inactive caption and became the foreground window only after it was on the screen.
+// Attached, the two threads share the active window, the focus and the key state, nothing else:
+// between callbacks this thread holds no window, so the window thread's input keeps flowing even
+// while a callback waits without reading messages (measured: clicks reach a window whose thread
+// has an attached thread asleep), and a callback that never returns leaves the attachment in
+// place and no harm beyond the buttons that no longer answer. Detached right after the callback.
+class SharedInput {
+ public:
+  explicit SharedInput(HWND native)
+      : thread_(GetCurrentThreadId()), window_thread_(GetWindowThreadProcessId(native, nullptr)) {
+    attached_ = window_thread_ != 0 && window_thread_ != thread_ && AttachThreadInput(thread_, window_thread_, TRUE);
+  }
+  ~SharedInput() {
+    if (attached_) AttachThreadInput(thread_, window_thread_, FALSE);
+  }
+  SharedInput(const SharedInput&) = delete;
+  SharedInput& operator=(const SharedInput&) = delete;
+
+ private:
+  DWORD thread_;
+  DWORD window_thread_;
+  bool attached_;
+};
+
+// This thread runs no message loop of its own, yet any program can post it a WM_QUIT, which would
+// wait in its queue and end the first modal loop a callback runs: the demo's confirmation box
+// closed at once and returned as if OK had been chosen. Quits posted before a callback are
+// dropped; one posted while a box is open is the box's caller's to see (the box's loop posts it
+// again).
+void DropPostedQuits() {
+  MSG quit;
+  while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
 // Defined with the show state's reading, below.
 void NoteOwnShowState(Tracker* t);
 
 // A button's action: its callback, run without holding the frame lock since it may wait (the
-// close confirmation box), or without one the built-in action, under the lock. Whatever a
-// callback did to the window's show state is the program's own doing, as the built-in actions'
-// is: the next message must not take it for the system's.
+// close confirmation box), with this thread's input shared with the window thread's; or without
+// one the built-in action, under the lock. Whatever a callback did to the window's show state is
+// the program's own doing, as the built-in actions' is: the next message must not take it for the
+// system's.
 template <typename BuiltIn>
 void RunAction(Tracker* t, FrameCallback callback, BuiltIn built_in, Hold& hold) {
   if (!callback) {
@@ -101,9 +141,23 @@ void RunAction(Tracker* t, FrameCallback callback, BuiltIn built_in, Hold& hold)
     return;
   }
   hold.unlock();
-  callback();
+  DropPostedQuits();
+  {
+    const SharedInput shared(t->native);
+    callback();
+  }
   hold.lock();
   NoteOwnShowState(t);
+}
+
+// Readies this thread for the windows its callbacks open. Under Wine a thread's first window
+// opens the thread's own connection to the X server: measured, it took 16 ms where the next took
+// 4, and the demo's first confirmation box opened some 25 ms later than the later ones. A hidden
+// window of the dialog class, made and destroyed as the thread starts, pays for that before any
+// click; the dialog class is the system's own, so this loads nothing a box would not.
+void PrepareForCallbackWindows() {
+  HWND prepared = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (prepared) DestroyWindow(prepared);
 }
 
 // The show state as GetWindowPlacement's showCmd gives it (which Windows works out from the same
@@ -404,6 +458,7 @@ void StopFrameTracking() {
 
 DWORD WINAPI TrackFrameMouse(LPVOID) {
   NoteTrackingStarted();
+  PrepareForCallbackWindows();
   Tracker t = MakeTracker();
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;

@@ -17,7 +17,7 @@ constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 constexpr int kDefaultX = 100, kDefaultY = 80;
 
 // Puts the simulation back to its start: no window, empty queues and log, cursor at (0, 0),
-// button up, no box answers. Also resets the kit (target, batch mode, queue). Call between tests
+// button up, no box answers, no posted quits or attached input. Also resets the kit (target, batch mode, queue). Call between tests
 // while no program thread is running.
 void Reset();
 
@@ -46,6 +46,11 @@ void SetNextBoxAnswer(int answer);
 bool WaitForBox(int timeout_ms);
 // Answers the box that is open (waits for none).
 void AnswerBox(int answer);
+// Posts WM_QUIT with the exit code to a thread, as another program's PostThreadMessage does. The
+// thread's PeekMessageA finds it; a MessageBoxA open on that thread, or the next one it opens,
+// ends at once and returns IDOK, and the quit stays posted: Wine 8's box does so (its modal loop
+// ends on a WM_QUIT and posts it again, and the box returns IDOK).
+void PostQuit(DWORD thread_id, int exit_code);
 // Delivers a system close request (WM_CLOSE) to the kit window, as the window thread would:
 // the kit closes the window and ends the process with exit code 0.
 void DeliverSystemClose();
@@ -129,14 +134,45 @@ void ClearCalls();
 // Wine each such call reaches the X server.
 std::vector<Size> Sizings();
 
-// A box that was shown: owner, text, caption and type, in order of showing.
+// A box that was shown: owner, text, caption and type, in order of showing; whether it opened as
+// the active window, and whether a WM_QUIT ended it (PostQuit) rather than an answer.
+//
+// The kit window is the foreground window while it exists (the simulation has no other program's
+// windows). A box opens active, the foreground window with the keyboard on its default button
+// and an active caption, when the thread that shows it is the kit window's thread or shares input
+// with it (AttachThreadInput); from any other thread it opens inactive, as measured under Wine 8.
 struct Box {
   HWND owner;
   std::string text;
   std::string caption;
   UINT type;
+  bool active = false;
+  bool ended_by_quit = false;
 };
 std::vector<Box> Boxes();
+
+// The thread the kit window belongs to, as GetWindowThreadProcessId gives it: the kit's window
+// thread, which the simulation does not run but names, so that input can be attached to it.
+// Threads get ids of their own from CreateThread and, on a first call, GetCurrentThreadId.
+constexpr DWORD kWindowThreadId = 1;
+// The ids of the threads CreateThread started since the last Reset, in order.
+std::vector<DWORD> ThreadIds();
+// Whether the two threads' input is attached (AttachThreadInput of either to the other).
+bool InputAttached(DWORD thread, DWORD other);
+// How many AttachThreadInput attachments are in force.
+int InputAttachments();
+
+// A window the program made with CreateWindowExA, in order of making: of the system's classes
+// the simulation knows the dialog class, "#32770". Such a window is never the kit window, is not
+// shown and belongs to the thread that made it, which alone can destroy it.
+struct MadeWindow {
+  HWND handle = nullptr;
+  std::string class_name;
+  DWORD style = 0;
+  DWORD thread = 0;
+  bool exists = false;
+};
+std::vector<MadeWindow> MadeWindows();
 
 // Runs the kit's automatic refresh as its timer would, at the simulated clock time now_ms.
 void RefreshTick(uint64_t now_ms);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/kit_host.h"
@@ -33,6 +34,10 @@ struct SimWindow {
   // it, as Windows' default WM_WINDOWPOSCHANGING handling does.
   int least_client_width = 0;
   int least_client_height = 0;
+  // A window of CreateWindowExA (never the kit window): its class and the thread that made it.
+  bool made = false;
+  std::string class_name;
+  DWORD thread = 0;
 };
 
 // A thread handle from CreateThread; kept forever so that a second CloseHandle can be refused.
@@ -132,6 +137,18 @@ struct SimState {
   uint64_t presents = 0;
   LoggedPresent present_log[sim::kPresentLogSize];  // a ring: entry n % size is the nth present
   uint64_t presents_logged = 0;                     // since the log was last emptied
+
+  // Thread ids are handed out once for the process's life (a thread of an earlier test keeps its
+  // id), from the one after the kit window's thread's.
+  DWORD next_thread_id = sim::kWindowThreadId + 1;
+  std::vector<DWORD> thread_ids;                   // of CreateThread, since the last Reset
+  std::vector<std::pair<DWORD, DWORD>> attached;   // AttachThreadInput's attachments in force
+  struct PostedQuit {
+    DWORD thread;
+    WPARAM code;
+  };
+  std::vector<PostedQuit> quits;  // WM_QUITs waiting in threads' queues, oldest first
+  std::vector<SimWindow*> made_windows;  // of CreateWindowExA, since the last Reset
 
   std::deque<SimObject> thread_handles;
   int threads_started = 0;

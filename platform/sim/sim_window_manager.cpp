@@ -10,6 +10,7 @@
 // The call log holds every native call the program makes except Sleep: the tracking thread and
 // the frame loop sleep every 10 ms, and logging that would grow the log without bound.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
@@ -156,6 +157,29 @@ struct WindowCall : NativeCall {
       : NativeCall(name, args, text), w(LiveWindow(s, window)) {}
   SimWindow* const w;
 };
+
+// The calling thread's id: handed out by CreateThread for the threads it starts, else on the
+// thread's first call here. Call with the state's mutex held.
+thread_local DWORD this_thread_id = 0;
+DWORD ThisThreadId(SimState& s) {
+  if (this_thread_id == 0) this_thread_id = s.next_thread_id++;
+  return this_thread_id;
+}
+
+// A thread id that names a thread: one handed out so far, or the kit window's thread's.
+bool KnownThread(const SimState& s, DWORD id) { return id != 0 && id < s.next_thread_id; }
+
+bool Attached(const SimState& s, DWORD a, DWORD b) {
+  for (const auto& [thread, to] : s.attached) {
+    if ((thread == a && to == b) || (thread == b && to == a)) return true;
+  }
+  return false;
+}
+
+// The oldest WM_QUIT posted to the thread, or the end of the list.
+std::vector<SimState::PostedQuit>::iterator PostedQuitOf(SimState& s, DWORD thread) {
+  return std::find_if(s.quits.begin(), s.quits.end(), [thread](const SimState::PostedQuit& q) { return q.thread == thread; });
+}
 
 // Where a maximized window goes: a bordered one to (0, 0) at the maximized size; a borderless
 // one, which has no frame to hide off-screen, fills the work area above the taskbar.
@@ -482,13 +506,25 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 }
 
 // Shows the box: answers at once with a preset answer, else waits until AnswerBox. The state's
-// mutex is released while waiting.
+// mutex is released while waiting. A WM_QUIT posted to the thread, before the box or while it is
+// open, ends it instead, returning IDOK and leaving the quit posted, as Wine 8's box does.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   NativeCall call("MessageBoxA", {Value(owner), Value(text), Value(caption), type}, text);
   SimState& s = call.s;
+  const DWORD thread = ThisThreadId(s);
+  // The kit window is the foreground window while it exists: see sim::Box.
+  const bool kit_window = s.window != nullptr && s.window->exists;
+  const bool active = kit_window && (thread == sim::kWindowThreadId || Attached(s, thread, sim::kWindowThreadId));
   // A null caption shows as "Error", as in Windows.
-  s.boxes.push_back(
-      sim::Box{owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type});
+  s.boxes.push_back(sim::Box{owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type,
+                             active, false});
+  const size_t index = s.boxes.size() - 1;
+  const uint64_t generation = s.generation;
+  const auto ended_by_quit = [&] {
+    if (s.generation == generation && index < s.boxes.size()) s.boxes[index].ended_by_quit = true;
+    return IDOK;
+  };
+  if (PostedQuitOf(s, thread) != s.quits.end()) return ended_by_quit();
   if (!s.answers.empty()) {
     const int answer = s.answers.front();
     s.answers.pop_front();
@@ -499,8 +535,105 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   s.changed.notify_all();
   // A Reset drops the box from the list unanswered: a program thread left in a box from an
   // earlier test then stays in it, rather than running on into the next test.
-  s.changed.wait(call.hold, [&] { return box.answered; });
-  return box.answer;
+  s.changed.wait(call.hold, [&] { return box.answered || PostedQuitOf(s, thread) != s.quits.end(); });
+  if (box.answered) return box.answer;
+  s.open_boxes.erase(std::remove(s.open_boxes.begin(), s.open_boxes.end(), &box), s.open_boxes.end());
+  return ended_by_quit();
+}
+
+// Of the messages only a WM_QUIT posted to the thread is simulated (PostQuit): found when the
+// range takes it (0, 0 takes every message) and no window is named, as a thread's own message has
+// none; taken from the queue with PM_REMOVE.
+BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
+  NativeCall call("PeekMessageA", {Value(message), Value(window), first, last, remove});
+  SimState& s = call.s;
+  const bool in_range = (first == 0 && last == 0) || (first <= WM_QUIT && WM_QUIT <= last);
+  if (message == nullptr || window != nullptr || !in_range) return FALSE;
+  const auto quit = PostedQuitOf(s, ThisThreadId(s));
+  if (quit == s.quits.end()) return FALSE;
+  *message = MSG{nullptr, WM_QUIT, quit->code, 0, 0, POINT{0, 0}};
+  if (remove & PM_REMOVE) s.quits.erase(quit);
+  return TRUE;
+}
+
+// A window of a system class, of which the simulation knows the dialog class alone (the class
+// names compare without case, as Windows compares them); any other class is not registered and
+// gives no window. The window is not shown: the frame makes only hidden ones. The log keeps the
+// styles, position, size and parent, with the class name as the text.
+HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
+  static_cast<void>(menu);
+  static_cast<void>(instance);
+  static_cast<void>(parameter);
+  const bool named = class_name != nullptr && !IS_INTRESOURCE(class_name);
+  NativeCall call("CreateWindowExA", {ex_style, style, x, y, width, height, Value(parent)}, named ? class_name : "");
+  SimState& s = call.s;
+  if (!named) return nullptr;
+  std::string name = class_name;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name != "#32770") return nullptr;
+  s.windows.emplace_back();
+  SimWindow* w = &s.windows.back();
+  w->exists = true;
+  w->style = static_cast<LONG>(style & ~static_cast<DWORD>(WS_VISIBLE));
+  w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  w->text = window_name != nullptr ? window_name : "";
+  w->made = true;
+  w->class_name = class_name;
+  w->thread = ThisThreadId(s);
+  s.made_windows.push_back(w);
+  return w;
+}
+
+// Only a window made by CreateWindowExA, by the calling thread: Windows refuses to destroy
+// another thread's window, and the kit window belongs to the kit's window thread.
+BOOL WINAPI DestroyWindow(HWND window) {
+  NativeCall call("DestroyWindow", {Value(window)});
+  SimState& s = call.s;
+  const auto made = std::find(s.made_windows.begin(), s.made_windows.end(), window);
+  if (made == s.made_windows.end() || !window->exists || window->thread != ThisThreadId(s)) return FALSE;
+  window->exists = false;
+  return TRUE;
+}
+
+// The kit window belongs to the kit's window thread (sim::kWindowThreadId), a made window to the
+// thread that made it; the process is the simulation's one.
+DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD process_id) {
+  constexpr DWORD kProcessId = 4;
+  NativeCall call("GetWindowThreadProcessId", {Value(window), Value(process_id)});
+  SimState& s = call.s;
+  DWORD thread = 0;
+  if (LiveWindow(s, window) != nullptr) {
+    thread = sim::kWindowThreadId;
+  } else if (std::find(s.made_windows.begin(), s.made_windows.end(), window) != s.made_windows.end() &&
+             window->exists) {
+    thread = window->thread;
+  }
+  if (thread != 0 && process_id != nullptr) *process_id = kProcessId;
+  return thread;
+}
+
+DWORD WINAPI GetCurrentThreadId() {
+  NativeCall call("GetCurrentThreadId", {});
+  return ThisThreadId(call.s);
+}
+
+// Attaches one thread's input to another's, or detaches it, as Windows does: both must be
+// threads, and not the same one; a detach needs the attachment. Attached, the two share the
+// active window and the keyboard: a box shown by either opens as the foreground window's thread's
+// would (sim::Box).
+BOOL WINAPI AttachThreadInput(DWORD thread, DWORD to_thread, BOOL attach) {
+  NativeCall call("AttachThreadInput", {thread, to_thread, attach});
+  SimState& s = call.s;
+  if (!KnownThread(s, thread) || !KnownThread(s, to_thread) || thread == to_thread) return FALSE;
+  const auto pair = std::find(s.attached.begin(), s.attached.end(), std::make_pair(thread, to_thread));
+  if (attach) {
+    if (pair == s.attached.end()) s.attached.emplace_back(thread, to_thread);
+    return TRUE;
+  }
+  if (pair == s.attached.end()) return FALSE;
+  s.attached.erase(pair);
+  return TRUE;
 }
 
 // Starts a real detached thread running routine(parameter) at once.
@@ -514,8 +647,10 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size,
   SimState& s = call.s;
   if (routine == nullptr) return nullptr;
   const uint64_t generation = s.generation;
+  const DWORD id = s.next_thread_id;
   try {
-    std::thread([routine, parameter, generation] {
+    std::thread([routine, parameter, generation, id] {
+      this_thread_id = id;
       routine(parameter);
       SimState& state = State();
       {
@@ -527,10 +662,12 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size,
   } catch (const std::system_error&) {
     return nullptr;
   }
+  ++s.next_thread_id;
   ++s.threads_started;
   ++s.threads_running;
+  s.thread_ids.push_back(id);
   s.thread_handles.emplace_back();
-  if (thread_id != nullptr) *thread_id = static_cast<DWORD>(s.thread_handles.size());
+  if (thread_id != nullptr) *thread_id = id;
   return &s.thread_handles.back();
 }
 
@@ -585,6 +722,11 @@ void Reset() {
     s.presents_logged = 0;
     s.threads_started = 0;
     s.threads_running = 0;
+    s.thread_ids.clear();
+    s.attached.clear();
+    s.quits.clear();
+    for (SimWindow* made : s.made_windows) made->exists = false;
+    s.made_windows.clear();
     ++s.generation;
     s.sleeps = 0;
   }
@@ -690,6 +832,16 @@ void AnswerBox(int answer) {
     s.open_boxes.pop_front();
     box->answer = answer;
     box->answered = true;
+  }
+  s.changed.notify_all();
+}
+
+// Queues the quit for the thread and wakes a box waiting on it.
+void PostQuit(DWORD thread_id, int exit_code) {
+  SimState& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.quits.push_back(SimState::PostedQuit{thread_id, static_cast<WPARAM>(exit_code)});
   }
   s.changed.notify_all();
 }
@@ -837,6 +989,37 @@ std::vector<Box> Boxes() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   return s.boxes;
+}
+
+// Threads CreateThread started since the last Reset, by id.
+std::vector<DWORD> ThreadIds() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.thread_ids;
+}
+
+bool InputAttached(DWORD thread, DWORD other) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return Attached(s, thread, other);
+}
+
+int InputAttachments() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return static_cast<int>(s.attached.size());
+}
+
+// Windows of CreateWindowExA since the last Reset.
+std::vector<MadeWindow> MadeWindows() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  std::vector<MadeWindow> made;
+  for (const SimWindow* w : s.made_windows) {
+    made.push_back(MadeWindow{const_cast<SimWindow*>(w), w->class_name, static_cast<DWORD>(w->style), w->thread,
+                              w->exists});
+  }
+  return made;
 }
 
 // The sim runs no refresh timer of its own; tests drive the kit's refresh with simulated time.

@@ -36,8 +36,10 @@ typedef uintptr_t SIZE_T;
 struct SimWindow;
 struct SimCursor;
 struct SimObject;
+struct SimMenu;
 typedef SimWindow* HWND;
 typedef SimCursor* HCURSOR;
+typedef SimMenu* HMENU;
 typedef SimObject* HANDLE;
 typedef SimObject* HINSTANCE;
 
@@ -62,6 +64,18 @@ struct WINDOWPLACEMENT {
   POINT ptMaxPosition;
   RECT rcNormalPosition;
 };
+
+// A message as PeekMessage gives it. Its layout follows the host's pointer size, so it is not in
+// native_names.inc's list of 32-bit layouts.
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+typedef MSG* LPMSG;
 
 struct SECURITY_ATTRIBUTES;
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
@@ -119,6 +133,13 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 DWORD WINAPI SetClassLongA(HWND window, int index, LONG value);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove);
+HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
+BOOL WINAPI DestroyWindow(HWND window);
+DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD process_id);
+DWORD WINAPI GetCurrentThreadId();
+BOOL WINAPI AttachThreadInput(DWORD thread, DWORD to_thread, BOOL attach);
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size,
                            LPTHREAD_START_ROUTINE routine, LPVOID parameter, DWORD flags,
                            LPDWORD thread_id);

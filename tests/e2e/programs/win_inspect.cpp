@@ -3,11 +3,16 @@
 //
 //   win_inspect.exe OUT_FILE
 //
-// One line per window, fields separated by tabs, with tab, newline and backslash escaped:
-//   top   HWND PID STYLE EXSTYLE L T R B CL CT CR CB CLASS TITLE
-//   child HWND PARENT ID STYLE L T R B CLASS TEXT
-// Rectangles are screen coordinates, right and bottom exclusive; CL..CB is the client area.
-// Message boxes are read this way because Wine's do not copy their text on Ctrl+C.
+// First the colours the system draws captions in, then one line per window, fields separated by
+// tabs, with tab, newline and backslash escaped:
+//   colors ACTIVE INACTIVE
+//   top    HWND PID STYLE EXSTYLE L T R B CL CT CR CB CLASS TITLE FOREGROUND
+//   child  HWND PARENT ID STYLE L T R B CLASS TEXT FOCUS
+// ACTIVE and INACTIVE are GetSysColor of COLOR_ACTIVECAPTION and COLOR_INACTIVECAPTION, hex
+// 0x00BBGGRR. Rectangles are screen coordinates, right and bottom exclusive; CL..CB is the client
+// area. FOREGROUND is 1 for the foreground window, FOCUS 1 for the control that holds the keyboard
+// focus of its thread, else 0. Message boxes are read this way because Wine's do not copy their
+// text on Ctrl+C.
 #include <windows.h>
 
 #include <cstdio>
@@ -52,14 +57,22 @@ std::string RectText(const RECT& r) {
 
 FILE* out = nullptr;
 
+// Whether the control holds the keyboard focus of the thread it belongs to.
+bool HasFocus(HWND child) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(child, nullptr), &info) && info.hwndFocus == child;
+}
+
 BOOL CALLBACK ListChild(HWND child, LPARAM) {
   if (!IsWindowVisible(child)) return TRUE;
   RECT r;
   GetWindowRect(child, &r);
-  std::fprintf(out, "child\t%lx\t%lx\t%ld\t%lx\t%s\t%s\t%s\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(child)),
+  std::fprintf(out, "child\t%lx\t%lx\t%ld\t%lx\t%s\t%s\t%s\t%d\n",
+               static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(child)),
                static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(GetParent(child))),
                static_cast<long>(GetDlgCtrlID(child)), static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)),
-               RectText(r).c_str(), ClassOf(child).c_str(), TextOf(child).c_str());
+               RectText(r).c_str(), ClassOf(child).c_str(), TextOf(child).c_str(), HasFocus(child) ? 1 : 0);
   return TRUE;
 }
 
@@ -74,11 +87,12 @@ BOOL CALLBACK ListTop(HWND window, LPARAM) {
   POINT origin = {0, 0};
   ClientToScreen(window, &origin);
   OffsetRect(&c, origin.x, origin.y);
-  std::fprintf(out, "top\t%lx\t%lu\t%lx\t%lx\t%s\t%s\t%s\t%s\n",
+  std::fprintf(out, "top\t%lx\t%lu\t%lx\t%lx\t%s\t%s\t%s\t%s\t%d\n",
                static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)), static_cast<unsigned long>(pid),
                static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
                static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), RectText(r).c_str(),
-               RectText(c).c_str(), ClassOf(window).c_str(), TextOf(window).c_str());
+               RectText(c).c_str(), ClassOf(window).c_str(), TextOf(window).c_str(),
+               GetForegroundWindow() == window ? 1 : 0);
   EnumChildWindows(window, ListChild, 0);
   return TRUE;
 }
@@ -92,6 +106,8 @@ int main(int argc, char** argv) {
   }
   out = helper_output::Open(argv[1]);
   if (!out) return 1;
+  std::fprintf(out, "colors\t%lx\t%lx\n", static_cast<unsigned long>(GetSysColor(COLOR_ACTIVECAPTION)),
+               static_cast<unsigned long>(GetSysColor(COLOR_INACTIVECAPTION)));
   EnumWindows(ListTop, 0);
   return helper_output::Publish(out, argv[1]) ? 0 : 1;
 }

@@ -12,11 +12,16 @@
 //   redraw MS                  RedrawWindow(RDW_INVALIDATE | RDW_UPDATENOW) in a loop for MS ms
 //   paint MS                   for MS ms one thread sends WM_PAINT (SendMessageTimeoutA) while a
 //                              second one invalidates the window (InvalidateRect)
+//   quit-threads               PostThreadMessageA(WM_QUIT, exit code 0) to every thread of the
+//                              window's process but the one the window belongs to; prints how
+//                              many threads took it and how many there were. A thread that has no
+//                              message queue yet refuses the message
 //
-// Exit codes: 0 done; 2 usage; 3 no such window; 4 the call failed; 5 the window stopped
-// answering (a redraw or a send did not return within 2 s; the helper gives up rather than hang
-// with the window).
+// Exit codes: 0 done; 2 usage; 3 no such window; 4 the call failed (for quit-threads: no thread
+// took the message); 5 the window stopped answering (a redraw or a send did not return within
+// 2 s; the helper gives up rather than hang with the window).
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <cstdio>
@@ -89,6 +94,25 @@ int Paint(HWND window, DWORD ms) {
   return status;
 }
 
+int QuitThreads(HWND window) {
+  DWORD process = 0;
+  const DWORD window_thread = GetWindowThreadProcessId(window, &process);
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return kFailed;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  int threads = 0, took = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != process || entry.th32ThreadID == window_thread) continue;
+    ++threads;
+    if (PostThreadMessageA(entry.th32ThreadID, WM_QUIT, 0, 0)) ++took;
+  }
+  CloseHandle(snapshot);
+  std::printf("WM_QUIT taken by %d of %d threads\n", took, threads);
+  std::fflush(stdout);
+  return took > 0 ? kDone : kFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +150,7 @@ int main(int argc, char** argv) {
   }
   if (!std::strcmp(command, "redraw") && extra == 1) return Redraw(window, Number(arg[0]));
   if (!std::strcmp(command, "paint") && extra == 1) return Paint(window, Number(arg[0]));
+  if (!std::strcmp(command, "quit-threads") && extra == 0) return QuitThreads(window);
   std::fprintf(stderr, "win_poke: unknown command or wrong arguments: %s\n", command);
   return kUsage;
 }

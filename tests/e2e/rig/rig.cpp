@@ -242,13 +242,19 @@ Rect RectFromFields(const std::vector<std::string>& f, size_t at) {
   return Rect{l, t, r - l, b - t};
 }
 
-std::vector<NativeWindow> ParseInspection(const std::string& listing) {
-  std::vector<NativeWindow> windows;
+Inspection ParseInspection(const std::string& listing) {
+  Inspection inspection;
+  std::vector<NativeWindow>& windows = inspection.windows;
   std::istringstream lines(listing);
   for (std::string line; std::getline(lines, line);) {
     const auto f = SplitTabs(line);
     NativeWindow w;
-    if (f.size() == 15 && f[0] == "top") {
+    if (f.size() == 3 && f[0] == "colors") {
+      inspection.active_caption = static_cast<Color>(std::stoul(f[1], nullptr, 16));
+      inspection.inactive_caption = static_cast<Color>(std::stoul(f[2], nullptr, 16));
+      continue;
+    }
+    if (f.size() == 16 && f[0] == "top") {
       w.top_level = true;
       w.hwnd = std::stoul(f[1], nullptr, 16);
       w.pid = std::stoul(f[2]);
@@ -258,7 +264,8 @@ std::vector<NativeWindow> ParseInspection(const std::string& listing) {
       w.client = RectFromFields(f, 9);
       w.class_name = Unescaped(f[13]);
       w.text = Unescaped(f[14]);
-    } else if (f.size() == 11 && f[0] == "child") {
+      w.foreground = f[15] == "1";
+    } else if (f.size() == 12 && f[0] == "child") {
       w.hwnd = std::stoul(f[1], nullptr, 16);
       w.parent = std::stoul(f[2], nullptr, 16);
       w.id = std::stoi(f[3]);
@@ -266,12 +273,13 @@ std::vector<NativeWindow> ParseInspection(const std::string& listing) {
       w.rect = RectFromFields(f, 5);
       w.class_name = Unescaped(f[9]);
       w.text = Unescaped(f[10]);
+      w.focused = f[11] == "1";
     } else {
       throw Error("win_inspect wrote a line the rig does not know: \"" + line + "\"");
     }
     windows.push_back(w);
   }
-  return windows;
+  return inspection;
 }
 
 std::string WithoutMnemonic(const std::string& text) {
@@ -284,16 +292,21 @@ std::string WithoutMnemonic(const std::string& text) {
 }
 
 // The box's caption, text and buttons, when the listing holds a dialog with that caption.
-std::optional<MessageBoxInfo> FindMessageBox(const std::vector<NativeWindow>& windows, const std::string& caption) {
+}  // namespace
+
+std::optional<MessageBoxInfo> FindMessageBox(const Inspection& inspection, const std::string& caption) {
+  const std::vector<NativeWindow>& windows = inspection.windows;
   for (const NativeWindow& top : windows) {
     if (!top.top_level || top.class_name != "#32770" || top.text != caption) continue;
     MessageBoxInfo box;
     box.caption = top.text;
     box.rect = top.rect;
+    box.client = top.client;
+    box.foreground = top.foreground;
     for (const NativeWindow& child : windows) {
       if (child.top_level || child.parent != top.hwnd) continue;
       if (child.class_name == "Button") {
-        box.buttons.push_back({WithoutMnemonic(child.text), child.rect});
+        box.buttons.push_back({WithoutMnemonic(child.text), child.rect, child.id, child.focused});
       } else if (child.class_name == "Static" && !child.text.empty()) {
         box.text += (box.text.empty() ? "" : "\n") + child.text;
       }
@@ -305,8 +318,6 @@ std::optional<MessageBoxInfo> FindMessageBox(const std::vector<NativeWindow>& wi
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::string Unescaped(const std::string& field) {
   std::string out;
@@ -871,7 +882,9 @@ XWindow Session::WaitForMessageBox(const std::string& caption, Millis timeout) {
   return WaitForWindow(caption, timeout);
 }
 
-std::vector<NativeWindow> Session::InspectWindows(Millis timeout) {
+std::vector<NativeWindow> Session::InspectWindows(Millis timeout) { return Inspect(timeout).windows; }
+
+Inspection Session::Inspect(Millis timeout) {
   const std::string listing = session_dir_ + "/windows-" + std::to_string(inspections_++) + ".txt";
   Program& helper = Run(E2eProgram("win_inspect.exe"), {WindowsPath(listing)});
   const auto status = helper.WaitForExit(timeout);
@@ -888,7 +901,7 @@ std::vector<NativeWindow> Session::InspectWindows(Millis timeout) {
 MessageBoxInfo Session::ReadMessageBox(const std::string& caption, Millis timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    const auto box = FindMessageBox(InspectWindows(timeout), caption);
+    const auto box = FindMessageBox(Inspect(timeout), caption);
     if (box) return *box;
     if (Clock::now() >= deadline) {
       throw Error("no message box \"" + caption + "\" with buttons within " + std::to_string(timeout.count()) + " ms");

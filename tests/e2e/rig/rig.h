@@ -122,6 +122,16 @@ struct NativeWindow {
   Rect client;  // top-level windows: the client area
   std::string class_name;
   std::string text;  // title or control text, UTF-8
+  bool foreground = false;  // top-level windows: the foreground window, which takes the keys
+  bool focused = false;     // child controls: holds the keyboard focus of the thread they belong to
+};
+
+// One look at the desktop from Windows' side: its windows, and the colours the system draws a
+// caption in while its window is active and while it is not.
+struct Inspection {
+  std::vector<NativeWindow> windows;
+  Color active_caption = 0;
+  Color inactive_caption = 0;
 };
 
 // A message box: its caption, text and push buttons, read from Windows' side.
@@ -131,10 +141,16 @@ struct MessageBoxInfo {
   struct Button {
     std::string text;  // without the '&' of a mnemonic
     Rect rect;
+    int id = 0;            // the control id: IDOK 1, IDCANCEL 2...
+    bool focused = false;  // holds the keyboard focus of the box's thread
   };
   std::vector<Button> buttons;  // left to right
   Rect rect;
+  Rect client;              // the box's client area: its caption lies above it, within rect
+  bool foreground = false;  // the foreground window, which takes the keys
 };
+// The message box with that caption among the inspected windows, once it has its buttons.
+std::optional<MessageBoxInfo> FindMessageBox(const Inspection& inspection, const std::string& caption);
 
 // Where the win32 build put its programs (TARNWICK_WIN32_DIR, or the build's setting), and the
 // path of one of the e2e programs built there.
@@ -279,6 +295,8 @@ class Session {
   // Every visible top-level window of the desktop with its controls (takes a few hundred ms:
   // it runs a helper program in the prefix).
   std::vector<NativeWindow> InspectWindows(Millis timeout = kDefaultTimeout);
+  // The same look, with the system's caption colours.
+  Inspection Inspect(Millis timeout = kDefaultTimeout);
 
   // ---- Message boxes ----
   XWindow WaitForMessageBox(const std::string& caption, Millis timeout = kDefaultTimeout);

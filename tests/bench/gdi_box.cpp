@@ -1,0 +1,53 @@
+// A plain-GDI program that asks the demo's close question as directly as Windows lets it: the
+// baseline that wine_box sets the demo's confirmation box beside.
+//
+//   gdi_box.exe    a borderless window of 201 x 201 (a 200 x 200 canvas, as the demo's)
+//
+// The window is made and stripped as gdi_baseline's is and painted white. A release of the left
+// button anywhere in it shows, straight from the window procedure on the window's own thread, the
+// box the demo shows: MessageBoxA owned by the window, with the demo's two texts in code page 936
+// and MB_OKCANCEL. OK ends the program with 0; Cancel (or closing the box) leaves it running.
+// The program carries the demo's application manifest, so that both boxes are the same common
+// controls' boxes.
+#include "gdi_window.h"
+
+namespace {
+
+constexpr char kTitle[] = "TarnwickGdiBox";
+// The demo's texts, as bytes in code page 936: "确实要关闭窗口吗？" and "关闭窗口".
+constexpr char kConfirmText[] = "\xC8\xB7\xCA\xB5\xD2\xAA\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA\xC2\xF0\xA3\xBF";
+constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
+
+constexpr int kCanvasWidth = 200;
+constexpr int kCanvasHeight = 200;
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the window
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (MessageBoxA(window, kConfirmText, kConfirmCaption, MB_OKCANCEL) == IDOK) DestroyWindow(window);
+      return 0;
+    default:
+      return gdi_bench::OtherMessage(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  gdi_bench::OpenWindow(kTitle, WindowProc, 0, kCanvasWidth, kCanvasHeight, /*maximized=*/false);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
