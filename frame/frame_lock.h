@@ -15,8 +15,9 @@
 // taken before any kit call and is never taken by the kit's window thread.
 //
 // Returns: the process's one frame lock, the same on every call.
-// Errors: it is a plain std::mutex: a thread that takes it again while it holds it waits for ever
-//   (or worse); a thread that ends holding it leaves it held.
+// Errors: it is a plain std::mutex, not a recursive one: a thread that takes it again while it
+//   holds it is undefined behaviour (in practice it waits for ever); a thread that ends holding it
+//   leaves it held.
 // Thread: any. Held by the program around each pass (its drawing and flush, and any read of the
 //   record's width, height, bar or button rectangles); never held into StopFrameTracking,
 //   EndFrameTracking or OpenFrameWindow, which wait for a tracking thread that takes it, nor into
