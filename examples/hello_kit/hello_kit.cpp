@@ -19,7 +19,7 @@ constexpr int kDotHalf = 2;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!KitOpenWindow(320, 200, 0)) return 1;  // the system could not make the window
-  KitBeginBatch();                            // from now on the window shows the canvas at a flush only
+  KitBeginBatch();                            // the window shows the canvas at each flush only
 
   KitSetBackgroundColor(kPaper);
   KitClear();
