@@ -79,7 +79,8 @@ struct FrameWindow {
   int32_t width;                // the canvas; the native window is one pixel larger each way
   int32_t height;
   const char* title;            // not copied: it must outlive the record (InitFrameWindow)
-  KitImage icon;                // copied into the bar while show_icon is non-zero
+  KitImage icon;                // copied into the bar while show_icon is non-zero; sized 24 x 24 at
+                                //   the opening, so one never drawn on shows a black square
   uint8_t show_icon;
   int32_t title_mode;           // kTitleLeft, kTitleCentred, or any other value for no title
   uint32_t title_color;         // colours are 0x00BBGGRR

@@ -12,6 +12,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   FrameWindow window;  // stays put while the window is open: the tracking thread holds its address
   InitFrameWindow(&window, 320, 200, "Hello frame", /*resizable=*/1, /*show_border=*/1);
+  window.show_icon = 0;  // no icon drawn: without this the bar would show its empty square, black
   if (!OpenFrameWindow(&window)) return 1;  // the system could not make the window
 
   while (tracking_stopped != 1) {
