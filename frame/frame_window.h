@@ -4,10 +4,10 @@
 // The calls below say, as platform/kit.h's do, what they return (Returns), what bad arguments and
 // calls out of order do (Errors), which threads may call them and under which lock (Thread), and
 // how long what they take must live (Lifetime). None of them checks its record: a null record, or
-// one that InitFrameWindow has not been given, is the caller's fault and is not caught. They draw
-// on the kit's current target and change its drawing state, and they take no lock of their own:
-// while a frame window's tracking thread runs, hold FrameLock() (frame/frame_lock.h) around each
-// call and the drawing sequence it belongs to.
+// one that InitFrameWindow has not been given, is the caller's fault and is not caught. Those that
+// paint or render draw through the kit's current target and change its drawing state, and none
+// takes a lock of its own: while a frame window's tracking thread runs, hold FrameLock()
+// (frame/frame_lock.h) around each call and the drawing sequence it belongs to.
 #pragma once
 
 #include <algorithm>
@@ -116,8 +116,8 @@ struct FrameWindow {
 // Thread: any, on a record whose window is not open. It renders the faces with the kit's current
 //   target switched to images of its own (and back): while another frame window's tracking thread
 //   runs, hold FrameLock(), or that thread's face copies land in the scratch images.
-// Lifetime: title is kept, not copied: it must outlive the record, or at least its window and
-//   every repaint of the bar.
+// Lifetime: title is kept, not copied: it must outlive the record, as the bar is painted again at
+//   every size change.
 void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const char* title, int32_t resizable,
                      uint8_t show_border);
 // Hangs the four buttons from the right end of the bar: close, then maximize and restore in the
@@ -144,9 +144,9 @@ Rect FrameClientRect(const FrameWindow* window);
 // non-zero, its title as title_mode says, and, when show_border is non-zero, the window border in
 // border_color; on the current target (the canvas, unless the program set another), with its line
 // thickness. It leaves the target's fill colour at bar_color, its line colour at border_color, its
-// text colour at title_color and its background mode at KIT_TRANSPARENT. The border's right and
-// bottom sides fall on the column and row past the canvas, which show the native window's extra
-// pixel (black) instead.
+// text colour at title_color and its background mode at KIT_TRANSPARENT. With a line thickness
+// of 1, the border's right and bottom sides fall on the column and row past the canvas, where the
+// native window's extra pixel shows black instead.
 // Returns: nothing; nothing is flushed (KitFlushBatch shows it).
 // Errors: a null title draws no title; an empty icon draws nothing.
 // Thread: any; under FrameLock() while the window is open (the tracking thread paints the bar too).
