@@ -12,8 +12,8 @@ install(TARGETS tarnwick_kit tarnwick_frame EXPORT TarnwickTargets
 
 # What a program that opens a frame window includes, and what those headers include in turn on
 # Windows: native_window.h takes <windows.h> there, so the simulation's headers stay behind, and
-# so do the kit's internal ones.
-install(FILES platform/kit.h platform/native_window.h
+# so do the kit's internal ones. tarnwick_version.h gives the version the package was made as.
+install(FILES platform/kit.h platform/native_window.h platform/tarnwick_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
 install(FILES frame/frame_window.h frame/frame_lifecycle.h frame/frame_tracking.h frame/frame_lock.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/frame)

@@ -1,5 +1,8 @@
 // The frame window's lifecycle: opening the kit window as a frameless frame window, applying a
 // new size, maximizing and closing.
+//
+// The blocks below read as frame_window.h's: none checks its record, and a null record, or one
+// that InitFrameWindow has not been given, is the caller's fault.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +26,7 @@ constexpr int64_t kLeastHeightBelowBar = 20;
 
 // A canvas length for a native window's outer length, never below `least`, and within the
 // record's range.
+// Returns: outer - kNativeOverCanvas, at least `least`, within int32. Thread: any.
 inline int32_t CanvasLengthFor(int64_t outer, int64_t least) {
   return SaturatedInt32(std::max(outer - kNativeOverCanvas, least));
 }
@@ -35,14 +39,64 @@ inline int32_t CanvasLengthFor(int64_t outer, int64_t least) {
 // when called on the tracking thread (from a callback). A window closed before may still have its
 // tracking thread finishing an iteration; the opening waits for that thread to end first. When the
 // system cannot make the window, it returns null too, and nothing is left open or running.
+//
+// In turn it opens the kit window (KitOpenWindow, which closes a kit window the program opened
+// itself), turns batch drawing on, takes the native caption and border off (the style is
+// WS_VISIBLE alone), holds the native window to the least size (kLeastWidth x bar.bottom +
+// kLeastHeightBelowBar, and the extra pixel), sizes it to the record's size and one pixel, gives
+// it the title as its text, sizes the icon to a square of bar height - 2 * kIconInset (keeping its
+// picture at the top-left), paints the whole window, flushes, and starts the tracking thread.
+//
+// Returns: the native window's handle; null when a frame window is open, when called on the
+//   tracking thread, when the system could not make the window, or when it could not start the
+//   tracking thread (the window is closed again).
+// Errors: the record's size is asked of the window as it is. A size below the least one is raised
+//   to it by the system; a size the system holds the window short of is followed at the first
+//   mouse message, when the record and the canvas take the window's size. A size past the kit's
+//   limits leaves the canvas empty, and the window black, until the window has a size within
+//   them.
+// Thread: any but the tracking thread; openings on several threads at once are served one at a
+//   time. Not under FrameLock(): the opening may wait for an earlier window's tracking thread to
+//   end, which takes that lock to finish its iteration. It draws without the lock, as no tracking
+//   thread runs until its end.
+// Lifetime: the tracking thread keeps the record's address until it ends: the record must stay
+//   alive and in place until StopFrameTracking returns (or a later OpenFrameWindow does). The
+//   title is kept, not copied. The handle is valid until the window closes; close it with
+//   CloseFrameWindow, never DestroyWindow.
 HWND OpenFrameWindow(FrameWindow* window);
 // Makes the record's width and height the size of the canvas and of the native window. A
 // maximized window is the size the system gives it, which may be less than the size asked for:
 // the record and the canvas take that size in the same step. A canvas that could not take the
 // size (the memory ran out) is sized again at the next mouse message.
+//
+// In turn: the canvas takes the record's size, the native window that size and one pixel (where
+// it stands), a maximized window's size is taken back as above, the bar is made as wide as the
+// record, then repainted, the buttons are laid out again, and the canvas is flushed. The client
+// area is not repainted: what the canvas gained shows its background colour until the program's
+// next pass.
+// Returns: nothing.
+// Errors: a canvas size past the kit's limits or its memory leaves the canvas as it was (see
+//   above). A size below the least one leaves the native window at the least size, and the record
+//   takes that at the next mouse message. With no window open the canvas is still resized.
+// Thread: under FrameLock() while the tracking thread runs, which calls it so itself. A program
+//   that sizes its window sets width and height and calls it under the same hold.
 void ApplyFrameSize(FrameWindow* window);
 // Maximizes a resizable window to the system's full-screen width and maximized height.
+// Returns: nothing; the record and the canvas have the maximized size (ApplyFrameSize), the size
+//   the system gave the window.
+// Errors: a record whose resizable is not exactly 1 is left as it is. With no window open the
+//   record and the canvas still take the full-screen size.
+// Thread: under FrameLock() while the tracking thread runs (a double click on the bar and the
+//   maximize button call it so).
 void MaximizeFrameWindow(FrameWindow* window);
 // Closes the kit window and tells the tracking thread to stop, without waiting for it. Once
 // closed, a second call does nothing more.
+// Returns: once the kit window is gone (KitCloseWindow), with tracking_stopped 1; the tracking
+//   thread may still be finishing its iteration. A frame window may be opened again from then on.
+// Errors: none; with no window open it only sets the flag. It also closes a kit window the program
+//   opened itself.
+// Thread: any, the tracking thread too (the built-in close, a callback); under FrameLock() or not,
+//   as it waits only for the kit's window thread.
+// Lifetime: the record is not touched, and must still outlive the tracking thread: call
+//   StopFrameTracking before it goes.
 void CloseFrameWindow();

@@ -1,5 +1,13 @@
 // The frame window's record, layout, button faces and painting: a kit window whose caption and
 // border the program draws itself.
+//
+// The calls below say, as platform/kit.h's do, what they return (Returns), what bad arguments and
+// calls out of order do (Errors), which threads may call them and under which lock (Thread), and
+// how long what they take must live (Lifetime). None of them checks its record: a null record, or
+// one that InitFrameWindow has not been given, is the caller's fault and is not caught. Those that
+// paint or render draw through the kit's current target and change its drawing state, and none
+// takes a lock of its own: while a frame window's tracking thread runs, hold FrameLock()
+// (frame/frame_lock.h) around each call and the drawing sequence it belongs to.
 #pragma once
 
 #include <algorithm>
@@ -25,11 +33,13 @@ static_assert(sizeof(Rect) == sizeof(KitRect), "Rect must have the layout of the
 // A coordinate or size worked out in 64 bits, stored back in an int32: beyond its range it
 // stops at the nearer end instead of wrapping around, so a window sized at the ends of int gets
 // a layout at the ends of int.
+// Returns: value within [INT32_MIN, INT32_MAX]. Thread: any; it touches nothing but its argument.
 inline int32_t SaturatedInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // The same rectangle as the kit takes it for text.
+// Returns: a copy of r. Thread: any.
 inline KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right, r.bottom}; }
 
 // A callback with no arguments and no result; null selects a button's built-in behaviour.
@@ -53,45 +63,103 @@ constexpr int32_t kIconInset = 3;
 
 // One frame window. Constructed with empty images; InitFrameWindow gives every other field its
 // value. Never copied: while its window is open the tracking thread holds its address.
+//
+// Lifetime: the record can be neither copied nor moved. From OpenFrameWindow until its tracking
+// thread has ended (StopFrameTracking returns, or a later OpenFrameWindow returns) the tracking
+// thread reads and writes it: it must stay alive and in place all that time, also after
+// CloseFrameWindow or the built-in close, which do not wait for the thread. Its images are the
+// kit's (platform/kit.h), and go with it.
+//
+// Thread: once the window is open, the tracking thread rewrites width, height, bar and the
+// buttons' rectangles under FrameLock(): read them under that lock, and leave them alone but for
+// the program's own size change (ApplyFrameSize). The frame only reads the other fields; a program
+// that changes one while the window is open does so under FrameLock() (the README's table says
+// when each change takes effect).
 struct FrameWindow {
-  int32_t width;
+  int32_t width;                // the canvas; the native window is one pixel larger each way
   int32_t height;
-  const char* title;
-  KitImage icon;
+  const char* title;            // not copied: it must outlive the record (InitFrameWindow)
+  KitImage icon;                // copied into the bar while show_icon is non-zero; sized 24 x 24 at
+                                //   the opening, so one never drawn on shows a black square
   uint8_t show_icon;
-  int32_t title_mode;
-  uint32_t title_color;
-  Rect bar;
-  uint32_t bar_color;
+  int32_t title_mode;           // kTitleLeft, kTitleCentred, or any other value for no title
+  uint32_t title_color;         // colours are 0x00BBGGRR
+  Rect bar;                     // the title bar: 0, 0, width, 30
+  uint32_t bar_color;           // the bar and the faces' background (RenderButtonFaces)
   TitleButton close_button;
-  FrameCallback on_close;
-  TitleButton max_button;
-  TitleButton restore_button;
-  FrameCallback on_maximize;
+  FrameCallback on_close;       // null: the built-in close
+  TitleButton max_button;       // shown while the window is normal or minimized
+  TitleButton restore_button;   // shown in max_button's place while it is maximized
+  FrameCallback on_maximize;    // null: the built-in maximize and restore
   TitleButton min_button;
-  FrameCallback on_minimize;
+  FrameCallback on_minimize;    // null: the built-in minimize
   uint32_t client_color;
-  uint8_t show_border;
+  uint8_t show_border;          // a border round the window and an outline round the client area
   uint32_t border_color;
-  int32_t resizable;
+  int32_t resizable;            // exactly 1: maximizing and the corner resize; any other: neither
 
   FrameWindow() = default;
   FrameWindow(const FrameWindow&) = delete;
   FrameWindow& operator=(const FrameWindow&) = delete;
 };
 
-// Gives the record its defaults, lays out its buttons and renders their faces.
+// Gives the record its defaults, lays out its buttons and renders their faces. Every field is
+// set: width, height, title, resizable and show_border from the arguments; the bar 0, 0, width,
+// 30; show_icon 1 with an icon left as it was (empty in a new record); the title centred in
+// 0x787878 on a 0xFFFFFF bar; client colour 0xAA0000, border colour 0x000000; no callbacks.
+// Returns: nothing; the record is ready for the fields a program sets and for OpenFrameWindow.
+// Errors: any width and height are taken: the buttons are laid out at the ends of int without
+//   wrapping (SaturatedInt32), a face larger than KIT_MAX_SIDE a side is an empty image, and
+//   OpenFrameWindow says what the window makes of a size out of range. A null title draws no title
+//   and leaves the native window's text empty. resizable other than 1, even non-zero, disables
+//   maximizing and resizing.
+// Thread: any, on a record whose window is not open. It renders the faces with the kit's current
+//   target switched to images of its own (and back): while another frame window's tracking thread
+//   runs, hold FrameLock(), or that thread's face copies land in the scratch images.
+// Lifetime: title is kept, not copied: it must outlive the record, as the bar is painted again at
+//   every size change.
 void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const char* title, int32_t resizable,
                      uint8_t show_border);
-// Hangs the four buttons from the right end of the bar.
+// Hangs the four buttons from the right end of the bar: close, then maximize and restore in the
+// same place, then minimize, 24 pixels wide each, 2 apart and 2 inside the bar's edges.
+// Returns: nothing; the buttons' rectangles are set, their faces are not rendered again.
+// Errors: a bar at the ends of int gives rectangles at the ends of int, not wrapped around.
+// Thread: any; under FrameLock() while the window is open (ApplyFrameSize calls it so).
 void LayoutFrameWindow(FrameWindow* window);
-// Renders the normal, hover and pressed faces of every button into its images.
+// Renders the normal, hover and pressed faces of every button into its images, at its
+// rectangle's size, on bar_color: call it after changing bar_color, before the window opens.
+// Returns: nothing; the kit's current target is what it was before the call.
+// Errors: a face of no width or height, or larger than KIT_MAX_SIDE a side, is an empty image;
+//   when the memory runs out, a face keeps the picture it had or comes out empty.
+// Thread: any; it switches the kit's current target while it renders: while any frame window's
+//   tracking thread runs, hold FrameLock().
 void RenderButtonFaces(FrameWindow* window);
-// The area below the bar down to the window's bottom edge, as wide as the bar.
+// Returns: the area below the bar down to the window's bottom edge, as wide as the bar:
+//   bar.left, bar.bottom, bar.right, height. As the kit draws both corners of a rectangle, its
+//   right column and bottom row lie just outside the canvas.
+// Thread: any; under FrameLock() while the window is open, as the tracking thread rewrites the
+//   fields it reads.
 Rect FrameClientRect(const FrameWindow* window);
-// Paints the bar, its icon and title, and the window border.
+// Paints the bar (filled with bar_color, outlined in border_color), its icon when show_icon is
+// non-zero, its title as title_mode says, and, when show_border is non-zero, the window border in
+// border_color; on the current target (the canvas, unless the program set another), with its line
+// thickness. It leaves the target's fill colour at bar_color, its line colour at border_color, its
+// text colour at title_color and its background mode at KIT_TRANSPARENT. With a line thickness
+// of 1, the border's right and bottom sides fall on the column and row past the canvas, where the
+// native window's extra pixel shows black instead.
+// Returns: nothing; nothing is flushed (KitFlushBatch shows it).
+// Errors: a null title draws no title; an empty icon draws nothing.
+// Thread: any; under FrameLock() while the window is open (the tracking thread paints the bar too).
+// Lifetime: title and icon are read during the call only.
 void PaintTitleBar(FrameWindow* window);
-// Fills the client area, outlined when the window has a border.
+// Fills the client area (FrameClientRect) with client_color; when show_border is non-zero it is
+// outlined too, in the current target's line colour and thickness, which PaintTitleBar leaves at
+// border_color. It leaves the target's fill colour at client_color.
+// Returns: nothing; nothing is flushed.
+// Thread: any; under FrameLock() while the window is open: this is the program's pass.
 void PaintClientArea(FrameWindow* window);
-// Paints the client area, then the title bar.
+// Paints the client area, then the title bar, as PaintClientArea and PaintTitleBar do. The
+// buttons' faces are not painted: the tracking thread puts them at the first mouse message.
+// Returns: nothing; nothing is flushed.
+// Thread: any; under FrameLock() while the window is open.
 void PaintFrameWindow(FrameWindow* window);

@@ -24,6 +24,24 @@
 // coordinates and line thicknesses anywhere in int; what falls outside is clipped. Only the part
 // of a text that falls inside the target is rendered, so a text far longer than the target costs
 // no more than one that fits.
+//
+// How to read the blocks below. Each call says, in lines of its own:
+//   Returns:  what it gives back, or what it leaves behind when it gives nothing;
+//   Errors:   what bad arguments and calls out of order do. The kit reports no errors: what it
+//             cannot do changes nothing, or gives something empty, as each block says; a pointer
+//             that points at no live object of its type is the caller's fault and is not caught;
+//   Thread:   which threads may call it, and under which locks;
+//   Lifetime: what it reads, keeps or hands out, and for how long.
+//
+// The threads, for every call: any thread may make any call, each runs whole under the kit lock
+// (the mouse queue's calls under the queue's lock alone). A sequence of calls is not one, though:
+// the current target and the drawing state belong to the whole process, not to a thread, so
+// threads that draw hold a lock of their own around each sequence (the frame window's is
+// FrameLock(), frame/frame_lock.h), or a colour set by one is drawn with by the other. The kit's
+// window thread runs none of the program's code, but for the exit that a system close request
+// makes (see KitOpenWindow).
+//
+// Colours are 0x00BBGGRR (red in the low byte), as Windows keeps them; the top byte is ignored.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +52,42 @@ struct ImageTarget;  // the kit's own way to an image's target
 }  // namespace kit
 
 // An off-screen picture and its own drawing state; a value type (copies carry size and pixels).
+//
+// Lifetime: an image is the kit's for as long as it lives, wherever it lives (also in static
+// storage: the kit's state is ready before the program's first call and outlives its exit). It is
+// not movable (moving one copies it), and a copy is another picture. An image must outlive every
+// call that is given it, and while it is the current target (KitSetTarget) it must stay where it
+// is; destroyed while it is the target, it hands the target back to the canvas.
 class KitImage {
  public:
+  // Returns: an image of width x height black pixels with a fresh drawing state (the one listed
+  //   at KitSetLineColor).
+  // Errors: a side <= 0, a size beyond KIT_MAX_SIDE or KIT_MAX_PIXELS, or pixels whose memory
+  //   cannot be had give an empty 0 x 0 image (KitResize can size it later). The image's own small
+  //   record is allocated with new, so std::bad_alloc leaves only when even that cannot be had.
+  // Thread: any; it takes no lock, as nothing else can see the image yet.
   KitImage(int width = 0, int height = 0);
+  // Returns: a copy of other's size and pixels, with a fresh drawing state of its own (other's
+  //   colours and thickness are not copied).
+  // Errors: when the memory for the pixels cannot be had, the copy is an empty 0 x 0 image.
+  // Thread: any; under the kit lock.
+  // Lifetime: other is read during the call only.
   KitImage(const KitImage& other);
+  // Returns: *this, with other's size and pixels; this image keeps its own drawing state, and a
+  //   KitPutImage of it from now on copies the new picture.
+  // Errors: assigning an image to itself does nothing; when the memory for the pixels cannot be
+  //   had, this image keeps its own size and picture.
+  // Thread: any; under the kit lock.
+  // Lifetime: other is read during the call only.
   KitImage& operator=(const KitImage& other);
+  // Frees the pixels. An image destroyed while it is the current target makes the canvas the
+  // target, so that later drawing never lands in freed memory.
+  // Thread: any; under the kit lock, so no other thread's call reads the pixels as they go. No
+  //   other thread may still be in a call that was given this image.
   ~KitImage();
 
+  // Returns: the image's width and height now, 0 x 0 for an empty image.
+  // Thread: any; under the kit lock.
   int Width() const;
   int Height() const;
 
@@ -51,15 +98,15 @@ class KitImage {
 
 // One mouse message as the window thread queued it; x and y are client pixels.
 struct KitMouseMessage {
-  uint32_t message;
-  bool ctrl;
+  uint32_t message;  // the Windows code, WM_MOUSEMOVE (0x200) to WM_MOUSEWHEEL (0x20A); 0: none
+  bool ctrl;         // the keys and buttons down with it, as the message's MK_* flags say
   bool shift;
   bool lbutton;
   bool mbutton;
   bool rbutton;
-  int16_t x;
-  int16_t y;
-  int16_t wheel;
+  int16_t x;      // client pixels from the window's top-left (a wheel's, which the system gives
+  int16_t y;      // in screen pixels, too)
+  int16_t wheel;  // WM_MOUSEWHEEL: the wheel's turn, WHEEL_DELTA (120) a notch; 0 otherwise
 };
 
 // A rectangle with the layout of the Win32 RECT, as KitTextInRect takes it.
@@ -95,49 +142,217 @@ constexpr int KIT_MAX_PIXELS = 1 << 25;
 // included, before the new one opens. When the system cannot make the window, KitOpenWindow
 // returns null: no window and no thread are left, the canvas is empty and the mouse queue hands
 // out empty messages. KitCloseWindow returns once the window and its thread are gone.
+
+// Opens the kit's window, shown, with a canvas of width x height client pixels, and gives it a
+// thread of its own that runs its message loop. The window has a caption, a system menu and a
+// minimize box, a frame the user cannot size, the program's file name (without folder and
+// extension) as its text, and the system's default position. flags: KIT_DBLCLKS for double clicks
+// (WM_LBUTTONDBLCLK and its kin); other bits are ignored.
+//
+// The canvas starts black, with a fresh drawing state, as the current target (also when an image
+// was), with batch drawing off, no least window size and an empty mouse queue.
+//
+// The system's close request (the caption's close button, Alt+F4, the window menu, WM_CLOSE)
+// calls nothing of the program's: the kit closes the window and ends the process with
+// std::exit(0) from the window thread, whose exit handlers and static destructors run there
+// while the program's threads may still be drawing (the kit's state stays intact for them). A
+// window destroyed, or a message loop ended, behind the kit's back ends the process the same way.
+//
+// Returns: the native handle of the window (its HWND on Windows) once it is shown; null when the
+//   system could not make the window (or its thread).
+// Errors: a side <= 0, a size beyond KIT_MAX_SIDE or KIT_MAX_PIXELS, or a canvas whose memory
+//   cannot be had give an empty 0 x 0 canvas, and the window is made for it. A window still open
+//   is closed first (its thread ended, readers of its queue woken with empty messages). On null:
+//   no window and no thread are left, the canvas is empty and the mouse queue hands out empty
+//   messages, as after KitCloseWindow.
+// Thread: any, one opening at a time: two openings at once are not serialised and may both make a
+//   window (the frame window serialises its own). It waits for the window thread to show the
+//   window, and for the thread of a window still open to end. A KitCloseWindow made on another
+//   thread while the new window is being made finds none to close.
+// Lifetime: the handle is valid until the window closes. The window thread owns the window: close
+//   it with KitCloseWindow, never with DestroyWindow.
 KitNativeHandle KitOpenWindow(int width, int height, int flags);
+// Returns: the native handle of the window open now; null before the first opening and after an
+//   opening that failed, and on Windows after KitCloseWindow too (the simulated host keeps its
+//   last window's handle).
+// Thread: any; it takes no kit lock.
+// Lifetime: as KitOpenWindow's handle.
 KitNativeHandle KitWindowHandle();
+// Hides and closes the window; the canvas, its drawing state and the images stay, and drawing
+// goes on into the canvas, which no flush presents until a window opens again. Readers of the
+// mouse queue get what was queued, then empty messages.
+//
+// Returns: once the window and its thread are gone.
+// Errors: with no window open it does nothing, so a second call does nothing.
+// Thread: any. It waits for the window thread to destroy the window, also while that thread runs a
+//   modal loop (a drag by the caption); the window thread takes none of the program's locks.
 void KitCloseWindow();
 // The least client area the system gives the window of the kit, whoever sizes it (the user,
 // another program, the program itself), in the frame the window has; 0 x 0, as a window opens,
 // leaves the system's own least size; a side is taken within [0, KIT_MAX_SIDE]. A minimized
 // window is the system's to size.
+//
+// Returns: nothing; the least size holds from the window's next size change on (a window smaller
+//   now keeps its size until then).
+// Errors: a side below 0 is taken as 0, one above KIT_MAX_SIDE as KIT_MAX_SIDE. It holds for the
+//   window open now only: every KitOpenWindow starts with none, so a call with no window open
+//   holds for no window.
+// Thread: any; it takes no kit lock.
 void KitSetLeastWindowSize(int width, int height);
 
 // Presenting.
+
+// Turns batch drawing on: from now on the window is shown the canvas only at KitFlushBatch, never
+// a pass half drawn. Before it, the window thread presents what changed on its own, at most every
+// 16 ms.
+// Returns: nothing; batch drawing stays on until the next KitOpenWindow, which turns it off.
+//   There is no call that ends it.
+// Errors: none; a second call does nothing more. Called before KitOpenWindow it holds for no
+//   window: the opening turns it off.
+// Thread: any; under the kit lock.
 void KitBeginBatch();
+// Shows the canvas as it now is, whatever the current target is: what changed since the last
+// flush is presented, and nothing when nothing did. Works alike with batch drawing on or off.
+// Returns: once what changed has been handed to the window system; on Windows, when something was
+//   presented, after a wait of no time that lets the system show it at once.
+// Errors: with no window open it presents nothing and forgets what changed (the next window is
+//   shown its whole canvas). When the memory for the window's copy of the frame cannot be had,
+//   nothing is presented and what changed is kept for the next flush.
+// Thread: any; under the kit lock, and the last flushed frame's own lock while it copies. The
+//   window thread's repaints never wait for a drawing call, only for a flush's copy.
 void KitFlushBatch();
 
 // Targets. Resizing the canvas (a null image) also sizes the window so that its client area is
 // the canvas, in the frame the window has; a window whose frame its program took off is the
 // program's to size, and the kit leaves it as it stands.
+//
+// Resizes the image, or the canvas when image is null, keeping the picture at the top-left; new
+// area takes the target's background colour. The target keeps its drawing state.
+// Returns: nothing; KitGetCanvasSize and KitImage::Width/Height tell whether the size was taken.
+// Errors: a side <= 0, a size beyond KIT_MAX_SIDE or KIT_MAX_PIXELS, or pixels whose memory cannot
+//   be had change nothing: neither the target nor the window. The canvas resized with no window
+//   open sizes no window.
+// Thread: any; under the kit lock, then, for the canvas, the window is sized with no lock held, as
+//   sizing it waits for the window thread.
+// Lifetime: image is read during the call only.
 void KitResize(KitImage* image, int width, int height);
 // The canvas's size: what the opening and the last resize of the canvas that took effect gave it.
 // A resize refused for its size or for want of memory leaves it as it was, which is how a program
 // tells whether the canvas took the size it asked for.
+// Returns: the size in *width and *height; 0 x 0 until the canvas is first sized (an opening or a
+//   KitResize), and after an opening that failed. A closed window's canvas keeps its size.
+// Errors: a null pointer is skipped; the other one is still written.
+// Thread: any; under the kit lock.
+// Lifetime: the pointers are written during the call only.
 void KitGetCanvasSize(int* width, int* height);
+// Returns: the current target: the image drawing goes to, or null for the canvas.
+// Thread: any; under the kit lock. The target is the whole process's, not the calling thread's.
 KitImage* KitGetTarget();
+// Makes image the target of the drawing state calls and the drawing calls below; null makes it
+// the canvas.
+// Returns: nothing.
+// Errors: none is caught: image must be a live KitImage (or null).
+// Thread: any; under the kit lock. The target is the whole process's: a thread that sets it while
+//   another draws sends that thread's drawing there too, so both hold a lock of their own around
+//   each sequence (the frame window's FrameLock()).
+// Lifetime: the image is kept as the target until the next KitSetTarget, the next KitOpenWindow
+//   or its own destruction, which each make the canvas the target again. It must stay where it is
+//   meanwhile.
 void KitSetTarget(KitImage* image);
 
 // Drawing state of the current target.
+//
+// Each target, the canvas and every image, has its own state, which these calls change and the
+// drawing calls below read. A fresh state (a new image, a copy made, the canvas at KitOpenWindow):
+// line, fill and text colour 0xFFFFFF, background colour 0x000000, line thickness 1, background
+// mode KIT_OPAQUE. A target keeps its state through resizes and assignments.
+//
+// Returns: nothing.
+// Errors: none; every colour is taken (its top byte is ignored).
+// Thread: any; under the kit lock, on the current target as it is at the call.
 void KitSetLineColor(uint32_t color);
 void KitSetFillColor(uint32_t color);
 void KitSetTextColor(uint32_t color);
 void KitSetBackgroundColor(uint32_t color);
+// Sets the thickness of lines and outlines, in pixels; lines are solid only, so style, pattern and
+// count are not kept. A line thicker than 1 takes every pixel within thickness / 2 of it (round
+// ends and corners).
+// Returns: nothing.
+// Errors: a thickness below 1 is taken as 1.
+// Thread: any; under the kit lock, on the current target.
+// Lifetime: pattern is never read, and may be null.
 void KitSetLineStyle(int style, int thickness, const uint32_t* pattern, int count);
+// Fills are solid only: the call is accepted and changes nothing.
+// Returns: nothing.
+// Thread: any; it takes no lock.
+// Lifetime: pattern is never read or kept, and may be null.
 void KitSetFillStyle(int style, long hatch, KitImage* pattern);
+// KIT_OPAQUE: text paints the background colour over its whole box behind the glyphs; any other
+// value (KIT_TRANSPARENT): only the glyphs are painted.
+// Returns: nothing.
+// Errors: a value other than the two is taken as KIT_TRANSPARENT.
+// Thread: any; under the kit lock, on the current target.
 void KitSetBackgroundMode(int mode);
 
 // Drawing on the current target, clipped to it.
+//
+// For every drawing call: coordinates anywhere in int are taken and what falls outside the target
+// is clipped (an empty target draws nothing); both corners of a rectangle, in either order, and
+// both ends of a line are drawn. A call on the canvas shows at the next flush (with batch drawing
+// off, also at the window thread's next refresh); a call on an image shows wherever the image is
+// copied afterwards.
+// Returns: nothing.
+// Thread: any; each call runs whole under the kit lock, with the current target and its state as
+//   they are at the call.
+
+// Fills the whole target with its background colour.
 void KitClear();
+// A line from (x1, y1) to (x2, y2) in the line colour and thickness.
 void KitLine(int x1, int y1, int x2, int y2);
+// The outline of the rectangle in the line colour and thickness, centred on its edges.
 void KitRectangle(int left, int top, int right, int bottom);
+// The rectangle filled with the fill colour, then its outline as KitRectangle draws it.
 void KitFillRectangle(int left, int top, int right, int bottom);
+// The rectangle filled with the fill colour, with no outline.
 void KitSolidRectangle(int left, int top, int right, int bottom);
+// One line of narrow text (the system's code page on Windows) whose box has its top-left at
+// (x, y), in the text colour, on the background colour in KIT_OPAQUE mode.
+// Errors: a null text draws nothing, and so does an empty one; the kit breaks no lines. On Windows
+//   a line wider than 2^26 pixels (GDI's coordinates) draws nothing.
+// Lifetime: text is read during the call only (the kit copies what it keeps of it).
 void KitTextAt(int x, int y, const char* text);
+// One line of text placed in the rectangle as DrawText places it, and clipped to it. format:
+// KIT_DT_CENTER centres it across, else it starts at the left (DT_RIGHT, 0x02: it ends at the
+// right); KIT_DT_VCENTER centres it down, else it starts at the top (DT_BOTTOM, 0x08: it ends at
+// the bottom); DT_NOCLIP (0x100) clips it to the target alone. Every format is drawn as one line,
+// with or without KIT_DT_SINGLELINE; other bits are ignored.
+// Errors: a null text or a null rect draws nothing; otherwise as KitTextAt.
+// Lifetime: text and rect are read during the call only.
 void KitTextInRect(const char* text, const KitRect* rect, unsigned format);
+// Copies the whole image with its top-left at (x, y); the image may be the target itself.
+// Errors: a null image, or a rop other than KIT_SRCCOPY, draws nothing; an empty image draws
+//   nothing.
+// Lifetime: image is read during the call only: later changes to it do not show where it was
+//   copied.
 void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
 
 // Mouse queue.
+//
+// The window thread queues the window's mouse messages as they come, at most
+// KIT_MOUSE_QUEUE_CAPACITY of them: while the queue is full, new ones are dropped. The queue has a
+// lock of its own, held for a few instructions, so it never waits for drawing, and drawing never
+// waits for it.
+
+// Returns: the oldest queued message, taken off the queue; it waits while none is queued. Once the
+//   window is closed, or an opening failed, and the queue is empty, no message can come: it gives
+//   an empty message (message 0) at once, and does so until a window opens again.
+// Errors: before the first window opens it waits, for a message of the window opened next (or an
+//   empty one, should that opening fail).
+// Thread: any; several readers each get messages of their own. It may wait long: call it holding
+//   no lock another thread needs (the frame window's tracking thread waits with FrameLock()
+//   released).
 KitMouseMessage KitNextMouseMessage();
+// Drops every queued message; readers that wait go on waiting for the next one.
+// Returns: nothing.
+// Thread: any; under the queue's lock.
 void KitFlushMouseMessages();

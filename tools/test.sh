@@ -1,60 +1,167 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the Windows programs, the three simulated-host
 # configurations and the Wine end-to-end rig, then runs the unit tests of each simulated host and
-# the end-to-end tests of the real .exe files under Wine.
+# the end-to-end tests of the real .exe files under Wine. With no options it does all of it, as CI
+# does; --only runs some of its parts alone (--help lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  cat <<'USAGE'
+Usage: bash tools/test.sh [--only PART[,PART...]] [--jobs N]
+
+With no options: every part below, in this order, as CI runs it.
+
+  --only PART[,PART...]  run these parts alone, in the order below (--only may be given again):
+      build     the Windows programs: the win32, win32-clang and win32-debug presets
+      consumer  the win32 and win32-debug builds installed into build/install, and a program
+                built on them by each route (needs what build made)
+      sim       the sim preset built, then its tests
+      e2e       the e2e preset built, then its tests under Wine (needs what build and consumer made)
+      asan      the sim-asan preset built, then its tests
+      tsan      the sim-tsan preset built, then its tests
+  --jobs N, -j N         build and test with N jobs at a time (default: nproc, the processor count)
+  --help, -h             this text
+
+Whatever the parts, tools/setup.sh first installs what is missing. The exit status is 0 when
+every part that ran passed.
+USAGE
+}
+
+all_parts=(build consumer sim e2e asan tsan)
+only=()
+only_given=0
+jobs=$(nproc)
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h | --help)
+      usage
+      exit 0
+      ;;
+    --only | -j | --jobs)
+      [ $# -ge 2 ] || { echo "test.sh: $1 needs a value (--help says which)" >&2; exit 2; }
+      if [ "$1" = --only ]; then
+        IFS=, read -ra named <<<"$2"
+        only+=("${named[@]}")
+        only_given=1
+      else
+        jobs=$2
+      fi
+      shift 2
+      ;;
+    --only=*)
+      IFS=, read -ra named <<<"${1#--only=}"
+      only+=("${named[@]}")
+      only_given=1
+      shift
+      ;;
+    --jobs=*)
+      jobs=${1#--jobs=}
+      shift
+      ;;
+    *)
+      echo "test.sh: no option $1 (--help lists them)" >&2
+      exit 2
+      ;;
+  esac
+done
+# An --only that names no part must not fall back to every part.
+if [ $only_given -eq 1 ] && [ ${#only[@]} -eq 0 ]; then
+  echo "test.sh: --only names no part (--help lists them)" >&2
+  exit 2
+fi
+for part in "${only[@]}"; do
+  case " ${all_parts[*]} " in
+    *" $part "*) ;;
+    *) echo "test.sh: no part '$part'; the parts are: ${all_parts[*]}" >&2; exit 2 ;;
+  esac
+done
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "test.sh: --jobs takes a whole number above 0, not '$jobs'" >&2; exit 2; }
+
+# Whether the part runs: every part does when none was named.
+runs() {
+  [ ${#only[@]} -eq 0 ] && return 0
+  local part
+  for part in "${only[@]}"; do
+    [ "$part" = "$1" ] && return 0
+  done
+  return 1
+}
+# A part run without the part whose output it takes finds that output there already, or stops
+# before anything is built.
+needs() {
+  local part=$1 maker=$2 file
+  shift 2
+  runs "$maker" && return 0
+  for file in "$@"; do
+    [ -e "$file" ] || { echo "test.sh: $part needs $file, which the $maker part makes: add it to --only" >&2; exit 2; }
+  done
+}
+if runs consumer; then
+  needs consumer build build/win32/CMakeCache.txt build/win32-debug/CMakeCache.txt
+fi
+if runs e2e; then
+  needs e2e build build/win32/demo/tarnwick.exe build/win32-clang/demo/tarnwick.exe
+  needs e2e consumer build/consumer/tarnwick_consumer.exe
+fi
+
 bash tools/setup.sh
 
-jobs=$(nproc)
 # The Windows programs by g++ and by clang++, which the e2e preset runs tests on, and by g++
 # unoptimised: code that builds only when the optimiser inlines it is caught here.
-for preset in win32 win32-clang win32-debug; do
-  echo "== $preset: cross-build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  file "build/$preset/demo/tarnwick.exe" | grep -q 'PE32 executable (GUI) Intel 80386' \
-    || { echo "$preset: tarnwick.exe is not a 32-bit GUI executable" >&2; exit 1; }
-done
+if runs build; then
+  for preset in win32 win32-clang win32-debug; do
+    echo "== $preset: cross-build"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    file "build/$preset/demo/tarnwick.exe" | grep -q 'PE32 executable (GUI) Intel 80386' \
+      || { echo "$preset: tarnwick.exe is not a 32-bit GUI executable" >&2; exit 1; }
+  done
+fi
 
 # The frame window as another program uses it, by each route a program takes it in: the win32
 # build installed into a prefix of its own (its Debug build beside it), add_subdirectory of this
 # tree, and FetchContent of this repository at its commit. tests/consumer is the program, a project
 # of its own; its e2e test runs the installed package's.
-echo "== consumer: install the package, build a program on it by each route"
-rm -rf build/install build/consumer build/consumer-subdirectory build/consumer-fetch build/consumer-installed
-cmake --install build/win32 --prefix "$PWD/build/install" >/dev/null
-cmake --install build/win32-debug --prefix "$PWD/build/install" >/dev/null
-for lib in tarnwick_kit tarnwick_frame tarnwick_kitd tarnwick_framed; do
-  [ -f "build/install/lib/lib$lib.a" ] || { echo "the install has no lib$lib.a" >&2; exit 1; }
-done
-consumer() {
-  local route=$1 dir=$2
-  shift 2
-  cmake -S tests/consumer -B "$dir" -G Ninja --toolchain "$PWD/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTARNWICK_ROUTE="$route" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  file "$dir/tarnwick_consumer.exe" | grep -q 'PE32 executable (GUI) Intel 80386' \
-    || { echo "consumer by $route: no 32-bit GUI executable" >&2; exit 1; }
-}
-consumer package build/consumer -DCMAKE_PREFIX_PATH="$PWD/build/install"
-grep -qx "Tarnwick_DIR:PATH=$PWD/build/install/lib/cmake/Tarnwick" build/consumer/CMakeCache.txt \
-  || { echo "the consumer did not find the installed package" >&2; exit 1; }
-consumer subdirectory build/consumer-subdirectory -DTARNWICK_SOURCE="$PWD"
-consumer fetch build/consumer-fetch -DTARNWICK_GIT="$PWD" -DTARNWICK_GIT_TAG="$(git rev-parse HEAD)"
-# Taken in, Tarnwick builds its libraries with no flags of its own and installs nothing.
-if ninja -C build/consumer-subdirectory -t commands tarnwick_consumer.exe | grep kit_draw | grep -q -- -Werror; then
-  echo "add_subdirectory: Tarnwick's own warning flags reached the program" >&2
-  exit 1
-fi
-cmake --install build/consumer-subdirectory --prefix "$PWD/build/consumer-installed" >/dev/null
-if [ -n "$(find build/consumer-installed -type f 2>/dev/null)" ]; then
-  echo "add_subdirectory: installing the program installed Tarnwick too" >&2
-  exit 1
+if runs consumer; then
+  echo "== consumer: install the package, build a program on it by each route"
+  rm -rf build/install build/consumer build/consumer-subdirectory build/consumer-fetch build/consumer-installed
+  cmake --install build/win32 --prefix "$PWD/build/install" >/dev/null
+  cmake --install build/win32-debug --prefix "$PWD/build/install" >/dev/null
+  for lib in tarnwick_kit tarnwick_frame tarnwick_kitd tarnwick_framed; do
+    [ -f "build/install/lib/lib$lib.a" ] || { echo "the install has no lib$lib.a" >&2; exit 1; }
+  done
+  consumer() {
+    local route=$1 dir=$2
+    shift 2
+    cmake -S tests/consumer -B "$dir" -G Ninja --toolchain "$PWD/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DTARNWICK_ROUTE="$route" "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    file "$dir/tarnwick_consumer.exe" | grep -q 'PE32 executable (GUI) Intel 80386' \
+      || { echo "consumer by $route: no 32-bit GUI executable" >&2; exit 1; }
+  }
+  consumer package build/consumer -DCMAKE_PREFIX_PATH="$PWD/build/install"
+  grep -qx "Tarnwick_DIR:PATH=$PWD/build/install/lib/cmake/Tarnwick" build/consumer/CMakeCache.txt \
+    || { echo "the consumer did not find the installed package" >&2; exit 1; }
+  consumer subdirectory build/consumer-subdirectory -DTARNWICK_SOURCE="$PWD"
+  consumer fetch build/consumer-fetch -DTARNWICK_GIT="$PWD" -DTARNWICK_GIT_TAG="$(git rev-parse HEAD)"
+  # Taken in, Tarnwick builds its libraries with no flags of its own and installs nothing.
+  if ninja -C build/consumer-subdirectory -t commands tarnwick_consumer.exe | grep kit_draw | grep -q -- -Werror; then
+    echo "add_subdirectory: Tarnwick's own warning flags reached the program" >&2
+    exit 1
+  fi
+  cmake --install build/consumer-subdirectory --prefix "$PWD/build/consumer-installed" >/dev/null
+  if [ -n "$(find build/consumer-installed -type f 2>/dev/null)" ]; then
+    echo "add_subdirectory: installing the program installed Tarnwick too" >&2
+    exit 1
+  fi
 fi
 
-presets=(sim e2e sim-asan sim-tsan)
+presets=()
+if runs sim; then presets+=(sim); fi
+if runs e2e; then presets+=(e2e); fi
+if runs asan; then presets+=(sim-asan); fi
+if runs tsan; then presets+=(sim-tsan); fi
 for preset in "${presets[@]}"; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null

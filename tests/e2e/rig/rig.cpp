@@ -61,6 +61,26 @@ std::string EnvOr(const char* name, const char* fallback) {
   return value && *value ? value : fallback;
 }
 
+// The highest display number TARNWICK_E2E_DISPLAY_FROM may name: the search goes on from there
+// for a hundred numbers, all of them well inside an int.
+constexpr long kLastDisplayFrom = 65000;
+
+// The display number the search for a free one starts from: TARNWICK_E2E_DISPLAY_FROM when it is
+// set, for a machine whose other X servers sit in the rig's own range; otherwise a random one in
+// [200, 800), so that tests run in parallel seldom try the same numbers.
+int FirstDisplayNumber(std::mt19937& random) {
+  const char* text = std::getenv("TARNWICK_E2E_DISPLAY_FROM");
+  if (!text || !*text) return 200 + static_cast<int>(random() % 600);
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || value < 0 || value > kLastDisplayFrom) {
+    throw Error("TARNWICK_E2E_DISPLAY_FROM is a display number from 0 to " + std::to_string(kLastDisplayFrom) +
+                ", not '" + text + "'");
+  }
+  return static_cast<int>(value);
+}
+
 void SleepFor(Millis duration) { std::this_thread::sleep_for(duration); }
 
 std::string ReadFile(const std::string& path) {
@@ -491,9 +511,10 @@ void Session::StartDisplay(Millis timeout) {
   // display's lock file atomically and ends when another server holds it, and then the next
   // number is tried. (-displayfd would pick a number race-free too, but then Xvfb takes no lock
   // file, and servers started by number elsewhere, xvfb-run's among them, could collide with it.)
+  // TARNWICK_E2E_DISPLAY_FROM moves the start; the search and the lock files work as before.
   std::random_device entropy;
   std::mt19937 random(entropy() ^ static_cast<unsigned>(getpid()));
-  const int first = 200 + static_cast<int>(random() % 600);
+  const int first = FirstDisplayNumber(random);
   const auto deadline = Clock::now() + timeout;
   const std::string log = session_dir_ + "/xvfb.log";
   for (int n = first; n < first + 100 && Clock::now() < deadline; ++n) {
