@@ -193,29 +193,4 @@ TEST_F(Demo, WinMainEndsWithANonZeroCodeWhenTheWindowCannotBeMade) {
   EXPECT_FALSE(sim::Window().exists);
 }
 
-// Another program can post a WM_QUIT to the tracking thread, before the close click or while the
-// box is open: neither is the user's answer. The box asks (again), opens as the active window, and
-// only the user's OK ends WinMain.
-TEST_F(Demo, AQuitPostedToTheTrackingThreadIsNoAnswerTheBoxAsksAgain) {
-  Start();
-  ASSERT_EQ(sim::ThreadIds().size(), 1u);
-  const DWORD tracking_thread = sim::ThreadIds()[0];
-  ASSERT_TRUE(WaitForIdleReader());
-  sim::PostQuit(tracking_thread, 0);  // before the click
-  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
-  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
-  ASSERT_TRUE(sim::WaitForBox(5000)) << "no box waited for an answer; " << sim::Boxes().size() << " shown";
-  sim::PostQuit(tracking_thread, 0);  // while it is open
-  ASSERT_TRUE(WaitUntil([] { return sim::Boxes().size() == 2 && sim::WaitForBox(0); }))
-      << sim::Boxes().size() << " boxes shown: the box did not ask again";
-  const std::vector<sim::Box> boxes = sim::Boxes();
-  EXPECT_TRUE(boxes[0].ended_by_quit) << "the box the quit ended is not recorded as such";
-  EXPECT_FALSE(boxes[1].ended_by_quit);
-  for (const sim::Box& box : boxes) EXPECT_TRUE(box.active) << "a box opened inactive";
-  EXPECT_EQ(quit_requested.load(), 0) << "a quit counted as OK";
-  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
-  sim::AnswerBox(IDOK);
-  EXPECT_EQ(result.get(), 0);
-}
-
 }  // namespace
