@@ -151,6 +151,101 @@ TEST_F(Demo, ConfirmCloseAfterTheQuitShowsNoBox) {
   EXPECT_EQ(quit_requested.load(), 1);
 }
 
+TEST_F(Demo, TheCloseButtonsBoxOpensActive) {
+  Start();
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::SetNextBoxAnswer(IDCANCEL);
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  ASSERT_TRUE(WaitUntil([] { return sim::Boxes().size() == 1; })) << sim::Boxes().size() << " boxes shown";
+  EXPECT_TRUE(sim::Boxes()[0].active) << "the box opened inactive";
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::InputAttachments(), 0);
+}
+
+// The quits another program posts to every thread of the program but the window's.
+void PostQuitToTheProgramsThreads(DWORD main_thread) {
+  sim::PostQuit(main_thread, 0);
+  for (const DWORD thread : sim::ThreadIds()) sim::PostQuit(thread, 0);
+}
+
+TEST_F(Demo, AQuitPostedToTheProgramsThreadsBeforeTheClickDoesNotAnswerTheBox) {
+  std::promise<DWORD> main_thread;
+  result = std::async(std::launch::async, [&] {
+    main_thread.set_value(GetCurrentThreadId());
+    return WinMain(nullptr, nullptr, nullptr, 0);
+  });
+  const DWORD main_id = main_thread.get_future().get();
+  ASSERT_TRUE(WaitUntil([] { return sim::Window().exists; }));
+  ASSERT_TRUE(WaitForIdleReader());
+  PostQuitToTheProgramsThreads(main_id);
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  ASSERT_TRUE(sim::WaitForBox(5000)) << "no box is open; " << sim::Boxes().size() << " shown";
+  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  sim::AnswerBox(IDCANCEL);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(quit_requested.load(), 0);
+  const std::vector<sim::Box> boxes = sim::Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(boxes[0].ended_by_quit);
+}
+
+TEST_F(Demo, ABoxThatAQuitEndedIsNoAnswerAndTheBoxAsksAgain) {
+  Start();
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  ASSERT_TRUE(sim::WaitForBox(5000)) << "no box opened";
+  const std::vector<DWORD> threads = sim::ThreadIds();
+  ASSERT_EQ(threads.size(), 1u);
+  sim::PostQuit(threads[0], 0);
+  sim::PostQuit(threads[0], 0);  // two of them: the box asks once more all the same
+  ASSERT_TRUE(WaitUntil([] { return sim::Boxes().size() >= 2 && sim::WaitForBox(0); }))
+      << sim::Boxes().size() << " boxes shown";
+  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  EXPECT_EQ(quit_requested.load(), 0);
+  sim::AnswerBox(IDCANCEL);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(quit_requested.load(), 0) << "Cancel after a quit ended the program";
+  std::vector<sim::Box> boxes = sim::Boxes();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_TRUE(boxes.front().ended_by_quit);
+  EXPECT_FALSE(boxes.back().ended_by_quit);
+  for (const sim::Box& box : boxes) {
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_OKCANCEL));
+    EXPECT_TRUE(box.active);
+  }
+  // And OK still ends it.
+  sim::SetNextBoxAnswer(IDOK);
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  EXPECT_EQ(result.get(), 0);
+  EXPECT_EQ(quit_requested.load(), 1);
+}
+
+// ConfirmClose on its own, on a thread with a quit waiting (no frame drops it first): the first
+// box ends at once, and the question is asked again.
+TEST_F(Demo, ConfirmCloseAsksAgainAfterABoxAQuitEnded) {
+  KitOpenWindow(200, 200, 0);
+  sim::PostQuit(GetCurrentThreadId(), 0);
+  sim::SetNextBoxAnswer(IDCANCEL);
+  ConfirmClose();
+  EXPECT_EQ(quit_requested.load(), 0);
+  std::vector<sim::Box> boxes = sim::Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].ended_by_quit);
+  EXPECT_FALSE(boxes[1].ended_by_quit);
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the quit is still there";
+  sim::PostQuit(GetCurrentThreadId(), 0);
+  sim::SetNextBoxAnswer(IDOK);
+  ConfirmClose();
+  EXPECT_EQ(quit_requested.load(), 1);
+  EXPECT_EQ(sim::Boxes().size(), 4u);
+  KitCloseWindow();
+}
+
 TEST_F(Demo, WhileTheBoxIsOpenTheLoopKeepsDrawing) {
   Start();
   ASSERT_TRUE(WaitForIdleReader());

@@ -478,6 +478,79 @@ TEST_F(Tracking, WithoutOnCloseTheCloseButtonClosesTheWindowAndTheThreadEnds) {
   EXPECT_EQ(Count("CloseHandle"), 1);
 }
 
+// What a callback sees of its thread while it runs: whether its input is attached to the kit
+// window's thread, and whether a WM_QUIT waits in its queue.
+struct CallbackView {
+  std::atomic<int> runs{0};
+  std::atomic<bool> attached{false};
+  std::atomic<bool> quit_waiting{false};
+  std::atomic<DWORD> thread{0};
+};
+CallbackView callback_view;
+void LookingCallback() {
+  const DWORD self = GetCurrentThreadId();
+  callback_view.thread = self;
+  callback_view.attached = sim::InputAttached(self, GetWindowThreadProcessId(static_cast<HWND>(KitWindowHandle()), nullptr));
+  MSG quit;
+  callback_view.quit_waiting = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+  ++callback_view.runs;
+}
+
+TEST_F(Tracking, EachCallbackRunsWithTheThreadsInputAttachedToTheWindowThreadsAndDetachedAfter) {
+  callback_view.runs = 0;
+  w.on_close = LookingCallback;
+  w.on_maximize = LookingCallback;
+  w.on_minimize = LookingCallback;
+  OpenIt();
+  ASSERT_TRUE(WaitForIdleReader());
+  const std::vector<DWORD> threads = sim::ThreadIds();
+  ASSERT_EQ(threads.size(), 1u);
+  const int centres[] = {186, MaxButtonCentre(), 134};
+  for (int i = 0; i < 3; ++i) {
+    Click(WM_LBUTTONDOWN, centres[i], 15, WM_LBUTTONUP, centres[i], 15);
+    ASSERT_EQ(callback_view.runs.load(), i + 1) << "button at " << centres[i];
+    EXPECT_EQ(callback_view.thread.load(), threads[0]) << "the callback ran on another thread than the tracking one";
+    EXPECT_TRUE(callback_view.attached.load()) << "button at " << centres[i];
+    EXPECT_EQ(sim::InputAttachments(), 0) << "still attached after the callback of the button at " << centres[i];
+  }
+  // Nothing stays attached between messages either.
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(sim::InputAttachments(), 0);
+}
+
+TEST_F(Tracking, AQuitPostedToTheTrackingThreadIsDroppedBeforeACallback) {
+  callback_view.runs = 0;
+  w.on_close = LookingCallback;
+  OpenIt();
+  ASSERT_TRUE(WaitForIdleReader());
+  const std::vector<DWORD> threads = sim::ThreadIds();
+  ASSERT_EQ(threads.size(), 1u);
+  sim::PostQuit(threads[0], 0);
+  sim::PostQuit(threads[0], 0);
+  Click(WM_LBUTTONDOWN, 186, 15, WM_LBUTTONUP, 186, 15);
+  ASSERT_EQ(callback_view.runs.load(), 1);
+  EXPECT_FALSE(callback_view.quit_waiting.load()) << "the callback found a WM_QUIT posted before it";
+}
+
+TEST_F(Tracking, TheThreadMakesAndDestroysAHiddenDialogWindowAsItStarts) {
+  OpenIt();
+  ASSERT_TRUE(WaitForIdleReader());
+  const std::vector<DWORD> threads = sim::ThreadIds();
+  ASSERT_EQ(threads.size(), 1u);
+  const std::vector<sim::MadeWindow> made = sim::MadeWindows();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].class_name, "#32770");
+  EXPECT_EQ(made[0].thread, threads[0]);
+  EXPECT_EQ(made[0].style & static_cast<DWORD>(WS_VISIBLE), 0u);
+  EXPECT_FALSE(made[0].exists) << "the window outlived the thread's start";
+  // The kit window stays the one window the program shows, and following the mouse makes none.
+  EXPECT_TRUE(sim::Window().exists);
+  sim::ClearCalls();
+  Send(WM_MOUSEMOVE, 186, 15);
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(Count("CreateWindowExA"), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
 #include "platform/sim/sim.h"
+#include "tests/unit/wait_until.h"
 
 namespace {
 
@@ -551,6 +552,186 @@ DWORD WINAPI HoldAtGate(LPVOID parameter) {
   gate->changed.notify_all();
   gate->changed.wait(hold, [&] { return gate->released; });
   return 0;
+}
+
+// Whether a WM_QUIT waits in the calling thread's queue, left there; its exit code in `code`.
+bool QuitWaiting(WPARAM* code = nullptr) {
+  MSG m{};
+  if (!PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return false;
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.hwnd, nullptr);
+  if (code != nullptr) *code = m.wParam;
+  return true;
+}
+
+TEST_F(SimWindowManagerTest, APostedQuitWaitsInItsThreadsQueueUntilTakenAndOnlyThere) {
+  const DWORD self = GetCurrentThreadId();
+  EXPECT_EQ(GetCurrentThreadId(), self) << "a thread keeps its id";
+  EXPECT_NE(self, sim::kWindowThreadId);
+  EXPECT_FALSE(QuitWaiting());
+  sim::PostQuit(self, 7);
+  WPARAM code = 0;
+  EXPECT_TRUE(QuitWaiting(&code));
+  EXPECT_EQ(code, 7u);
+  // Another thread's queue has none; nor do a window's messages, or a range without WM_QUIT.
+  EXPECT_FALSE(std::async(std::launch::async, [] { return QuitWaiting(); }).get());
+  const HWND window = OpenKitWindow();
+  MSG m{};
+  EXPECT_FALSE(PeekMessageA(&m, window, 0, 0, PM_REMOVE));
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_MOUSEFIRST, WM_MOUSEWHEEL, PM_REMOVE));
+  // A range of 0 to 0 takes every message; PM_REMOVE takes the quit away.
+  EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_FALSE(QuitWaiting());
+  // Two posts are two messages.
+  sim::PostQuit(self, 1);
+  sim::PostQuit(self, 2);
+  EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 1u);
+  EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 2u);
+  EXPECT_FALSE(QuitWaiting());
+  sim::PostQuit(self, 3);
+  sim::Reset();
+  EXPECT_FALSE(QuitWaiting()) << "Reset keeps a posted quit";
+}
+
+TEST_F(SimWindowManagerTest, AQuitEndsTheBoxOfItsThreadAsIfOkAndStaysPosted) {
+  const HWND window = OpenKitWindow();
+  // Posted before the box: the box ends at once, before any preset answer.
+  const DWORD self = GetCurrentThreadId();
+  sim::PostQuit(self, 0);
+  sim::SetNextBoxAnswer(IDCANCEL);
+  EXPECT_EQ(MessageBoxA(window, "t", "c", MB_OKCANCEL), IDOK);
+  EXPECT_TRUE(QuitWaiting()) << "the box's loop posts the quit again";
+  MSG m{};
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(MessageBoxA(window, "t", "c", MB_OKCANCEL), IDCANCEL) << "the preset answer is still there";
+
+  // Posted while a box waits on another thread: that box ends; a box of a third thread stays.
+  std::promise<DWORD> thread_of_box;
+  std::future<int> ended = std::async(std::launch::async, [&] {
+    thread_of_box.set_value(GetCurrentThreadId());
+    const int answer = MessageBoxA(window, "ended", "c", MB_OKCANCEL);
+    EXPECT_TRUE(QuitWaiting()) << "on the box's thread";
+    return answer;
+  });
+  const DWORD box_thread = thread_of_box.get_future().get();
+  ASSERT_TRUE(sim::WaitForBox(10000)) << "no box opened within 10 s";
+  std::future<int> other =
+      std::async(std::launch::async, [&] { return MessageBoxA(window, "other", "c", MB_OKCANCEL); });
+  ASSERT_TRUE(WaitUntil([] { return sim::Boxes().size() == 4; })) << sim::Boxes().size() << " boxes";
+  sim::PostQuit(box_thread, 0);
+  EXPECT_EQ(ended.get(), IDOK);
+  EXPECT_EQ(other.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "the other box ended";
+  EXPECT_TRUE(sim::WaitForBox(0)) << "the other box is no longer open";
+  sim::AnswerBox(IDCANCEL);
+  EXPECT_EQ(other.get(), IDCANCEL);
+
+  const std::vector<sim::Box> boxes = sim::Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_TRUE(boxes[0].ended_by_quit);
+  EXPECT_FALSE(boxes[1].ended_by_quit);
+  EXPECT_TRUE(boxes[2].ended_by_quit);
+  EXPECT_EQ(boxes[2].text, "ended");
+  EXPECT_FALSE(boxes[3].ended_by_quit);
+}
+
+TEST_F(SimWindowManagerTest, ABoxOpensActiveOnlyFromAThreadWhoseInputIsAttachedToTheWindowThreads) {
+  const HWND window = OpenKitWindow();
+  EXPECT_EQ(GetWindowThreadProcessId(window, nullptr), sim::kWindowThreadId);
+  DWORD process = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(window, &process), sim::kWindowThreadId);
+  EXPECT_NE(process, 0u);
+  EXPECT_EQ(GetWindowThreadProcessId(nullptr, nullptr), 0u);
+
+  const DWORD self = GetCurrentThreadId();
+  sim::SetNextBoxAnswer(IDCANCEL);
+  MessageBoxA(window, "alone", "c", MB_OKCANCEL);
+  // Windows refuses a thread attached to itself, an id that names no thread, and a detach that
+  // undoes nothing.
+  EXPECT_FALSE(AttachThreadInput(self, self, TRUE));
+  EXPECT_FALSE(AttachThreadInput(self, 0, TRUE));
+  EXPECT_FALSE(AttachThreadInput(self, 0x7FFFFFFF, TRUE));
+  EXPECT_FALSE(AttachThreadInput(self, sim::kWindowThreadId, FALSE));
+  EXPECT_EQ(sim::InputAttachments(), 0);
+  ASSERT_TRUE(AttachThreadInput(self, sim::kWindowThreadId, TRUE));
+  EXPECT_TRUE(sim::InputAttached(self, sim::kWindowThreadId));
+  EXPECT_TRUE(sim::InputAttached(sim::kWindowThreadId, self)) << "attached input is shared both ways";
+  EXPECT_EQ(sim::InputAttachments(), 1);
+  sim::SetNextBoxAnswer(IDCANCEL);
+  MessageBoxA(window, "attached", "c", MB_OKCANCEL);
+  // Another thread of the program is not attached by this thread's attachment.
+  sim::SetNextBoxAnswer(IDCANCEL);
+  std::async(std::launch::async, [&] { MessageBoxA(window, "other", "c", MB_OKCANCEL); }).get();
+  EXPECT_TRUE(AttachThreadInput(self, sim::kWindowThreadId, FALSE));
+  EXPECT_EQ(sim::InputAttachments(), 0);
+  sim::SetNextBoxAnswer(IDCANCEL);
+  MessageBoxA(window, "detached", "c", MB_OKCANCEL);
+
+  const std::vector<sim::Box> boxes = sim::Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_FALSE(boxes[0].active) << boxes[0].text;
+  EXPECT_TRUE(boxes[1].active) << boxes[1].text;
+  EXPECT_FALSE(boxes[2].active) << boxes[2].text;
+  EXPECT_FALSE(boxes[3].active) << boxes[3].text;
+
+  ASSERT_TRUE(AttachThreadInput(self, sim::kWindowThreadId, TRUE));
+  sim::Reset();
+  EXPECT_EQ(sim::InputAttachments(), 0) << "Reset keeps an attachment";
+}
+
+TEST_F(SimWindowManagerTest, ADialogClassWindowIsMadeHiddenForItsThreadWhichAloneDestroysIt) {
+  const HWND kit_window = OpenKitWindow();
+  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), nullptr);
+  const HWND made = CreateWindowExA(0, "#32770", "", WS_POPUP | static_cast<DWORD>(WS_VISIBLE), 1, 2, 30, 40,
+                                    nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, kit_window);
+  EXPECT_EQ(GetWindowThreadProcessId(made, nullptr), GetCurrentThreadId());
+  EXPECT_FALSE(IsWindow(made)) << "IsWindow names the kit window only";
+  EXPECT_EQ(sim::Window().exists, true) << "the kit window is still the one window";
+  std::vector<sim::MadeWindow> windows = sim::MadeWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].handle, made);
+  EXPECT_EQ(windows[0].class_name, "#32770");
+  EXPECT_EQ(windows[0].style, WS_POPUP) << "the frame's windows are never shown";
+  EXPECT_TRUE(windows[0].exists);
+  // Another thread may not destroy it, nor may this thread destroy the kit window.
+  EXPECT_FALSE(std::async(std::launch::async, [made] { return DestroyWindow(made); }).get());
+  EXPECT_FALSE(DestroyWindow(kit_window));
+  EXPECT_TRUE(sim::Window().exists);
+  EXPECT_TRUE(DestroyWindow(made));
+  EXPECT_FALSE(DestroyWindow(made));
+  EXPECT_EQ(GetWindowThreadProcessId(made, nullptr), 0u);
+  windows = sim::MadeWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_FALSE(windows[0].exists);
+  // The class name compares without case, as in Windows.
+  const HWND again = CreateWindowExA(0, "#32770", nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(again, nullptr);
+  sim::Reset();
+  EXPECT_TRUE(sim::MadeWindows().empty());
+}
+
+TEST_F(SimWindowManagerTest, AThreadOfCreateThreadHasTheIdItWasGiven) {
+  struct Seen {
+    std::promise<DWORD> id;
+  } seen;
+  DWORD given = 0;
+  const HANDLE handle = CreateThread(
+      nullptr, 0, [](LPVOID p) -> DWORD {
+        static_cast<Seen*>(p)->id.set_value(GetCurrentThreadId());
+        return 0;
+      },
+      &seen, 0, &given);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(seen.id.get_future().get(), given);
+  EXPECT_NE(given, GetCurrentThreadId());
+  EXPECT_NE(given, sim::kWindowThreadId);
+  EXPECT_EQ(sim::ThreadIds(), std::vector<DWORD>{given});
+  EXPECT_TRUE(sim::WaitForThreads(10000));
+  EXPECT_TRUE(CloseHandle(handle));
 }
 
 TEST_F(SimWindowManagerTest, CreateThreadRunsTheRoutineAtOnceAndIsCounted) {
