@@ -1,7 +1,8 @@
 // A plain-GDI program that asks the demo's close question as directly as Windows lets it: the
 // baseline that wine_box sets the demo's confirmation box beside.
 //
-//   gdi_box.exe    a borderless window of 201 x 201 (a 200 x 200 canvas, as the demo's)
+//   gdi_box.exe [X Y]    a borderless window of 201 x 201 (a 200 x 200 canvas, as the demo's),
+//                        at the screen position X, Y when given (else where the system puts it)
 //
 // The window is made and stripped as gdi_baseline's is and painted white. A release of the left
 // button anywhere in it shows, straight from the window procedure on the window's own thread, the
@@ -9,6 +10,8 @@
 // and MB_OKCANCEL. OK ends the program with 0; Cancel (or closing the box) leaves it running.
 // The program carries the demo's application manifest, so that both boxes are the same common
 // controls' boxes.
+#include <cstdio>
+
 #include "gdi_window.h"
 
 namespace {
@@ -42,8 +45,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  gdi_bench::OpenWindow(kTitle, WindowProc, 0, kCanvasWidth, kCanvasHeight, /*maximized=*/false);
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
+  HWND window = gdi_bench::OpenWindow(kTitle, WindowProc, 0, kCanvasWidth, kCanvasHeight, /*maximized=*/false);
+  int x = 0, y = 0;
+  if (command_line != nullptr && std::sscanf(command_line, "%d %d", &x, &y) == 2) {
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);

@@ -1,14 +1,16 @@
 // Measures under Wine how soon the demo's close confirmation box shows after the release on its
-// close button, beside the plain-GDI program gdi_box.exe in the same run, which shows the same box
-// straight from its window procedure on a release.
+// close button, beside the plain-GDI program gdi_box.exe, which shows the same box straight from
+// its window procedure on a release. Both programs run at once, side by side, and their boxes are
+// asked for in turn, so that each pair of figures meets the same moment of the machine.
 //
 //   wine_box [ROUNDS [STARTS [BOXES]]]
-//     ROUNDS rounds (5 unless given; at least 5), each of STARTS starts of each program (3 unless
-//     given), the two programs in turn and the first of them alternating, and BOXES boxes in each
-//     start (4 unless given; at least 2). The first box of a start and the later ones are figures
-//     of their own: the first pays for whatever a program's first box costs, once. A round's
-//     figure is the median over its starts, so that one start's luck with the system's scheduling
-//     does not make a round; the ratios are taken round by round.
+//     ROUNDS rounds (5 unless given; at least 5), each of STARTS starts of the two programs (3
+//     unless given), with BOXES boxes of each program in each start (4 unless given; at least 2).
+//     The first box of a start and the later ones are figures of their own: the first pays for
+//     whatever a program's first box costs, once. Which program goes first alternates from box to
+//     box and from start to start. A round's figure is the median over its boxes, so that one
+//     box's luck with the system's scheduling does not make a round; the ratios are taken round
+//     by round.
 //
 // Input goes through XTest on the rig's display (a private Xvfb and copy of the Wine prefix, as
 // the e2e tests use). A box's clock starts when the release has been flushed to the X server and
@@ -27,6 +29,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <X11/extensions/XTest.h>
@@ -52,12 +55,17 @@ constexpr auto kAfterBox = 700ms;  // past the double-click time before the next
 struct Program {
   const char* name;
   std::string exe;
+  std::vector<std::string> args;
   std::string title;
 };
 
-// The boxes of one start: the first, then the later ones; -1 for a box that did not show.
-struct Start {
-  double first = -1;
+// Where gdi_box.exe's window goes: beside the demo's, which the system puts at the top left.
+constexpr rig::Point kPlainAt = {400, 0};
+
+// The boxes of a program: the first of each start, then the later ones; -1 for a box that did not
+// show.
+struct Boxes {
+  std::vector<double> first;
   std::vector<double> later;
 };
 
@@ -78,28 +86,55 @@ class Bench {
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
 
-  // One start of the program: `boxes` boxes, each from a release on the close button.
-  Start Run(const Program& program, int boxes) {
-    rig::Program& running = session_.Run(program.exe);
-    const rig::XWindow window = session_.WaitForWindow(program.title);
-    const rig::Rect g = session_.Geometry(window);
-    if (!session_.WaitForPixel(g.x + 100, g.y + 100, 0xFFFFFF)) throw rig::Error(program.title + " shows no picture");
-    WatchSiblingsOf(window);
-    std::this_thread::sleep_for(1s);  // settled: the program's start-up work is done
-    Start start;
-    for (int i = 0; i < boxes; ++i) {
-      const double ms = OneBox(g);
-      std::fprintf(stderr, "  %s box %d: %.1f ms\n", program.name, i + 1, ms);
-      if (i == 0) {
-        start.first = ms;
-      } else {
-        start.later.push_back(ms);
+  // One start of both programs, side by side: `boxes` boxes of each, in turn, each from a release
+  // on the close button; `demo_first` says which program goes first with the first box.
+  void Run(const Program& demo, const Program& plain, int boxes, bool demo_first, Boxes* demo_boxes,
+           Boxes* plain_boxes) {
+    struct Shown {
+      const Program* program;
+      Boxes* boxes;
+      rig::Program* running = nullptr;
+      rig::XWindow window = 0;
+      rig::Rect g;
+    };
+    Shown both[2] = {{&demo, demo_boxes, nullptr, 0, {}}, {&plain, plain_boxes, nullptr, 0, {}}};
+    if (!demo_first) std::swap(both[0], both[1]);
+    for (Shown& s : both) {
+      s.running = &session_.Run(s.program->exe, s.program->args);
+      s.window = session_.WaitForWindow(s.program->title);
+      if (!rig::WaitUntil([&] { return session_.Geometry(s.window).width == 201; }, 5s)) {
+        throw rig::Error(s.program->title + " is not 201 px wide");
+      }
+      s.g = session_.Geometry(s.window);
+      if (!session_.WaitForPixel(s.g.x + 100, s.g.y + 100, 0xFFFFFF)) {
+        throw rig::Error(s.program->title + " shows no picture");
       }
     }
-    running.Kill();
-    session_.WaitForGone(window, 5s);
+    // gdi_box.exe moves its window beside the demo's once it is shown.
+    const auto apart = [&] {
+      for (Shown& s : both) s.g = session_.Geometry(s.window);
+      const rig::Rect& a = both[0].g;
+      const rig::Rect& b = both[1].g;
+      return a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
+    };
+    if (!rig::WaitUntil(apart, 5s)) {
+      throw rig::Error("the windows overlap: " + rig::RectName(both[0].g) + " and " + rig::RectName(both[1].g));
+    }
+    WatchSiblingsOf(both[0].window);
+    std::this_thread::sleep_for(1s);  // settled: the programs' start-up work is done
+    for (int i = 0; i < boxes; ++i) {
+      for (int turn = 0; turn < 2; ++turn) {
+        Shown& s = both[(i + turn) % 2];
+        const double ms = OneBox(s.g);
+        std::fprintf(stderr, "  %s box %d: %.1f ms\n", s.program->name, i + 1, ms);
+        (i == 0 ? s.boxes->first : s.boxes->later).push_back(ms);
+      }
+    }
+    for (Shown& s : both) {
+      s.running->Kill();
+      session_.WaitForGone(s.window, 5s);
+    }
     std::this_thread::sleep_for(500ms);
-    return start;
   }
 
  private:
@@ -219,38 +254,36 @@ int main(int argc, char** argv) {
   try {
     rig::Session session;
     Bench bench(session);
-    const Program demo = {"demo", rig::Win32Dir() + "/demo/tarnwick.exe", "Tarnwick"};
-    const Program plain = {"gdi_box", rig::Win32Dir() + "/tests/bench/gdi_box.exe", "TarnwickGdiBox"};
+    const Program demo = {"demo", rig::Win32Dir() + "/demo/tarnwick.exe", {}, "Tarnwick"};
+    const Program plain = {"gdi_box", rig::Win32Dir() + "/tests/bench/gdi_box.exe",
+                           {std::to_string(kPlainAt.x), std::to_string(kPlainAt.y)}, "TarnwickGdiBox"};
     // Per round: each program's median first box and median later box, and their ratios.
     std::vector<double> demo_first, plain_first, demo_later, plain_later, first_ratio, later_ratio;
     int missed = 0;
-    std::printf("From the release on the close button to the box mapped on X, ms (%d rounds of %d starts of each "
-                "program, %d boxes a start)\n",
+    std::printf("From the release on the close button to the box mapped on X, ms (%d rounds of %d starts, %d "
+                "boxes of each program a start)\n",
                 rounds, starts, boxes);
     std::printf("%-6s %-12s %-12s %-8s %-12s %-12s %s\n", "round", "demo first", "gdi first", "ratio", "demo later",
                 "gdi later", "ratio");
-    for (int round = 0; round < rounds; ++round) {
-      std::vector<double> firsts[2], laters[2];  // demo, gdi_box: the boxes that showed
-      for (int start = 0; start < starts; ++start) {
-        const bool demo_first_turn = (round * starts + start) % 2 == 0;
-        for (const bool demo_turn : {demo_first_turn, !demo_first_turn}) {
-          std::fprintf(stderr, "round %d, start %d: %s\n", round + 1, start + 1, demo_turn ? "demo" : "gdi_box");
-          const Start s = bench.Run(demo_turn ? demo : plain, boxes);
-          const int k = demo_turn ? 0 : 1;
-          if (s.first < 0) {
-            ++missed;
-          } else {
-            firsts[k].push_back(s.first);
-          }
-          for (const double ms : s.later) {
-            if (ms < 0) {
-              ++missed;
-            } else {
-              laters[k].push_back(ms);
-            }
-          }
+    const auto shown = [&missed](const std::vector<double>& all) {
+      std::vector<double> kept;
+      for (const double ms : all) {
+        if (ms < 0) {
+          ++missed;
+        } else {
+          kept.push_back(ms);
         }
       }
+      return kept;
+    };
+    for (int round = 0; round < rounds; ++round) {
+      Boxes d, p;
+      for (int start = 0; start < starts; ++start) {
+        std::fprintf(stderr, "round %d, start %d\n", round + 1, start + 1);
+        bench.Run(demo, plain, boxes, (round * starts + start) % 2 == 0, &d, &p);
+      }
+      const std::vector<double> firsts[2] = {shown(d.first), shown(p.first)};
+      const std::vector<double> laters[2] = {shown(d.later), shown(p.later)};
       const double df = Median(firsts[0]), pf = Median(firsts[1]);
       const double dl = Median(laters[0]), pl = Median(laters[1]);
       std::string fr = "-", lr = "-";
