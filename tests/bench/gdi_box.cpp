@@ -5,9 +5,11 @@
 //                        at the screen position X, Y when given (else where the system puts it)
 //
 // The window is made and stripped as gdi_baseline's is and painted white. A release of the left
-// button anywhere in it shows, straight from the window procedure on the window's own thread, the
-// box the demo shows: MessageBoxA owned by the window, with the demo's two texts in code page 936
-// and MB_OKCANCEL. OK ends the program with 0; Cancel (or closing the box) leaves it running.
+// button where the demo's close button lies (24 x 26, 2 px in from the canvas's top-right corner)
+// shows, straight from the window procedure on the window's own thread, the box the demo shows:
+// MessageBoxA owned by the window, with the demo's two texts in code page 936 and MB_OKCANCEL.
+// OK ends the program with 0; Cancel (or closing the box) leaves it running. A click elsewhere
+// does nothing, as on the demo's client area.
 // The program carries the demo's application manifest, so that both boxes are the same common
 // controls' boxes.
 #include <cstdio>
@@ -23,6 +25,15 @@ constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
 
 constexpr int kCanvasWidth = 200;
 constexpr int kCanvasHeight = 200;
+// The demo's close button at this canvas size; a point strictly inside it is on the button, as the
+// demo hit-tests.
+constexpr RECT kCloseButton = {kCanvasWidth - 2 - 24, 2, kCanvasWidth - 2, 2 + 26};
+
+bool OnCloseButton(LPARAM lparam) {
+  const int x = static_cast<short>(LOWORD(lparam));
+  const int y = static_cast<short>(HIWORD(lparam));
+  return kCloseButton.left < x && x < kCloseButton.right && kCloseButton.top < y && y < kCloseButton.bottom;
+}
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -36,7 +47,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     }
     case WM_LBUTTONUP:
-      if (MessageBoxA(window, kConfirmText, kConfirmCaption, MB_OKCANCEL) == IDOK) DestroyWindow(window);
+      if (OnCloseButton(lparam) && MessageBoxA(window, kConfirmText, kConfirmCaption, MB_OKCANCEL) == IDOK) {
+        DestroyWindow(window);
+      }
       return 0;
     default:
       return gdi_bench::OtherMessage(window, message, wparam, lparam);

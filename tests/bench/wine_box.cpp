@@ -15,10 +15,12 @@
 // Input goes through XTest on the rig's display (a private Xvfb and copy of the Wine prefix, as
 // the e2e tests use). A box's clock starts when the release has been flushed to the X server and
 // stops when a second connection, watching the virtual desktop's children, receives the MapNotify
-// of a window titled as the box. Each box is then closed with the window manager's close request
-// (the box's Cancel), which needs neither the keyboard nor the box's position, and the next press
-// waits out the double-click time. Each press comes after a random 20-40 ms, so that the releases
-// fall evenly on the demo's 10 ms frame loop.
+// of a window titled as the box. Before that, a click on the program's client area, away from the
+// button, makes its window the active one, as it is when a user closes the window they work in,
+// so that no figure holds another program's deactivation. Each box is closed with the window
+// manager's close request (the box's Cancel), which needs neither the keyboard nor the box's
+// position, and every press waits out the double-click time. Each press on the close button comes
+// after a random 20-40 ms, so that the releases fall evenly on the demo's 10 ms frame loop.
 #include <X11/Xlib.h>
 #include <poll.h>
 
@@ -44,8 +46,8 @@ using namespace std::chrono_literals;
 
 // The box's caption as the X window's title (UTF-8; the programs pass it in code page 936).
 const std::string kCaption = "\xE5\x85\xB3\xE9\x97\xAD\xE7\xAA\x97\xE5\x8F\xA3";  // 关闭窗口
-// Canvas points of the 200 x 200 windows: the demo's close button (gdi_box takes a release
-// anywhere), and a rest in the client area away from every button.
+// Canvas points of the 200 x 200 windows: the close button (gdi_box's lies where the demo's does),
+// and a rest in the client area away from every button.
 constexpr rig::Point kClose = {186, 15};
 constexpr rig::Point kRest = {60, 120};
 constexpr auto kBoxTimeout = 3s;
@@ -182,10 +184,22 @@ class Bench {
     }
   }
 
+  // A press and a release, held as a hand holds them.
+  void ClickHere() {
+    Display* input = session_.x_display();
+    XTestFakeButtonEvent(input, 1, True, CurrentTime);
+    XSync(input, False);
+    std::this_thread::sleep_for(kPressHold);
+    XTestFakeButtonEvent(input, 1, False, CurrentTime);
+    XSync(input, False);
+  }
+
   double OneBox(const rig::Rect& g) {
     Display* input = session_.x_display();
     session_.MoveTo(g.x + kRest.x, g.y + kRest.y);
     std::this_thread::sleep_for(150ms);
+    ClickHere();  // the window active
+    std::this_thread::sleep_for(kAfterBox);
     session_.MoveTo(g.x + kClose.x, g.y + kClose.y);
     std::this_thread::sleep_for(150ms);
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(20000, 40000)(rng_)));
