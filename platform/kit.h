@@ -95,6 +95,15 @@ constexpr int KIT_MAX_PIXELS = 1 << 25;
 KitNativeHandle KitOpenWindow(int width, int height, int flags);
 KitNativeHandle KitWindowHandle();
 void KitCloseWindow();
+// A modal message box owned by the window (MessageBoxA with the window as owner, the text and the
+// caption in the system's code page, and the MB_ type), made by the window's own thread, from any
+// thread, which waits for the answer: it opens as a window's own box opens, as the active window
+// with the keyboard on its default button, and as quickly as from the window procedure. Returns
+// the id of the button chosen (IDOK 1, IDCANCEL 2...), or 0 when there is no window, the box
+// could not be shown or it ended without an answer (the window closed, a WM_QUIT to the window's
+// thread, which then ends the process as it does without a box). Takes no kit lock; do not call
+// it holding one.
+int KitMessageBox(const char* text, const char* caption, unsigned type);
 
 // Presenting.
 void KitBeginBatch();
