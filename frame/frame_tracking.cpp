@@ -138,14 +138,19 @@ void RunAction(FrameCallback callback, BuiltIn built_in, HWND native, Hold& hold
   hold.lock();
 }
 
-// Readies this thread for the windows its callbacks open. Under Wine a thread's first window
-// opens the thread's own connection to the X server: measured, it took 16 ms where the next took
-// 4, and the first message box made on this thread opened some 25 ms later than the later ones. A
-// hidden window of the dialog class, made and destroyed as the thread starts, pays for that before
-// any click; the dialog class is the system's own, so this loads nothing a box would not.
-void PrepareForCallbackWindows() {
+// Readies this thread for its callbacks, as it starts, so that the first callback does not pay
+// for Wine's first times. A thread's first window opens the thread's own connection to the X
+// server: measured, it took 16 ms where the next took 4, and the first message box made on this
+// thread opened some 25 ms later than the later ones; a hidden window of the dialog class, the
+// system's own (so that this loads nothing a box would not), is made and destroyed here. And the
+// thread's input is attached to the window thread's once and detached: with the first attachment
+// made at the first callback, the demo's first box (the window thread's) came 7.6 ms after the
+// plain-GDI program's (the medians of 35 starts, 67.2 ms against 59.6), with it made here 2.9 ms
+// after (59.2 against 56.3).
+void PrepareForCallbacks() {
   HWND prepared = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (prepared) DestroyWindow(prepared);
+  const SharedInput once(static_cast<HWND>(KitWindowHandle()));
 }
 
 // The show state as GetWindowPlacement's showCmd gives it (which Windows works out from the same
@@ -422,7 +427,7 @@ void StopFrameTracking() {
 }
 
 DWORD WINAPI TrackFrameMouse(LPVOID) {
-  PrepareForCallbackWindows();
+  PrepareForCallbacks();
   Tracker t = MakeTracker();
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;
