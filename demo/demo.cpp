@@ -52,21 +52,11 @@ void ConfirmClose() {
   // before the frame loop has seen the flag must not open a second box, which would hold the
   // shutdown (it waits for the tracking thread) until someone answers it.
   if (quit_requested == 1) return;
-  HWND owner = static_cast<HWND>(KitWindowHandle());
-  for (;;) {
-    const int answer = MessageBoxA(owner, kConfirmText, kConfirmCaption, MB_OKCANCEL);
-    // A WM_QUIT posted to this thread while the box was open (another program can post one to any
-    // thread) ends the box's modal loop, which posts the quit again; under Wine the box then
-    // returns IDOK. That is no answer of the user's: the quits are taken away and the box asks
-    // again.
-    bool ended_by_quit = false;
-    MSG quit;
-    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) ended_by_quit = true;
-    if (!ended_by_quit) {
-      if (answer == IDOK) quit_requested = 1;
-      return;
-    }
-  }
+  // The kit's window thread shows the box, owned by the window, while this thread waits: it then
+  // opens as the window's own box, active and as soon as a plain program's, and a WM_QUIT that
+  // another program posts to this thread has no modal loop to end. A box that ended without an
+  // answer gives 0, which is not OK.
+  if (KitMessageBox(kConfirmText, kConfirmCaption, MB_OKCANCEL) == IDOK) quit_requested = 1;
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -14,8 +14,8 @@ extern std::atomic<uint8_t> quit_requested;
 // it, "Good morning!" at its top-left corner, then the flush.
 void DrawFramePass(FrameWindow* window);
 
-// The close button's callback: asks the user to confirm, and on OK requests the quit. A box that a
-// WM_QUIT posted to the calling thread ended is no answer: it asks again.
+// The close button's callback: asks the user to confirm in a box that the kit's window thread
+// shows, and on OK requests the quit.
 void ConfirmClose();
 
 // The program's entry; reads none of its arguments and returns 0, or 1 at once when the system

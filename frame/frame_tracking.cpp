@@ -90,8 +90,9 @@ Message TakeFollowUp(Hold& hold) {
 // While a callback runs, this thread's input is attached to the kit window thread's, which owns
 // the window the user has just clicked: Windows (and Wine) makes a window the foreground window,
 // with the keyboard and an active caption, only on a thread that shares input with the foreground
-// one. Measured under Wine 8: without it the demo's confirmation box, made on this thread, opened
-// with an inactive caption and became the foreground window only after it was on the screen.
+// one. Measured under Wine 8: without it a message box that a callback made on this thread opened
+// with an inactive caption and became the foreground window only after it was on the screen (the
+// demo asks the kit's window thread for its box instead, KitMessageBox, which opens it sooner).
 // Attached, the two threads share the active window, the focus and the key state, nothing else:
 // between callbacks this thread holds no window, so the window thread's input keeps flowing even
 // while a callback waits without reading messages (measured: clicks reach a window whose thread
@@ -116,10 +117,10 @@ class SharedInput {
 };
 
 // This thread runs no message loop of its own, yet any program can post it a WM_QUIT, which would
-// wait in its queue and end the first modal loop a callback runs: the demo's confirmation box
-// closed at once and returned as if OK had been chosen. Quits posted before a callback are
-// dropped; one posted while a box is open is the box's caller's to see (the box's loop posts it
-// again).
+// wait in its queue and end the first modal loop a callback runs: measured under Wine 8, a message
+// box made on this thread closed at once and returned IDOK, as if OK had been chosen. Quits posted
+// before a callback are dropped; one posted while a callback's box is open is its caller's to see
+// (the box's loop posts it again).
 void DropPostedQuits() {
   MSG quit;
   while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -150,14 +151,19 @@ void RunAction(Tracker* t, FrameCallback callback, BuiltIn built_in, Hold& hold)
   NoteOwnShowState(t);
 }
 
-// Readies this thread for the windows its callbacks open. Under Wine a thread's first window
-// opens the thread's own connection to the X server: measured, it took 16 ms where the next took
-// 4, and the demo's first confirmation box opened some 25 ms later than the later ones. A hidden
-// window of the dialog class, made and destroyed as the thread starts, pays for that before any
-// click; the dialog class is the system's own, so this loads nothing a box would not.
-void PrepareForCallbackWindows() {
+// Readies this thread for its callbacks, as it starts, so that the first callback does not pay
+// for Wine's first times. A thread's first window opens the thread's own connection to the X
+// server: measured, it took 16 ms where the next took 4, and the first message box made on this
+// thread opened some 25 ms later than the later ones; a hidden window of the dialog class, the
+// system's own (so that this loads nothing a box would not), is made and destroyed here. And the
+// thread's input is attached to the window thread's once and detached: with the first attachment
+// made at the first callback, the demo's first box (the window thread's) came 7.6 ms after the
+// plain-GDI program's (the medians of 35 starts, 67.2 ms against 59.6), with it made here 2.9 ms
+// after (59.2 against 56.3).
+void PrepareForCallbacks() {
   HWND prepared = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (prepared) DestroyWindow(prepared);
+  const SharedInput once(static_cast<HWND>(KitWindowHandle()));
 }
 
 // The show state as GetWindowPlacement's showCmd gives it (which Windows works out from the same
@@ -458,7 +464,7 @@ void StopFrameTracking() {
 
 DWORD WINAPI TrackFrameMouse(LPVOID) {
   NoteTrackingStarted();
-  PrepareForCallbackWindows();
+  PrepareForCallbacks();
   Tracker t = MakeTracker();
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;

@@ -76,6 +76,8 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags);
 // with the process.
 void HostCloseWindow(bool wait);
 KitNativeHandle HostWindowHandle();
+// KitMessageBox: shows the box from the window's thread and returns its answer, 0 without one.
+int HostMessageBox(const char* text, const char* caption, unsigned type);
 // Copies the rectangles (count of them, within the frame, none empty) of the frame, top-down
 // 0x00RRGGBB rows of width x height that start stride pixels apart, to the window; the rest of
 // the window keeps what it shows.

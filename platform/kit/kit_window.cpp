@@ -103,6 +103,12 @@ KitNativeHandle KitWindowHandle() { return kit::HostWindowHandle(); }
 // state stay usable.
 void KitCloseWindow() { kit::CloseOnce(true); }
 
+// The box waits for its answer, and the window thread's repaints and refresh timer go on
+// meanwhile: no lock of the kit's is held.
+int KitMessageBox(const char* text, const char* caption, unsigned type) {
+  return kit::HostMessageBox(text ? text : "", caption ? caption : "", type);
+}
+
 void KitBeginBatch() {
   std::lock_guard<std::mutex> hold(kit::Core().lock);
   kit::Core().batching = true;

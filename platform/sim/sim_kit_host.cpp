@@ -59,6 +59,19 @@ void kit::HostCloseWindow(bool) {
   WindowClosed();
 }
 
+// The kit's box is the window thread's (sim::kWindowThreadId): it opens active while the window
+// exists, and a WM_QUIT posted to the window thread ends it unanswered (0), as the win32 host
+// leaves such a quit to end the process; one posted to the calling thread does nothing to it.
+int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
+  SimState& s = State();
+  std::unique_lock<std::mutex> hold(s.lock);
+  if (s.window == nullptr || !s.window->exists) return 0;
+  bool ended_by_quit = false;
+  const int answer =
+      ShowBox(s, hold, sim::kWindowThreadId, s.window, text, caption, static_cast<UINT>(type), &ended_by_quit);
+  return ended_by_quit ? 0 : answer;
+}
+
 // The last window opened, gone or not; null before any (and after a Reset).
 KitNativeHandle kit::HostWindowHandle() {
   SimState& s = State();

@@ -191,4 +191,10 @@ void NoteSizing(SimState& state, int width, int height);
 // The cursor handle LoadCursorA gives for a system cursor id.
 HCURSOR SystemCursor(uintptr_t id);
 
+// A message box shown by `thread` (MessageBoxA's, or the kit's on the window thread), as sim::Box
+// describes; call with the state's mutex held in `hold`, which is released while the box waits.
+// Returns the answer, or IDOK with *ended_by_quit set when a WM_QUIT posted to the thread ended it.
+int ShowBox(SimState& s, std::unique_lock<std::mutex>& hold, DWORD thread, HWND owner, LPCSTR text, LPCSTR caption,
+            UINT type, bool* ended_by_quit);
+
 }  // namespace sim_internal

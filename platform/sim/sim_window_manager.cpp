@@ -505,13 +505,14 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   return posted;
 }
 
-// Shows the box: answers at once with a preset answer, else waits until AnswerBox. The state's
-// mutex is released while waiting. A WM_QUIT posted to the thread, before the box or while it is
-// open, ends it instead, returning IDOK and leaving the quit posted, as Wine 8's box does.
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  NativeCall call("MessageBoxA", {Value(owner), Value(text), Value(caption), type}, text);
-  SimState& s = call.s;
-  const DWORD thread = ThisThreadId(s);
+namespace sim_internal {
+
+// Answers at once with a preset answer, else waits until AnswerBox, with the state's mutex
+// released meanwhile. A WM_QUIT posted to the thread, before the box or while it is open, ends it
+// instead, returning IDOK and leaving the quit posted, as Wine 8's box does.
+int ShowBox(SimState& s, std::unique_lock<std::mutex>& hold, DWORD thread, HWND owner, LPCSTR text, LPCSTR caption,
+            UINT type, bool* ended_by_quit) {
+  *ended_by_quit = false;
   // The kit window is the foreground window while it exists: see sim::Box.
   const bool kit_window = s.window != nullptr && s.window->exists;
   const bool active = kit_window && (thread == sim::kWindowThreadId || Attached(s, thread, sim::kWindowThreadId));
@@ -520,11 +521,12 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                              active, false});
   const size_t index = s.boxes.size() - 1;
   const uint64_t generation = s.generation;
-  const auto ended_by_quit = [&] {
+  const auto ended = [&] {
     if (s.generation == generation && index < s.boxes.size()) s.boxes[index].ended_by_quit = true;
+    *ended_by_quit = true;
     return IDOK;
   };
-  if (PostedQuitOf(s, thread) != s.quits.end()) return ended_by_quit();
+  if (PostedQuitOf(s, thread) != s.quits.end()) return ended();
   if (!s.answers.empty()) {
     const int answer = s.answers.front();
     s.answers.pop_front();
@@ -535,10 +537,19 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   s.changed.notify_all();
   // A Reset drops the box from the list unanswered: a program thread left in a box from an
   // earlier test then stays in it, rather than running on into the next test.
-  s.changed.wait(call.hold, [&] { return box.answered || PostedQuitOf(s, thread) != s.quits.end(); });
+  s.changed.wait(hold, [&] { return box.answered || PostedQuitOf(s, thread) != s.quits.end(); });
   if (box.answered) return box.answer;
   s.open_boxes.erase(std::remove(s.open_boxes.begin(), s.open_boxes.end(), &box), s.open_boxes.end());
-  return ended_by_quit();
+  return ended();
+}
+
+}  // namespace sim_internal
+
+// The box of the calling thread.
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  NativeCall call("MessageBoxA", {Value(owner), Value(text), Value(caption), type}, text);
+  bool ended_by_quit = false;
+  return ShowBox(call.s, call.hold, ThisThreadId(call.s), owner, text, caption, type, &ended_by_quit);
 }
 
 // Of the messages only a WM_QUIT posted to the thread is simulated (PostQuit): found when the

@@ -17,9 +17,21 @@ constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // window, so the request carries no authority of its own: it is honoured only while `closing`
 // says the kit made it.
 constexpr UINT kCloseRequest = WM_APP + 1;
+// The kit asks the window thread to show a box (KitMessageBox). The message's wparam names the
+// request the kit made, which the window thread takes only when it is the one pending: another
+// program's WM_APP + 2 shows nothing and reads nothing.
+constexpr UINT kBoxRequest = WM_APP + 2;
 constexpr UINT_PTR kRefreshTimer = 1;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
               "the kit's mouse codes are the window system's");
+
+// What KitMessageBox asks the window thread to show, and what was answered.
+struct BoxRequest {
+  const char* text;
+  const char* caption;
+  UINT type;
+  int answer;
+};
 
 // Everything the host keeps; allocated once and never destroyed, like the kit's own state.
 struct Win32Host {
@@ -34,6 +46,8 @@ struct Win32Host {
   std::atomic<int> least_height{0};
   std::atomic<int> canvas_width{0};
   std::atomic<int> canvas_height{0};
+  // The box a thread waits for the window thread to show (KitMessageBox), while it waits.
+  std::atomic<BoxRequest*> box_request{nullptr};
   // Set once the kit has asked for the window to go (KitCloseWindow or the process's exit). The
   // window ending any other way (a WM_QUIT from another program, a destruction the kit did not
   // ask for) ends the process, as a system close request does.
@@ -112,6 +126,17 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
   kit::QueueMouseMessage(m);
 }
 
+// Shows the box on the window thread, owned by the window. Its modal loop dispatches the
+// window's messages meanwhile (repaints, the refresh timer, a close request). A WM_QUIT ends the
+// loop, which posts it again, and under Wine the box then returns IDOK: that is no answer, and
+// the quit is left for the message loop, which ends the process.
+int ShowBoxHere(HWND hwnd, const BoxRequest& request) {
+  const int answer = MessageBoxA(hwnd, request.text, request.caption, request.type);
+  MSG quit;
+  if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return 0;
+  return IsWindow(hwnd) ? answer : 0;
+}
+
 // A close request from the system, or the window's end behind the kit's back: close and end the
 // process through the normal exit, without asking the program. The kit's state outlives exit,
 // so threads that still draw until the process ends find it intact.
@@ -157,6 +182,12 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case kCloseRequest:
       if (Host().closing.load()) DestroyWindow(hwnd);
       return 0;
+    case kBoxRequest: {
+      BoxRequest* request = Host().box_request.load();
+      if (request == nullptr || wparam != reinterpret_cast<WPARAM>(request)) return 0;
+      request->answer = ShowBoxHere(hwnd, *request);
+      return 0;
+    }
     case WM_DESTROY:
       if (!Host().closing.load()) {
         // Not the kit's own DestroyWindow: anyone can send WM_DESTROY. The message loop looks
@@ -314,6 +345,24 @@ void kit::HostCloseWindow(bool wait) {
 }
 
 KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
+
+// The window thread shows the box: a box made by another thread opens under Wine with an inactive
+// caption, gets the keyboard only once it is on the screen, and comes some 7 ms later than one
+// from the window procedure (measured beside a plain-GDI program's: the other thread makes an
+// input-method window for each box, and the window's deactivation crosses threads). The caller
+// waits in SendMessage, which returns once the window thread has the answer (or the window is
+// gone). One box at a time: a second caller while one waits gets 0.
+int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) return 0;
+  BoxRequest request = {text, caption, static_cast<UINT>(type), 0};
+  if (GetCurrentThreadId() == Host().window_thread_id.load()) return ShowBoxHere(hwnd, request);
+  BoxRequest* none = nullptr;
+  if (!Host().box_request.compare_exchange_strong(none, &request)) return 0;
+  SendMessageA(hwnd, kBoxRequest, reinterpret_cast<WPARAM>(&request), 0);
+  Host().box_request.store(nullptr);
+  return request.answer;
+}
 
 void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, const PixelRect* rects, int count) {
   HWND hwnd = Host().hwnd.load();

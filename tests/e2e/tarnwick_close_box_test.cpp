@@ -1,7 +1,7 @@
 // End-to-end tests of tarnwick.exe's close confirmation box under Wine: the box opens as the active
 // window with the keyboard on OK, so that Return or Escape answers it with no click on it first,
-// and a WM_QUIT that another program posts to the program's threads answers nothing: the box
-// still asks, before the quit or while it is open.
+// and a WM_QUIT that another program posts to the program's threads but the window's answers
+// nothing: the box still asks, whether the quit came before the click or while the box is open.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -126,18 +126,15 @@ TEST_F(TarnwickCloseBox, AQuitPostedToTheOtherThreadsBeforeTheClickLeavesTheBoxA
   ExpectEndsWithZeroAfterReturn(OpenBox());
 }
 
-TEST_F(TarnwickCloseBox, AQuitPostedWhileTheBoxIsOpenIsNoAnswerTheBoxAsksAgain) {
+TEST_F(TarnwickCloseBox, AQuitPostedToTheOtherThreadsWhileTheBoxIsOpenLeavesItAsking) {
   Start();
   ShowFaces();
   const XWindow box = OpenBox();
   PostQuitToTheOtherThreads();
-  // Wine ends a modal loop on a WM_QUIT posted to its thread, so that box goes; the program asks
-  // again in a new one rather than take the box's return for an answer.
-  ASSERT_TRUE(rig().WaitForGone(box)) << "the box stayed: the WM_QUIT did not reach the box's thread";
-  const XWindow again = rig().WaitForMessageBox(kBoxCaption);
-  EXPECT_NE(again, box);
   ExpectStillRunning("the WM_QUIT");
-  rig().AnswerMessageBoxWithKey(again, "Escape");
+  ASSERT_TRUE(rig().Viewable(box)) << "the box went without an answer";
+  EXPECT_EQ(ActiveWithTheKeyboardOnOk(), "");
+  rig().AnswerMessageBoxWithKey(box, "Escape");
   ExpectStillRunning("Escape");
   ExpectEndsWithZeroAfterReturn(OpenBox());
 }

@@ -191,7 +191,7 @@ TEST_F(Demo, AQuitPostedToTheProgramsThreadsBeforeTheClickDoesNotAnswerTheBox) {
   EXPECT_FALSE(boxes[0].ended_by_quit);
 }
 
-TEST_F(Demo, ABoxThatAQuitEndedIsNoAnswerAndTheBoxAsksAgain) {
+TEST_F(Demo, AQuitPostedToTheTrackingThreadWhileTheBoxIsOpenLeavesItAsking) {
   Start();
   ASSERT_TRUE(WaitForIdleReader());
   sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
@@ -200,22 +200,14 @@ TEST_F(Demo, ABoxThatAQuitEndedIsNoAnswerAndTheBoxAsksAgain) {
   const std::vector<DWORD> threads = sim::ThreadIds();
   ASSERT_EQ(threads.size(), 1u);
   sim::PostQuit(threads[0], 0);
-  sim::PostQuit(threads[0], 0);  // two of them: the box asks once more all the same
-  ASSERT_TRUE(WaitUntil([] { return sim::Boxes().size() >= 2 && sim::WaitForBox(0); }))
-      << sim::Boxes().size() << " boxes shown";
-  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  EXPECT_FALSE(WaitUntil([] { return !sim::WaitForBox(0); }, 200)) << "the quit ended the box";
   EXPECT_EQ(quit_requested.load(), 0);
   sim::AnswerBox(IDCANCEL);
   ASSERT_TRUE(WaitForIdleReader());
-  EXPECT_EQ(quit_requested.load(), 0) << "Cancel after a quit ended the program";
+  EXPECT_EQ(quit_requested.load(), 0);
   std::vector<sim::Box> boxes = sim::Boxes();
-  ASSERT_GE(boxes.size(), 2u);
-  EXPECT_TRUE(boxes.front().ended_by_quit);
-  EXPECT_FALSE(boxes.back().ended_by_quit);
-  for (const sim::Box& box : boxes) {
-    EXPECT_EQ(box.type, static_cast<UINT>(MB_OKCANCEL));
-    EXPECT_TRUE(box.active);
-  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(boxes[0].ended_by_quit);
   // And OK still ends it.
   sim::SetNextBoxAnswer(IDOK);
   sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
@@ -224,25 +216,43 @@ TEST_F(Demo, ABoxThatAQuitEndedIsNoAnswerAndTheBoxAsksAgain) {
   EXPECT_EQ(quit_requested.load(), 1);
 }
 
-// ConfirmClose on its own, on a thread with a quit waiting (no frame drops it first): the first
-// box ends at once, and the question is asked again.
-TEST_F(Demo, ConfirmCloseAsksAgainAfterABoxAQuitEnded) {
-  KitOpenWindow(200, 200, 0);
+// A WM_QUIT posted to the window thread ends its box: no answer, so no quit is requested (under
+// Windows the window thread's loop then ends the process, with exit code 0).
+TEST_F(Demo, AQuitPostedToTheWindowThreadEndsTheBoxUnansweredNotAsOk) {
+  Start();
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  ASSERT_TRUE(sim::WaitForBox(5000)) << "no box opened";
+  sim::PostQuit(sim::kWindowThreadId, 0);
+  ASSERT_TRUE(WaitUntil([] { return !sim::WaitForBox(0); })) << "the box stayed";
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(quit_requested.load(), 0);
+  const std::vector<sim::Box> boxes = sim::Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].ended_by_quit);
+}
+
+// ConfirmClose on its own asks through the kit: the window thread's box, owned by the window,
+// whatever waits in the calling thread's queue.
+TEST_F(Demo, ConfirmCloseAsksInTheWindowThreadsBox) {
+  ConfirmClose();
+  EXPECT_TRUE(sim::Boxes().empty()) << "a box without a window";
+  EXPECT_EQ(quit_requested.load(), 0);
+  const KitNativeHandle window = KitOpenWindow(200, 200, 0);
   sim::PostQuit(GetCurrentThreadId(), 0);
   sim::SetNextBoxAnswer(IDCANCEL);
   ConfirmClose();
   EXPECT_EQ(quit_requested.load(), 0);
   std::vector<sim::Box> boxes = sim::Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_TRUE(boxes[0].ended_by_quit);
-  EXPECT_FALSE(boxes[1].ended_by_quit);
-  MSG m;
-  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the quit is still there";
-  sim::PostQuit(GetCurrentThreadId(), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, static_cast<HWND>(window));
+  EXPECT_TRUE(boxes[0].active);
+  EXPECT_FALSE(boxes[0].ended_by_quit);
   sim::SetNextBoxAnswer(IDOK);
   ConfirmClose();
   EXPECT_EQ(quit_requested.load(), 1);
-  EXPECT_EQ(sim::Boxes().size(), 4u);
+  EXPECT_EQ(sim::Boxes().size(), 2u);
   KitCloseWindow();
 }
 

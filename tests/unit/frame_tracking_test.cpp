@@ -532,11 +532,19 @@ TEST_F(Tracking, AQuitPostedToTheTrackingThreadIsDroppedBeforeACallback) {
   EXPECT_FALSE(callback_view.quit_waiting.load()) << "the callback found a WM_QUIT posted before it";
 }
 
-TEST_F(Tracking, TheThreadMakesAndDestroysAHiddenDialogWindowAsItStarts) {
+TEST_F(Tracking, TheThreadMakesAndDestroysAHiddenDialogWindowAndAttachesItsInputOnceAsItStarts) {
   OpenIt();
   ASSERT_TRUE(WaitForIdleReader());
   const std::vector<DWORD> threads = sim::ThreadIds();
   ASSERT_EQ(threads.size(), 1u);
+  std::vector<std::vector<int64_t>> attachments;
+  for (const sim::Call& c : sim::Calls()) {
+    if (c.name == "AttachThreadInput") attachments.push_back(c.args);
+  }
+  const std::vector<std::vector<int64_t>> once = {{threads[0], sim::kWindowThreadId, TRUE},
+                                                  {threads[0], sim::kWindowThreadId, FALSE}};
+  EXPECT_EQ(attachments, once);
+  EXPECT_EQ(sim::InputAttachments(), 0);
   const std::vector<sim::MadeWindow> made = sim::MadeWindows();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].class_name, "#32770");

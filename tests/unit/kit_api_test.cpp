@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/native_window.h"
 #include "platform/sim/sim.h"
 #include "tests/unit/kit_test_support.h"
 
@@ -49,6 +50,40 @@ TEST_F(KitApi, OpenWindowGivesABlackCanvasAsTheTargetAndACaptionedWindow) {
   ASSERT_EQ(p.width, 64);
   ASSERT_EQ(p.height, 48);
   EXPECT_EQ(CountOf(p, 0x000000, 0, 0, 64, 48), 64 * 48);
+}
+
+TEST_F(KitApi, AMessageBoxIsTheWindowThreadsOwnedByTheWindowAndGivesItsAnswer) {
+  EXPECT_EQ(KitMessageBox("t", "c", MB_OKCANCEL), 0) << "a box without a window";
+  EXPECT_TRUE(sim::Boxes().empty());
+  const KitNativeHandle handle = KitOpenWindow(64, 48, 0);
+  sim::SetNextBoxAnswer(IDCANCEL);
+  EXPECT_EQ(KitMessageBox("text", "caption", MB_OKCANCEL), IDCANCEL);
+  std::vector<sim::Box> boxes = sim::Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, static_cast<HWND>(handle));
+  EXPECT_EQ(boxes[0].text, "text");
+  EXPECT_EQ(boxes[0].caption, "caption");
+  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OKCANCEL));
+  EXPECT_TRUE(boxes[0].active) << "the window thread's box opens active";
+
+  // A WM_QUIT waiting for the calling thread has no part in the window thread's box.
+  sim::PostQuit(GetCurrentThreadId(), 0);
+  sim::SetNextBoxAnswer(IDOK);
+  EXPECT_EQ(KitMessageBox("text", "caption", MB_OKCANCEL), IDOK);
+  MSG m{};
+  EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the caller's quit was taken";
+
+  // One posted to the window thread ends its box without an answer.
+  sim::PostQuit(sim::kWindowThreadId, 0);
+  sim::SetNextBoxAnswer(IDOK);
+  EXPECT_EQ(KitMessageBox("text", "caption", MB_OKCANCEL), 0);
+  boxes = sim::Boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_FALSE(boxes[1].ended_by_quit);
+  EXPECT_TRUE(boxes[2].ended_by_quit);
+  KitCloseWindow();
+  EXPECT_EQ(KitMessageBox("t", "c", MB_OKCANCEL), 0) << "a box once the window is gone";
+  EXPECT_EQ(sim::Boxes().size(), 3u);
 }
 
 TEST_F(KitApi, WithoutTheDoubleClickFlagTheClassTakesNoDoubleClicks) {
