@@ -13,11 +13,17 @@ std::mutex& OpeningLock() {
   return *lock;
 }
 
-// The native window kNativeOverCanvas larger than the canvas each way, at the top of the z-order,
-// where it stands.
+// The native window's outer size for the record: kNativeOverCanvas larger than the canvas each
+// way.
+int32_t NativeWidth(const FrameWindow* window) { return SaturatedInt32(int64_t{window->width} + kNativeOverCanvas); }
+int32_t NativeHeight(const FrameWindow* window) {
+  return SaturatedInt32(int64_t{window->height} + kNativeOverCanvas);
+}
+
+// The native window at the record's size, at the top of the z-order, where it stands. From any
+// thread but the window thread, the call waits while that thread sizes the window.
 void SizeNativeWindow(HWND native, const FrameWindow* window) {
-  SetWindowPos(native, nullptr, 0, 0, SaturatedInt32(int64_t{window->width} + kNativeOverCanvas),
-               SaturatedInt32(int64_t{window->height} + kNativeOverCanvas), SWP_NOMOVE);
+  SetWindowPos(native, nullptr, 0, 0, NativeWidth(window), NativeHeight(window), SWP_NOMOVE);
 }
 
 // Tells the kit the least size the native window takes, whoever sizes it.
@@ -39,6 +45,47 @@ void TakeMaximizedSize(HWND native, FrameWindow* window) {
   window->width = width;
   window->height = height;
   KitResize(nullptr, width, height);
+}
+
+// How the native window takes the record's size.
+enum class NativeSizing {
+  kWaited,     // SizeNativeWindow, before the picture is drawn: it has the size when the step ends
+  kWithFlush,  // asked of the kit for the flush: the window thread gives the window the size and
+               // shows it the flushed picture, and the step does not wait for it
+};
+
+// The client area that the canvas gained beyond its last size, right and below, in the client
+// colour: the picture flushed at the new size shows no strip of the kit's background colour. The
+// rest of the client area, and what the program drew there, stays until its next pass; the bar's
+// repaint then draws the border over the strips' left end.
+void PaintGainedClientArea(FrameWindow* window, int old_width, int old_height) {
+  int width = 0, height = 0;
+  KitGetCanvasSize(&width, &height);
+  const int top = window->bar.bottom;
+  if (width <= old_width && height <= old_height) return;
+  KitSetFillColor(window->client_color);
+  KitSetFillStyle(KIT_SOLID, 0, nullptr);
+  if (width > old_width) KitSolidRectangle(old_width, std::max(top, 0), width, height);
+  if (height > old_height) KitSolidRectangle(0, std::max(top, old_height), width, height);
+}
+
+// ApplyFrameSize's steps, with the native window sized either way.
+void ApplySize(FrameWindow* window, NativeSizing sizing) {
+  int old_width = 0, old_height = 0;
+  KitGetCanvasSize(&old_width, &old_height);
+  KitResize(nullptr, window->width, window->height);
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  if (sizing == NativeSizing::kWaited) {
+    SizeNativeWindow(native, window);
+    TakeMaximizedSize(native, window);
+  } else {
+    KitSizeWindow(NativeWidth(window), NativeHeight(window));
+  }
+  window->bar.right = window->width;
+  PaintGainedClientArea(window, old_width, old_height);
+  PaintTitleBar(window);
+  LayoutFrameWindow(window);
+  KitFlushBatch();
 }
 
 }  // namespace
@@ -72,15 +119,20 @@ HWND OpenFrameWindow(FrameWindow* window) {
   return opened;
 }
 
-void ApplyFrameSize(FrameWindow* window) {
-  KitResize(nullptr, window->width, window->height);
+void ApplyFrameSize(FrameWindow* window) { ApplySize(window, NativeSizing::kWaited); }
+
+void ApplyFrameSizeWithFlush(FrameWindow* window) {
+  // A maximized window's size is the system's: it is taken back at once, as ApplyFrameSize does.
+  const bool maximized = IsZoomed(static_cast<HWND>(KitWindowHandle())) != FALSE;
+  ApplySize(window, maximized ? NativeSizing::kWaited : NativeSizing::kWithFlush);
+}
+
+void SettleFrameSize(FrameWindow* window) {
   HWND native = static_cast<HWND>(KitWindowHandle());
+  RECT r = {};
+  if (IsZoomed(native) || !GetWindowRect(native, &r)) return;
+  if (int64_t{r.right} - r.left == NativeWidth(window) && int64_t{r.bottom} - r.top == NativeHeight(window)) return;
   SizeNativeWindow(native, window);
-  TakeMaximizedSize(native, window);
-  window->bar.right = window->width;
-  PaintTitleBar(window);
-  LayoutFrameWindow(window);
-  KitFlushBatch();
 }
 
 void MaximizeFrameWindow(FrameWindow* window) {

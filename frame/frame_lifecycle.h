@@ -71,9 +71,10 @@ HWND OpenFrameWindow(FrameWindow* window);
 //
 // In turn: the canvas takes the record's size, the native window that size and one pixel (where
 // it stands), a maximized window's size is taken back as above, the bar is made as wide as the
-// record, then repainted, the buttons are laid out again, and the canvas is flushed. The client
-// area is not repainted: what the canvas gained shows its background colour until the program's
-// next pass.
+// record, the client area that the canvas gained (right of and below its last size) is painted in
+// the client colour, the bar is repainted, the buttons are laid out again, and the canvas is
+// flushed: the picture at the new size shows no strip of the canvas's background colour. The rest
+// of the client area is not repainted: it shows what the program drew there until its next pass.
 // Returns: nothing.
 // Errors: a canvas size past the kit's limits or its memory leaves the canvas as it was (see
 //   above). A size below the least one leaves the native window at the least size, and the record
@@ -81,6 +82,22 @@ HWND OpenFrameWindow(FrameWindow* window);
 // Thread: under FrameLock() while the tracking thread runs, which calls it so itself. A program
 //   that sizes its window sets width and height and calls it under the same hold.
 void ApplyFrameSize(FrameWindow* window);
+// ApplyFrameSize for one step of a corner resize, which the tracking thread makes every 10 ms
+// while the pointer moves: the same steps, but the native window's size is asked of the kit with
+// the flush (KitSizeWindow) instead of set before the painting, so that the step does not wait
+// for the window thread, and the window thread gives the window its size and shows it the
+// picture drawn for that size in one go. A maximized window is sized as ApplyFrameSize sizes it.
+// Returns: nothing; the native window may take the size a moment after (SettleFrameSize waits).
+// Errors: as ApplyFrameSize's.
+// Thread: the tracking thread, under FrameLock().
+void ApplyFrameSizeWithFlush(FrameWindow* window);
+// Once a run of ApplyFrameSizeWithFlush is over: the native window has the record's size and one
+// pixel when this returns, so that a size still on its way to the window is not taken for one the
+// system gave it. Sizes the window as ApplyFrameSize does when it has not got there yet; a
+// maximized window is left as it is.
+// Returns: nothing.
+// Thread: the tracking thread, under FrameLock().
+void SettleFrameSize(FrameWindow* window);
 // Maximizes a resizable window to the system's full-screen width and maximized height.
 // Returns: nothing; the record and the canvas have the maximized size (ApplyFrameSize), the size
 //   the system gave the window.

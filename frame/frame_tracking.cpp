@@ -355,9 +355,11 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
     if (new_width >= kLeastWidth) window->width = SaturatedInt32(new_width);
     const int64_t new_height = int64_t{start_height} + (int64_t{now.y} - anchor.y);
     if (new_height >= int64_t{window->bar.bottom} + kLeastHeightBelowBar) window->height = SaturatedInt32(new_height);
-    ApplyFrameSize(window);
+    // The window thread sizes the window and shows the step's picture; the step does not wait.
+    ApplyFrameSizeWithFlush(window);
     last = now;
   }
+  SettleFrameSize(window);
 }
 
 // How far in from the canvas's right and bottom edges the resizing corner reaches, both bounds

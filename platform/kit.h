@@ -199,6 +199,22 @@ void KitCloseWindow();
 //   holds for no window.
 // Thread: any; it takes no kit lock.
 void KitSetLeastWindowSize(int width, int height);
+// Sizes the window, where it stands, to an outer size of width x height together with the next
+// flush: the window's own thread gives the window that size and shows it the flushed frame in one
+// go, as a window sized from its own window procedure is shown, and the caller goes on at once.
+// For a program that sizes its window itself (one whose frame it took off, which KitResize leaves
+// alone) and resizes its canvas as it goes: a SetWindowPos from another thread waits while the
+// window thread sizes the window, and the screen may show the new size before the frame drawn for
+// it.
+//
+// Returns: nothing; the size is asked at the next KitFlushBatch (or, with batch drawing off, the
+//   next automatic refresh), which returns without waiting for the window thread. A later call
+//   before that flush replaces the size. The window takes it in the frame it has, held to its
+//   least size (KitSetLeastWindowSize) and the system's largest, at the top of the z-order.
+// Errors: a side below 1 is taken as 1, one above KIT_MAX_SIDE as KIT_MAX_SIDE. With no window
+//   open nothing is sized: a flush then drops the size, and an opening forgets it.
+// Thread: any; under the kit lock.
+void KitSizeWindow(int width, int height);
 // A modal message box owned by the window (MessageBoxA with the window as owner, the text and
 // the caption in the system's code page, the MB_ type as given), made by the window's own thread
 // while the caller waits: it opens as a window's own box does, active with the keyboard on its
@@ -227,7 +243,9 @@ void KitBeginBatch();
 // Shows the canvas as it now is, whatever the current target is: what changed since the last
 // flush is presented, and nothing when nothing did. Works alike with batch drawing on or off.
 // Returns: once what changed has been handed to the window system; on Windows, when something was
-//   presented, after a wait of no time that lets the system show it at once.
+//   presented, after a wait of no time that lets the system show it at once. With a window size
+//   asked (KitSizeWindow) the frame goes to the window's thread with the size instead, and the
+//   flush returns at once: that thread sizes the window and shows the whole frame.
 // Errors: with no window open it presents nothing and forgets what changed (the next window is
 //   shown its whole canvas). When the memory for the window's copy of the frame cannot be had,
 //   nothing is presented and what changed is kept for the next flush.

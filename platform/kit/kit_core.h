@@ -29,6 +29,9 @@ struct CoreState {
   FrontBuffer front;            // the last flushed frame
   KitImage* current = nullptr;  // the current target; null is the window
   bool batching = false;        // KitBeginBatch was called: only KitFlushBatch presents
+  // The window's outer size asked for the next flush (KitSizeWindow); 0 x 0 when none is.
+  int asked_width = 0;
+  int asked_height = 0;
   uint64_t last_refresh_ms = 0;
   WindowPhase phase = WindowPhase::kNeverOpened;
 };
@@ -40,7 +43,7 @@ Target& CurrentTarget(CoreState& core);
 
 // Puts the canvas and its books back to a fresh window's: a black canvas of width x height (empty
 // when that cannot be had) in fresh state as the target, batch drawing off, the whole canvas as
-// damage, no calls known and no fill held. Call with the kit lock held.
+// damage, no calls known, no fill held and no window size asked. Call with the kit lock held.
 void StartCanvas(CoreState& core, int width, int height);
 
 // Marks the window closed, once, and has the host close it (waiting for the window thread to end,

@@ -75,6 +75,13 @@ bool TakeResizedCanvas(const Target& canvas, const Damage& damage, FrontBuffer* 
   return true;
 }
 
+// The number of a flush that asks for a window size: higher than every one before, for the whole
+// run, so that a host tells a request it has served from a newer one across windows too.
+uint64_t NextSizedSerial() {
+  static uint64_t last = 0;  // under the kit lock
+  return ++last;
+}
+
 // What a flush does with the canvas.
 enum class FlushWay {
   kNoWindow,  // nothing shows the canvas: a window opened later starts from the whole of it
@@ -138,6 +145,17 @@ bool FlushCanvas(CoreState& core) {
   // otherwise the damage has been dealt with (or, with no window, will be whole when one opens).
   core.calls.Flushed(taken, core.damage);
   if (taken || way == FlushWay::kNoWindow) core.damage.Clear();
+  if (way == FlushWay::kNoWindow) core.asked_width = core.asked_height = 0;  // no window to size
+  if (taken && core.asked_width > 0) {
+    // The window size asked goes with this frame to the window's thread, which shows all of it
+    // once the window has the size: presented here, it would reach a window of the old size.
+    if (!hold.owns_lock()) hold.lock();
+    front.sized = SizedFrame{core.asked_width, core.asked_height, NextSizedSerial()};
+    core.asked_width = core.asked_height = 0;
+    hold.unlock();
+    HostShowSized();
+    return false;
+  }
   if (present) HostPresent(front.pixels.data(), front.width, front.height, front.stride, sent, count);
   return present;
 }
@@ -145,12 +163,30 @@ bool FlushCanvas(CoreState& core) {
 void StartFrontBuffer(CoreState& core) {
   if (!TakeWholeCanvas(core.canvas, &core.front)) core.front.width = core.front.height = core.front.stride = 0;
   core.front.stale = true;
+  core.front.sized = SizedFrame{};
 }
 
 void FreeFrontBuffer(FrontBuffer* front) {
   front->width = front->height = front->stride = 0;
   PixelBuffer().swap(front->pixels);
   front->stale = true;
+  front->sized = SizedFrame{};
+}
+
+SizedFrame AskedWindowSize() {
+  FrontBuffer& front = Core().front;
+  std::lock_guard<std::mutex> hold(front.lock);
+  return front.sized;
+}
+
+bool PresentSized(uint64_t serial) {
+  FrontBuffer& front = Core().front;
+  std::lock_guard<std::mutex> hold(front.lock);
+  if (front.sized.serial != serial) return false;
+  // An empty frame is presented too, so that the host learns its size.
+  const PixelRect whole{0, 0, front.width, front.height};
+  HostPresent(front.pixels.data(), front.width, front.height, front.stride, &whole, whole.Empty() ? 0 : 1);
+  return true;
 }
 
 void PresentNow(const PixelRect& area) {

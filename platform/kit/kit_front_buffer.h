@@ -28,11 +28,17 @@ struct FrontBuffer {
   // The window shows none of these pixels yet (a new window, a new size): the next flush sends
   // the whole frame without comparing.
   bool stale = true;
+  // The outer window size asked with the last flush that asked one (KitSizeWindow), and that
+  // flush's number (0: none since the window opened); the window thread sizes the window to it and
+  // then shows the frame.
+  SizedFrame sized;
 };
 
 // Brings the front buffer up to the canvas inside the damaged areas and presents the rectangles
 // that really changed, nothing when none did; keeps the books of the damage and the record of
-// calls. Returns whether anything was presented. Call with the kit lock held.
+// calls. With a window size asked, the frame goes with it to the window's thread instead
+// (HostShowSized), which presents all of it once the window has the size. Returns whether anything
+// was presented here. Call with the kit lock held.
 bool FlushCanvas(CoreState& core);
 // A new window: the front buffer takes the canvas as it is, for repaints before the first flush,
 // which then sends it whole. Call with both locks held.

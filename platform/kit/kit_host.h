@@ -61,8 +61,9 @@ void HostWaitForQueue();
 // Wakes one waiting reader, or all of them.
 void HostWakeQueue(bool all);
 // The core calls HostMeasureText and HostRenderText with the kit lock held, HostPresent with the
-// front buffer's lock held (and, from a flush, the kit lock too), and the calls that talk to the
-// window thread (open, close, size, HostPresentDone) without either. A call made with either lock
+// front buffer's lock held (and, from a flush, the kit lock too), HostShowSized with the kit lock
+// held, and the calls that talk to the window thread and wait for it (open, close, size,
+// HostPresentDone) without either. A call made with either lock
 // held never dispatches messages and never waits for the window thread: the window thread takes
 // the front buffer's lock to repaint and the kit lock for its refresh timer, and a message
 // dispatched under a lock could re-enter the window procedure and wait for the lock its own
@@ -87,6 +88,13 @@ void HostPresent(const uint32_t* frame, int width, int height, int stride, const
 // Called after a flush that presented something, once the kit lock is released: lets the window
 // system show what was presented.
 void HostPresentDone();
+// A flush took a frame with a window size asked (KitSizeWindow): the window's thread is to give the
+// window that outer size (AskedWindowSize) and then present the whole last flushed frame
+// (PresentSized), in one turn, so that the screen gets the size and the frame drawn for it
+// together. Called with the kit lock held and the front buffer's not: a host with a window thread
+// only asks it (and at most once while a request is pending); one without does it all before it
+// returns.
+void HostShowSized();
 // Sizes the native window, in the frame it has now, so that its client area is width x height;
 // does nothing when it already is. A window without any frame is left as it stands: its program
 // took the caption and border off to draw a frame of its own, and it sets the native size that
@@ -118,5 +126,18 @@ bool RefreshTick(uint64_t now_ms);
 void PresentNow(const PixelRect& area);
 // Called by the host when the window is gone: wakes readers of the mouse queue.
 void WindowClosed();
+// The outer window size asked with the last flushed frame that asked one (KitSizeWindow), and the
+// number of that flush: a later flush that asks again has a higher one. 0 x 0 and number 0 when no
+// flush has asked since the window opened. Takes the front buffer's lock only.
+struct SizedFrame {
+  int width = 0;
+  int height = 0;
+  uint64_t serial = 0;
+};
+SizedFrame AskedWindowSize();
+// Presents the whole last flushed frame when no flush has asked for a window size since the one
+// numbered `serial`; false, presenting nothing, when one has (the host gives the window that size
+// first). Takes the front buffer's lock only, like PresentNow.
+bool PresentSized(uint64_t serial);
 
 }  // namespace kit

@@ -31,6 +31,7 @@ void StartCanvas(CoreState& core, int width, int height) {
   if (width > 0 && height > 0) core.canvas.Resize(width, height);
   core.current = nullptr;
   core.batching = false;
+  core.asked_width = core.asked_height = 0;
   core.damage.All(core.canvas.width, core.canvas.height);
   core.calls.CanvasChangedOutsideCalls();
 }
@@ -95,6 +96,14 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
 // any the kit can draw.
 void KitSetLeastWindowSize(int width, int height) {
   kit::HostSetLeastClientSize(std::clamp(width, 0, KIT_MAX_SIDE), std::clamp(height, 0, KIT_MAX_SIDE));
+}
+
+// Taken by the next flush, which hands it to the window thread with the frame (FlushCanvas).
+void KitSizeWindow(int width, int height) {
+  kit::CoreState& core = kit::Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  core.asked_width = std::clamp(width, 1, KIT_MAX_SIDE);
+  core.asked_height = std::clamp(height, 1, KIT_MAX_SIDE);
 }
 
 KitNativeHandle KitWindowHandle() { return kit::HostWindowHandle(); }

@@ -121,6 +121,23 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
 // The sim's window system shows a present at once.
 void kit::HostPresentDone() {}
 
+// The sim has no window thread: the window takes the size asked with the flushed frame as a
+// SetWindowPos with SWP_NOMOVE gives it (held to the least and the largest size), and is shown the
+// whole frame, before this returns.
+void kit::HostShowSized() {
+  const SizedFrame asked = AskedWindowSize();
+  {
+    SimState& s = State();
+    std::lock_guard<std::mutex> hold(s.lock);
+    SimWindow* w = s.window;
+    if (w == nullptr || !w->exists || asked.serial == 0) return;
+    w->rect.right = w->rect.left + ClampWidth(*w, asked.width);
+    w->rect.bottom = w->rect.top + ClampHeight(*w, asked.height);
+    NoteSizing(s, Width(w->rect), Height(w->rect));
+  }
+  PresentSized(asked.serial);
+}
+
 // The mouse queue's lock and wake-up: the C++ library's, which the sanitizers understand.
 namespace {
 struct QueueSync {

@@ -22,6 +22,10 @@ constexpr UINT kCloseRequest = WM_APP + 1;
 // once: another program's WM_APP + 2, or the same message sent again while the box is open,
 // shows nothing and reads nothing.
 constexpr UINT kBoxRequest = WM_APP + 2;
+// The kit asks the window thread to size the window and show the frame flushed for that size
+// (KitSizeWindow). It carries nothing: the size and the frame are the kit's, read when the request
+// is served, so another program's WM_APP + 3 at most shows the last frame once more.
+constexpr UINT kSizeRequest = WM_APP + 3;
 constexpr UINT_PTR kRefreshTimer = 1;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
               "the kit's mouse codes are the window system's");
@@ -50,6 +54,11 @@ struct Win32Host {
   std::atomic<int> canvas_height{0};
   // The box a thread waits for the window thread to show (KitMessageBox), while it waits.
   std::atomic<BoxRequest*> box_request{nullptr};
+  // A size request is posted and not yet taken: the flushes meanwhile post none, as the request
+  // reads the last size and frame when it is served. The number of the last sized frame shown, so
+  // that a request for one already shown does nothing.
+  std::atomic<bool> size_request_posted{false};
+  uint64_t sized_shown = 0;  // the window thread's alone
   // Set once the kit has asked for the window to go (KitCloseWindow or the process's exit). The
   // window ending any other way (a WM_QUIT from another program, a destruction the kit did not
   // ask for) ends the process, as a system close request does.
@@ -128,6 +137,32 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
   kit::QueueMouseMessage(m);
 }
 
+// Gives the window the size asked with the last flushed frame and then shows it the whole frame,
+// with the client area outside the canvas black, on the window thread and before it goes back to
+// its loop: Wine copies the window's surface to the screen only once the thread waits for messages
+// again, so the screen gets the new size and its picture together, as it does for a window sized
+// from its own window procedure. A frame flushed with another size meanwhile is sized for first.
+void ShowSizedFrame(HWND hwnd) {
+  Host().size_request_posted.store(false);
+  for (;;) {
+    const kit::SizedFrame asked = kit::AskedWindowSize();
+    if (asked.serial == 0 || asked.serial == Host().sized_shown) return;
+    SetWindowPos(hwnd, nullptr, 0, 0, asked.width, asked.height, SWP_NOMOVE);
+    if (!kit::PresentSized(asked.serial)) continue;
+    Host().sized_shown = asked.serial;
+    break;
+  }
+  HDC dc = GetDC(hwnd);
+  if (dc) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    PaintOutsideCanvas(dc, client);
+    ReleaseDC(hwnd, dc);
+  }
+  // All of the client area is painted: what the sizing exposed needs no WM_PAINT of its own.
+  ValidateRect(hwnd, nullptr);
+}
+
 // Shows the box on the window thread, owned by the window. Its modal loop dispatches the
 // window's messages meanwhile (repaints, the refresh timer, a close request). A WM_QUIT ends the
 // loop, which posts it again, and under Wine the box then returns IDOK: that is no answer, and
@@ -183,6 +218,9 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       EndAsSystemClose();
     case kCloseRequest:
       if (Host().closing.load()) DestroyWindow(hwnd);
+      return 0;
+    case kSizeRequest:
+      ShowSizedFrame(hwnd);
       return 0;
     case kBoxRequest: {
       BoxRequest* request = Host().box_request.load();
@@ -305,6 +343,7 @@ KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   if (Host().hwnd.load()) HostCloseWindow(true);
   AwaitWindowThread();
   Host().closing.store(false);
+  Host().size_request_posted.store(false);
   Host().least_width.store(0);
   Host().least_height.store(0);
   Host().canvas_width.store(width);
@@ -404,6 +443,14 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
 void kit::HostPresentDone() {
   if (GetCurrentThreadId() == Host().window_thread_id.load()) return;
   MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
+// Asks the window thread once; it reads the size and the frame when it gets there, so a flush
+// while a request waits needs no request of its own. PostMessage waits for nothing.
+void kit::HostShowSized() {
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd || Host().size_request_posted.exchange(true)) return;
+  if (!PostMessageA(hwnd, kSizeRequest, 0, 0)) Host().size_request_posted.store(false);
 }
 
 // The mouse queue's lock and wake-up: the system's slim lock and condition variable, statically

@@ -1,4 +1,5 @@
 // Tests of the demo program: its frame loop's pass, the close confirmation and how WinMain ends.
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -102,15 +103,21 @@ TEST_F(Demo, TheLoopKeepsRepaintingAndRecentresAfterAResize) {
   sim::QueueMouse(WM_LBUTTONDBLCLK, 60, 12);
   ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == SW_SHOWMAXIMIZED; }))
       << "show_cmd " << sim::Window().show_cmd;
-  // The resize's own flush shows the gained area in the dark-blue background; the frame loop's
-  // next pass paints the whole client area over it.
+  // The resize's own flush shows the gained area in the client colour, never the dark-blue
+  // background; the frame loop's next pass centres the greeting in the new client area.
   sim::Picture p;
   ASSERT_TRUE(WaitUntil([&] {
     p = sim::Presented();
-    return p.width == GetSystemMetrics(SM_CXFULLSCREEN) && CountOf(p, 0xAA0000) == 0;
-  }, 30000)) << "the canvas is " << p.width << " wide with " << CountOf(p, 0xAA0000) << " background pixels";
-  const InkBounds hw = BoundsOf(p, kBlack, 1, 60, p.width - 1, p.height - 1);
-  EXPECT_NEAR((hw.left + hw.right) / 2.0, p.width / 2.0, 4);
+    return p.width == GetSystemMetrics(SM_CXFULLSCREEN);
+  }, 30000)) << "the canvas is " << p.width << " wide";
+  EXPECT_EQ(CountOf(p, 0xAA0000), 0) << "background pixels in the first picture at the new size";
+  InkBounds hw;
+  EXPECT_TRUE(WaitUntil([&] {
+    p = sim::Presented();
+    hw = BoundsOf(p, kBlack, 1, 60, p.width - 1, p.height - 1);
+    return !hw.empty() && std::abs((hw.left + hw.right) / 2.0 - p.width / 2.0) <= 4;
+  }, 30000)) << "\"hello world\" lies from " << hw.left << " to " << hw.right << " in a canvas " << p.width << " wide";
+  EXPECT_EQ(CountOf(p, 0xAA0000), 0);
   EXPECT_EQ(BoundsOf(p, kBlack, 1, 31, 199, 46).top, 30 + morning.top);
 }
 

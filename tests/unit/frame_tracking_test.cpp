@@ -344,12 +344,12 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   EXPECT_TRUE(size_is(20, 50));
   EXPECT_EQ(w.bar.right, 20);
 
-  // While the cursor stands still, nothing is applied.
-  const int positions = Count("SetWindowPos");
+  // While the cursor stands still, nothing is applied: the window is not sized again.
+  const size_t sizings = sim::Sizings().size();
   const int sleeps = sim::SleepCount();
   ASSERT_TRUE(WaitUntil([&] { return sim::SleepCount() >= sleeps + 5; }))
       << sim::SleepCount() - sleeps << " polls of the resize, not 5";
-  EXPECT_EQ(Count("SetWindowPos"), positions);
+  EXPECT_EQ(sim::Sizings().size(), sizings);
 
   sim::ReleaseLeft();
   Send(WM_MOUSEMOVE, 5, 40);
@@ -383,8 +383,9 @@ TEST_F(Tracking, EachCornerResizeStepSizesTheWindowOnceToTheCanvasAndOnePixel) {
   const std::vector<sim::Size> sizings = sim::Sizings();
   std::vector<std::pair<int, int>> taken;
   for (const sim::Size& size : sizings) taken.emplace_back(size.width, size.height);
-  EXPECT_EQ(taken, expected) << "every size the window took, in order";
-  EXPECT_EQ(Count("SetWindowPos"), static_cast<int>(expected.size())) << "one native sizing per step";
+  EXPECT_EQ(taken, expected) << "every size the window took, in order: one native sizing per step";
+  // Each step asks the kit for the native size with its flush; the thread itself sizes nothing.
+  EXPECT_EQ(Count("SetWindowPos"), 0);
 }
 
 TEST_F(Tracking, ACornerResizeToTheEndsOfIntSaturatesTheSize) {
@@ -408,15 +409,15 @@ TEST_F(Tracking, ACornerResizeToTheEndsOfIntSaturatesTheSize) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(std::to_string(s.x) + ", " + std::to_string(s.y));
-    const int positions = Count("SetWindowPos");
+    const size_t sizings = sim::Sizings().size();
     sim::MoveCursor(s.x, s.y);
     EXPECT_TRUE(WaitUntil([&] {
       std::lock_guard<std::mutex> hold(FrameLock());
-      return Count("SetWindowPos") > positions && w.width == s.width && w.height == s.height;
+      return sim::Sizings().size() > sizings && w.width == s.width && w.height == s.height;
     })) << [&] {
       std::lock_guard<std::mutex> hold(FrameLock());
       return "the record is " + std::to_string(w.width) + " x " + std::to_string(w.height) + " after " +
-             std::to_string(Count("SetWindowPos") - positions) + " new SetWindowPos calls";
+             std::to_string(sim::Sizings().size() - sizings) + " new native sizings";
     }();
     std::lock_guard<std::mutex> hold(FrameLock());
     EXPECT_EQ(w.bar.right, s.width);
