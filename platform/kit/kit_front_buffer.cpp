@@ -49,8 +49,13 @@ bool FrontRoom(const Target& canvas, FrontBuffer* front) {
 }
 
 // Gives the front buffer the canvas's size and its whole picture; false, with the front buffer
-// as it was, when the memory cannot be had.
+// as it was, when the memory cannot be had. Storage far larger than the canvas's goes back, as the
+// canvas's own does.
 bool TakeWholeCanvas(const Target& canvas, FrontBuffer* front) {
+  if (GiveBack(front->pixels.capacity(), canvas.pixels().capacity())) {
+    PixelBuffer fresh;
+    if (FreshRoom(&fresh, canvas.pixels().capacity())) front->pixels.swap(fresh);
+  }
   if (!FrontRoom(canvas, front)) return false;
   front->pixels.assign(canvas.pixels().begin(), canvas.pixels().end());
   front->width = canvas.width;

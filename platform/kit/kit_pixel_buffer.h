@@ -1,10 +1,11 @@
-// Pixel storage: the rows of a target and of the front buffer, and the one way that storage
-// grows. Internal to platform/kit.
+// Pixel storage: the rows of a target and of the front buffer, the one way that storage grows and
+// the one way it is given back. Internal to platform/kit.
 //
-// Rule: storage grows, never shrinks, and never allocates for more than the largest canvas; a
-// growth that cannot be had leaves the storage as it was. A window resized back and forth (a
-// corner drag, maximize and restore) therefore allocates for its largest size once, and a steady
-// frame loop allocates nothing.
+// Rule: storage grows, and never allocates for more than the largest canvas; a growth that cannot
+// be had leaves the storage as it was. It is given back only when a size needs less than a
+// quarter of storage of a mebibyte or more (a maximized window restored to a small size): a
+// window resized back and forth within a few times its size (a corner drag) allocates for its
+// largest size once, and a steady frame loop allocates nothing.
 #pragma once
 
 #include <algorithm>
@@ -59,6 +60,29 @@ inline bool MakeRoom(PixelBuffer* pixels, size_t count, size_t preferred) {
   if (room == count) return false;
   try {
     pixels->reserve(count);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Storage this large or larger is given back when a size needs less than a quarter of it.
+constexpr size_t kGiveBackFrom = size_t{1} << 18;  // pixels: 1 MiB
+constexpr size_t kGiveBackShare = 4;
+
+// Whether storage of `capacity` pixels is to be given back for a size of `count` pixels.
+inline bool GiveBack(size_t capacity, size_t count) {
+  return capacity >= kGiveBackFrom && count < capacity / kGiveBackShare;
+}
+
+// New storage of exactly `count` pixels, their values unset, in *fresh; false (nothing allocated)
+// when it cannot be had.
+inline bool FreshRoom(PixelBuffer* fresh, size_t count) {
+  try {
+    PixelBuffer made;
+    made.reserve(count);
+    made.resize(count);
+    fresh->swap(made);
     return true;
   } catch (const std::bad_alloc&) {
     return false;

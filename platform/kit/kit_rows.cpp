@@ -2,10 +2,12 @@
 // target's picture.
 //
 // Rule: the rows stay in the storage the target already has, a stride apart with room to widen.
-// A window resized back and forth (a corner drag, maximize and restore) then allocates once, for
-// its largest size, writes only what is new, and moves its rows only when the stride changes,
-// which a widening within the room it has does not do. No allocation is larger than the largest
-// canvas, and a size that cannot be had leaves the target as it was.
+// A window resized back and forth (a corner drag) then allocates once, for its largest size,
+// writes only what is new, and moves its rows only when the stride changes, which a widening
+// within the room it has does not do. A size that needs less than a quarter of large storage (a
+// maximized window restored) takes storage of its own and gives the large one back
+// (kit_pixel_buffer.h). No allocation is larger than the largest canvas, and a size that cannot
+// be had leaves the target as it was.
 #include <algorithm>
 #include <cstring>
 
@@ -37,10 +39,39 @@ int StrideFor(int new_width, int new_height, int stride) {
 
 }  // namespace
 
+// Takes a size that needs less than a quarter of the storage into storage of its own, with the
+// rows packed: the large storage goes back. The picture is kept at the top-left; new area takes
+// `background`. False, with nothing changed, when the new storage cannot be had.
+bool Target::Repack(int new_width, int new_height, uint32_t background) {
+  PixelBuffer fresh;
+  if (!FreshRoom(&fresh, static_cast<size_t>(new_width) * new_height)) return false;
+  const int keep_w = std::min(width, new_width);
+  const int keep_h = std::min(height, new_height);
+  for (int y = 0; y < keep_h; ++y) {
+    std::memcpy(fresh.data() + static_cast<size_t>(y) * new_width, pixels_.data() + static_cast<size_t>(y) * stride,
+                keep_w * sizeof(uint32_t));
+  }
+  const Surface s = WholeSurface(fresh.data(), new_width, new_height, new_width);
+  if (new_width > keep_w && keep_h > 0) FillRect(s, keep_w, 0, new_width - 1, keep_h - 1, background);
+  if (new_height > keep_h) FillRect(s, 0, keep_h, new_width - 1, new_height - 1, background);
+  pixels_.swap(fresh);
+  width = new_width;
+  height = new_height;
+  stride = new_width;
+  fill.Forget();
+  return true;
+}
+
 bool Target::Resize(int new_width, int new_height) {
   if (!WithinLimits(new_width, new_height)) return false;
   if (new_width == width && new_height == height) return true;
   const uint32_t background = PixelOf(state.background_color);
+  // Rows packed to the new width would use less than a quarter of the storage: it goes back (and
+  // when the smaller storage cannot be had, the large one serves on).
+  if (GiveBack(pixels_.capacity(), static_cast<size_t>(new_width) * new_height) &&
+      Repack(new_width, new_height, background)) {
+    return true;
+  }
   const int new_stride = StrideFor(new_width, new_height, stride);
   const size_t old_count = pixels_.size();
   const size_t new_count = static_cast<size_t>(new_stride) * new_height;

@@ -52,7 +52,8 @@ struct Target {
 
   // Resizes, keeping the picture at the top-left; new area takes the background colour. A size
   // beyond KIT_MAX_SIDE or KIT_MAX_PIXELS (or below 0), or one whose memory cannot be had,
-  // changes nothing and gives false.
+  // changes nothing and gives false. A size that needs less than a quarter of large storage gives
+  // it back (kit_pixel_buffer.h).
   bool Resize(int new_width, int new_height);
   // Takes the size and pixels of `from`, keeping its own drawing state. When the memory for the
   // pixels cannot be had, it stays as it was and gives false.
@@ -66,6 +67,7 @@ struct Target {
   friend struct DrawingStep;    // the drawing path: the one way to a writable surface
   friend struct TargetTesting;  // the tests of the rows, which paint them directly
   Surface WritableSurface() { return WholeSurface(pixels_.data(), width, height, stride); }
+  bool Repack(int new_width, int new_height, uint32_t background);
   PixelBuffer pixels_;
 };
 

@@ -15,7 +15,8 @@
 // black column and row outside the canvas. The faces answer the pointer as the demo's do: hover,
 // pressed, and on a release the button's action (the demo's close question in a box owned by the
 // window, maximize or restore as the demo maximizes and restores, minimize). A press on the bar
-// elsewhere drags the window, a double click on it maximizes.
+// elsewhere drags the window, a double click on it maximizes. It carries the demo's application
+// manifest, as gdi_box does, so that its box is the demo's.
 #include "gdi_window.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // A Windows program that makes corner-resize steps on a frame window of about 900 x 700, as the
-// tracking thread makes them (record fields and ApplyFrameSize under the frame lock), and writes
-// how long each took; it fails when a step leaves the window at any size but the canvas and one
-// pixel each way. For the e2e test of a step's end state, and for measuring a step under Wine.
+// tracking thread makes them (record fields and ApplyFrameSizeWithFlush under the frame lock), and
+// writes how long each took; it fails when a step leaves the window at any size but the canvas
+// and one pixel each way once the window thread has given the window the step's size
+// (SettleFrameSize, which the tracking thread calls once a resize ends, and which is not timed).
+// For the e2e test of a step's end state, and for measuring a step under Wine.
 #include <windows.h>
 
 #include <algorithm>
@@ -50,8 +52,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       record.width = kStartWidth + kStepX * k;
       record.height = kStartHeight + kStepY * k;
       QueryPerformanceCounter(&before);
-      ApplyFrameSize(&record);
+      ApplyFrameSizeWithFlush(&record);
       QueryPerformanceCounter(&after);
+      SettleFrameSize(&record);
     }
     micros.push_back(1e6 * static_cast<double>(after.QuadPart - before.QuadPart) /
                      static_cast<double>(frequency.QuadPart));
