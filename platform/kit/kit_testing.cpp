@@ -57,6 +57,13 @@ CanvasLook LookAtCanvas() {
   return look;
 }
 
+StorageRoom LookAtStorage() {
+  CoreState& core = Core();
+  std::lock_guard<std::mutex> hold(core.lock);
+  std::lock_guard<std::mutex> front_hold(core.front.lock);
+  return StorageRoom{core.canvas.pixels().capacity(), core.front.pixels.capacity()};
+}
+
 void ForgetHeldFill() {
   CoreState& core = Core();
   std::lock_guard<std::mutex> hold(core.lock);

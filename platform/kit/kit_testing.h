@@ -2,6 +2,7 @@
 // shipped program has neither.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct CanvasLook {
 CanvasLook LookAtCanvas();
 // The current target lets go of the fill it holds: the next fill paints all of its area.
 void ForgetHeldFill();
+// How many pixels the storage of the canvas and of the front buffer (the last flushed frame) has
+// room for: what they hold on to beyond the canvas's size.
+struct StorageRoom {
+  size_t canvas = 0;
+  size_t front = 0;
+};
+StorageRoom LookAtStorage();
 
 // How many threads are waiting in KitNextMouseMessage with the queue empty right now (for tests
 // that must know the reader is idle before they queue the next message).

@@ -412,4 +412,74 @@ TEST_F(FrameLifecycle, AMaximizedWindowTakesTheSizeTheSystemGaveAtOnce) {
   EXPECT_EQ(sim::Presented().height, max_h - 1);
 }
 
+// Both ways of applying a size paint the client area the canvas gained in the client colour before
+// they flush: the first picture at the new size shows no strip of the canvas's background, and
+// the border still runs down the left. What the program drew on the rest of the client area stays
+// until its next pass. ApplyFrameSize sizes the window itself; ApplyFrameSizeWithFlush asks the kit
+// to size it with the flush, and makes no SetWindowPos of its own.
+TEST_F(FrameLifecycle, AppliedSizesShowTheGainedClientAreaInTheClientColourInTheirOwnPicture) {
+  const struct {
+    const char* name;
+    void (*apply)(FrameWindow*);
+    int own_sizings;  // the frame's own SetWindowPos calls
+  } ways[] = {{"ApplyFrameSize", ApplyFrameSize, 1}, {"ApplyFrameSizeWithFlush", ApplyFrameSizeWithFlush, 0}};
+  constexpr uint32_t kClient = 0xFFFFFF, kBackground = 0xAA0000, kDrawn = 0x00FF00;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    // Each way on a window of its own: the last one's tracking thread ends first.
+    StopFrameTracking();
+    CloseFrameWindow();
+    sim::Reset();
+    InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
+    w.client_color = kClient;
+    Open(&w);
+    std::lock_guard<std::mutex> hold(FrameLock());
+    KitSetBackgroundColor(kBackground);
+    KitSetFillColor(kDrawn);
+    KitSolidRectangle(50, 100, 59, 109);  // the program's drawing in the client area
+    KitFlushBatch();
+    w.width = 300;
+    w.height = 260;
+    sim::ClearCalls();
+    const size_t sizings = sim::Sizings().size();
+    way.apply(&w);
+    EXPECT_EQ(IndexOf(sim::Calls(), "SetWindowPos") >= 0 ? 1 : 0, way.own_sizings);
+    ASSERT_EQ(sim::Sizings().size(), sizings + 1);
+    EXPECT_EQ(sim::Sizings().back().width, 301);
+    EXPECT_EQ(sim::Sizings().back().height, 261);
+    const sim::Picture p = sim::Presented();
+    ASSERT_EQ(p.width, 300);
+    ASSERT_EQ(p.height, 260);
+    EXPECT_EQ(CountOf(p, kBackground), 0);
+    EXPECT_EQ(CountOf(p, kClient, 200, 31, 300, 260), 100 * 229) << "the gained right strip";
+    EXPECT_EQ(CountOf(p, kClient, 1, 200, 200, 260), 199 * 60) << "the gained bottom strip";
+    EXPECT_EQ(CountOf(p, 0x000000, 0, 31, 1, 260), 229) << "the border's left side";
+    EXPECT_EQ(CountOf(p, kDrawn), 100) << "the program's drawing";
+  }
+}
+
+// Once a corner resize's steps are over, SettleFrameSize leaves a window that has the record's
+// size alone, and gives one that lost it the size again, waiting for it.
+TEST_F(FrameLifecycle, SettleFrameSizeSizesTheWindowOnlyWhenItDoesNotHaveTheRecordsSize) {
+  InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
+  const HWND native = Open(&w);
+  std::lock_guard<std::mutex> hold(FrameLock());
+  w.width = 250;
+  w.height = 240;
+  ApplyFrameSizeWithFlush(&w);
+  sim::ClearCalls();
+  SettleFrameSize(&w);
+  EXPECT_TRUE(sim::Calls().empty() || IndexOf(sim::Calls(), "SetWindowPos") < 0);
+  SetWindowPos(native, nullptr, 0, 0, 180, 170, SWP_NOMOVE);
+  sim::ClearCalls();
+  SettleFrameSize(&w);
+  const std::vector<sim::Call> calls = sim::Calls();
+  const int pos = IndexOf(calls, "SetWindowPos");
+  ASSERT_GE(pos, 0);
+  EXPECT_EQ(calls[pos].args[4], 251);
+  EXPECT_EQ(calls[pos].args[5], 241);
+  EXPECT_EQ(sim::Window().width, 251);
+  EXPECT_EQ(sim::Window().height, 241);
+}
+
 }  // namespace

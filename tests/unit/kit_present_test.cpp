@@ -497,4 +497,89 @@ TEST_F(KitPresent, APassRepeatedAcrossAFlushOfSomethingElseComparesOnlyWhenThatD
   EXPECT_EQ(kit::ComparingFlushCount(), after);
 }
 
+// The window's size asked of the kit (KitSizeWindow) goes with the next flush: until then the
+// window keeps its size, and the flush gives it the size and shows the whole frame; the last size
+// asked before a flush is the one given, within the window's least size. A window that frames
+// nothing is the program's to size: KitResize leaves it alone, as here.
+TEST_F(KitPresent, AWindowSizeAskedGoesWithTheNextFlushAndItsWholeFrame) {
+  const HWND window = static_cast<HWND>(KitOpenWindow(40, 30, 0));
+  KitBeginBatch();
+  SetWindowLongA(window, GWL_STYLE, WS_VISIBLE);
+  SetWindowPos(window, nullptr, 0, 0, 41, 31, SWP_NOMOVE);
+  Fill(kRed, 0, 0, 39, 29);
+  KitFlushBatch();
+  KitResize(nullptr, 60, 50);
+  Fill(kBlue, 40, 0, 59, 49);
+  Fill(kBlue, 0, 30, 59, 49);
+  KitSizeWindow(71, 61);
+  KitSizeWindow(61, 51);
+  EXPECT_EQ(sim::Window().width, 41) << "sized before the flush";
+  const size_t sizings = sim::Sizings().size();
+  sim::ClearPresentLog();
+  KitFlushBatch();
+  EXPECT_EQ(sim::Window().width, 61);
+  EXPECT_EQ(sim::Window().height, 51);
+  ASSERT_EQ(sim::Sizings().size(), sizings + 1) << "one sizing, of the last size asked";
+  EXPECT_TRUE(SentOnly(Whole(60, 50)));
+  EXPECT_EQ(CountOf(sim::Presented(), kRed), 40 * 30);
+  EXPECT_EQ(CountOf(sim::Presented(), kBlue), 60 * 50 - 40 * 30);
+  // Nothing asked: the next flush sizes nothing.
+  Fill(kGreen, 0, 0, 9, 9);
+  KitFlushBatch();
+  EXPECT_EQ(sim::Sizings().size(), sizings + 1);
+  // Below the least size, and nonsense, give the least size.
+  KitSetLeastWindowSize(30, 20);
+  KitSizeWindow(0, -5);
+  KitFlushBatch();
+  EXPECT_EQ(sim::Window().width, 30);
+  EXPECT_EQ(sim::Window().height, 20);
+}
+
+// A size asked with no window to take it goes with the flush that finds none, and a new window
+// starts with none asked.
+TEST_F(KitPresent, AWindowSizeAskedWithoutAWindowIsDroppedAndAnOpeningAsksNone) {
+  KitOpenWindow(40, 30, 0);
+  KitBeginBatch();
+  KitSizeWindow(90, 90);
+  KitCloseWindow();
+  KitFlushBatch();
+  const HWND window = static_cast<HWND>(KitOpenWindow(40, 30, 0));
+  KitBeginBatch();
+  SetWindowLongA(window, GWL_STYLE, WS_VISIBLE);
+  SetWindowPos(window, nullptr, 0, 0, 41, 31, SWP_NOMOVE);
+  KitSizeWindow(80, 80);
+  KitOpenWindow(40, 30, 0);  // the size asked of the window before goes with it
+  KitBeginBatch();
+  const size_t sizings = sim::Sizings().size();
+  Fill(kRed, 0, 0, 39, 29);
+  KitFlushBatch();
+  EXPECT_EQ(sim::Sizings().size(), sizings);
+  EXPECT_NE(sim::Window().width, 80);
+}
+
+// A maximized window restored: the canvas and the last flushed frame give back the storage the
+// large size took, and hold about the small size's.
+TEST_F(KitPresent, ALargeCanvasResizedSmallGivesItsStorageBackAndTheFrameGoesOnShowing) {
+  KitOpenWindow(1024, 780, 0);
+  KitBeginBatch();
+  Fill(kRed, 0, 0, 1023, 779);
+  KitFlushBatch();
+  ASSERT_GE(kit::LookAtStorage().front, size_t{1024} * 780);
+  KitResize(nullptr, 200, 200);
+  Fill(kBlue, 0, 0, 9, 9);
+  KitFlushBatch();
+  const kit::StorageRoom room = kit::LookAtStorage();
+  EXPECT_LE(room.canvas, size_t{2} * 200 * 200);
+  EXPECT_LE(room.front, size_t{2} * 200 * 200);
+  const sim::Picture p = sim::Presented();
+  ASSERT_EQ(p.width, 200);
+  EXPECT_EQ(CountOf(p, kBlue), 100);
+  EXPECT_EQ(CountOf(p, kRed), 200 * 200 - 100);
+  // And it grows again, and shows all of its new area.
+  KitResize(nullptr, 1024, 780);
+  Fill(kGreen, 0, 0, 1023, 779);
+  KitFlushBatch();
+  EXPECT_EQ(CountOf(sim::Presented(), kGreen), 1024 * 780);
+}
+
 }  // namespace

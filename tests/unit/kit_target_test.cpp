@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "platform/kit/kit_core.h"
 
@@ -92,6 +93,37 @@ TEST(KitTarget, WideningWithinTheRoomOfAnEarlierWideningMovesNoRow) {
   // Past the room, the rows move once to a stride with room again.
   ASSERT_TRUE(t.Resize(room + 1, 50));
   EXPECT_GT(t.stride, room + 1);
+}
+
+// A size that needs less than a quarter of large storage (a maximized window restored) takes
+// storage of its own, packed to its width, and the large one goes; anything else stays in the
+// storage it has, small storage always.
+TEST(KitTarget, ASizeThatNeedsLessThanAQuarterOfLargeStorageGivesItBackAndKeepsThePicture) {
+  const struct {
+    int from_width, from_height, to_width, to_height;
+    bool gives_back;
+  } cases[] = {
+      {1024, 780, 200, 200, true},  {1024, 780, 201, 900, true}, {1024, 780, 600, 400, false},
+      {1024, 780, 500, 400, false}, {400, 400, 20, 20, false},    {600, 440, 100, 100, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from_width) + " x " + std::to_string(c.from_height) + " to " +
+                 std::to_string(c.to_width) + " x " + std::to_string(c.to_height));
+    kit::Target t;
+    t.state.background_color = kBackground;
+    ASSERT_TRUE(t.Resize(c.from_width, c.from_height));
+    Paint(&t);
+    const size_t room = t.pixels().capacity();
+    const int kept_w = std::min(c.from_width, c.to_width), kept_h = std::min(c.from_height, c.to_height);
+    ASSERT_TRUE(t.Resize(c.to_width, c.to_height));
+    EXPECT_TRUE(Shows(t, kept_w, kept_h));
+    if (c.gives_back) {
+      EXPECT_EQ(t.pixels().capacity(), static_cast<size_t>(c.to_width) * c.to_height);
+      EXPECT_EQ(t.stride, c.to_width);
+    } else {
+      EXPECT_EQ(t.pixels().capacity(), room);
+    }
+  }
 }
 
 // Room is given only within the kit's limits: a tall target keeps its rows packed.
