@@ -366,6 +366,15 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
 // excluded.
 constexpr int64_t kCornerSide = 10;
 
+// Makes the cursor the window's class cursor. The class is read first and set only when it has
+// another cursor: under Wine a read is the process's own, a change a request to the server, made
+// at every mouse message otherwise.
+void SetClassCursor(HWND native, HCURSOR cursor) {
+  const LONG value = static_cast<LONG>(reinterpret_cast<LONG_PTR>(cursor));
+  if (GetClassLongA(native, GCL_HCURSOR) == static_cast<DWORD>(value)) return;
+  SetClassLongA(native, GCL_HCURSOR, value);
+}
+
 // Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button
 // there resizes.
 void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
@@ -374,10 +383,10 @@ void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
   const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
   const bool in_corner = width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
   if (!in_corner) {
-    SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
+    SetClassCursor(t->native, t->arrow_cursor);
     return;
   }
-  SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
+  SetClassCursor(t->native, t->sizing_cursor);
   const int left_button = LeftButtonKey();
   if (KeyDown(left_button)) ResizeFromCorner(t, left_button, hold);
 }

@@ -468,6 +468,13 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   return SystemCursor(id);
 }
 
+// Only GCL_HCURSOR is kept: the class cursor; other indexes read as 0.
+DWORD WINAPI GetClassLongA(HWND window, int index) {
+  const WindowCall call("GetClassLongA", window, {Value(window), index});
+  if (call.w == nullptr || index != GCL_HCURSOR) return 0;
+  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(call.w->class_cursor));
+}
+
 // Only GCL_HCURSOR is kept; returns the previous class cursor.
 DWORD WINAPI SetClassLongA(HWND window, int index, LONG value) {
   const WindowCall call("SetClassLongA", window, {Value(window), index, value});

@@ -130,6 +130,7 @@ BOOL WINAPI IsZoomed(HWND window);
 BOOL WINAPI GetCursorPos(LPPOINT point);
 SHORT WINAPI GetAsyncKeyState(int key);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
+DWORD WINAPI GetClassLongA(HWND window, int index);
 DWORD WINAPI SetClassLongA(HWND window, int index, LONG value);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
