@@ -16,23 +16,12 @@
 namespace {
 
 constexpr char kTitle[] = "TarnwickGdiHover";
-// The demo's frame: its canvas is one pixel smaller than the window each way; the bar's height,
-// the maximize button's place and size, the corner's reach and the least size.
-constexpr int kOverCanvas = gdi_bench::kOverCanvas;
-constexpr int kBarHeight = 30;
-constexpr int kButtonWidth = 24;
-constexpr int kButtonHeight = 26;
+// The demo's frame (gdi_window.h), and where the maximize button lies in it: its glyph's colours.
+using namespace gdi_bench;
 constexpr int kButtonRightInset = 2 + 24 + 2;  // the margin, the close button and the gap
-constexpr int kButtonTop = 2;
-constexpr int kCornerSide = 10;
-constexpr int kLeastWidth = 20;
-constexpr int kLeastHeight = kBarHeight + 20;
 constexpr COLORREF kNormal = 0xBEBEBE;
 constexpr COLORREF kHover = 0x969696;
 constexpr COLORREF kPressed = 0xFF8000;
-
-constexpr int kStartWidth = 200;  // the canvas as the window opens
-constexpr int kStartHeight = 200;
 
 // Followed from WM_SIZE.
 int canvas_width = kStartWidth;

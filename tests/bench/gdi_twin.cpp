@@ -28,18 +28,8 @@ constexpr char kBarTitle[] = "Tarnwick";
 constexpr char kConfirmText[] = "\xC8\xB7\xCA\xB5\xD2\xAA\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA\xC2\xF0\xA3\xBF";
 constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
 
-// The demo's frame: the canvas one pixel smaller than the window each way, the bar's height, the
-// buttons hanging from the bar's right end (24 px wide, 2 px apart and 2 px inside the bar), the
-// corner's reach and the least canvas.
-constexpr int kOverCanvas = gdi_bench::kOverCanvas;
-constexpr int kBarHeight = 30;
-constexpr int kButtonWidth = 24;
-constexpr int kButtonHeight = kBarHeight - 4;
-constexpr int kCornerSide = 10;
-constexpr int kLeastWidth = 20;
-constexpr int kLeastHeight = kBarHeight + 20;
-constexpr int kStartWidth = 200;
-constexpr int kStartHeight = 200;
+// The demo's frame: gdi_window.h.
+using namespace gdi_bench;
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
@@ -78,7 +68,7 @@ bool Maximized() { return IsZoomed(twin.window) != FALSE; }
 RECT ButtonRect(int button, int canvas_width) {
   const int slot = button == kClose ? 0 : button == kMin ? 2 : 1;
   const int right = canvas_width - 2 - slot * (kButtonWidth + 2);
-  return RECT{right - kButtonWidth, 2, right, 2 + kButtonHeight};
+  return RECT{right - kButtonWidth, kButtonTop, right, kButtonTop + kButtonHeight};
 }
 
 // The buttons shown now: maximize or restore, by the show state.

@@ -35,6 +35,20 @@ inline LRESULT OtherMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 // The window is this much larger than the canvas each way, as the demo's is.
 constexpr int kOverCanvas = 1;
 
+// The demo's frame, which the programs that answer the pointer copy: the bar's height; the
+// buttons hanging from the bar's right end, 24 px wide, 2 px apart and 2 px inside the bar; the
+// corner's reach in from the canvas's right and bottom edges; the least canvas; the canvas as the
+// window opens.
+constexpr int kBarHeight = 30;
+constexpr int kButtonWidth = 24;
+constexpr int kButtonHeight = kBarHeight - 4;
+constexpr int kButtonTop = 2;
+constexpr int kCornerSide = 10;
+constexpr int kLeastWidth = 20;
+constexpr int kLeastHeight = kBarHeight + 20;
+constexpr int kStartWidth = 200;
+constexpr int kStartHeight = 200;
+
 // The canvas of a maximized window: the width and height the demo takes from the metrics.
 inline SIZE MaximizedCanvas() { return SIZE{GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYMAXIMIZED)}; }
 
