@@ -255,6 +255,11 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         return 0;
       }
       return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_NCHITTEST:
+      // Minimized where there is no taskbar (Wine's virtual desktop), the window is a small bar
+      // that no click brings back unless it is hit as a caption: a double click then restores it.
+      if (IsIconic(hwnd)) return HTCAPTION;
+      return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_ENTERSIZEMOVE:
       Host().in_size_move = true;
       return 0;

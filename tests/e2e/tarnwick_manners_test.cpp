@@ -1,6 +1,8 @@
 // The window's native manners under Wine, through real input: the window menu from a right-click
-// on the bar and from Alt+Space, its commands, and the system's keyboard size that it starts.
+// on the bar and from Alt+Space, its commands, and the system's keyboard size that it starts; the
+// buttons' tooltips; the way back from minimized.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "tarnwick_e2e.h"
@@ -137,6 +139,79 @@ TEST_F(WindowMenu, SizeRunsTheKeyboardSizeAndTheFrameFollowsEachStep) {
   EXPECT_GT(after.width, 201) << RectName(after);
   EXPECT_TRUE(WaitCanvasPixel(after.width - 1 - 14, kClose.glyph_y, kNormalGlyph)) << RectName(after);
   rig().SaveScreenshot(FailureDir() + "/sized.png");
+}
+
+// The visible tooltips of the desktop, as Windows lists them.
+std::vector<NativeWindow> ShownTooltips(Session& rig) {
+  std::vector<NativeWindow> tips;
+  for (const NativeWindow& n : rig.InspectWindows()) {
+    if (n.top_level && n.class_name == "tooltips_class32") tips.push_back(n);
+  }
+  return tips;
+}
+
+class Tooltips : public TarnwickManners {
+ public:
+  // Rests the pointer on a canvas point until a tooltip shows; its rectangle, or an empty one.
+  Rect RestUntilTooltip(int cx, int cy) {
+    MoveOnCanvas(cx, cy);
+    std::vector<NativeWindow> tips;
+    if (!WaitUntil([&] { return (tips = ShownTooltips(rig())).size() == 1; }, 10s)) return Rect{};
+    return tips[0].rect;
+  }
+  bool WaitForNoTooltip() {
+    return WaitUntil([&] { return ShownTooltips(rig()).empty(); }, 10s);
+  }
+};
+
+TEST_F(Tooltips, RestingOnAButtonNamesItLeavingOrPressingHidesIt) {
+  Start();
+  ShowFaces();
+  const Rect close = RestUntilTooltip(kClose.centre_x, 15);
+  ASSERT_GT(close.width, 0) << "no tooltip over the close button";
+  const Point pointer = At(kClose.centre_x, 15);
+  EXPECT_LE(std::abs(close.y - pointer.y), 40) << RectName(close) << " is far from the pointer";
+  rig().SaveScreenshot(FailureDir() + "/tooltip.png");
+  MoveOnCanvas(60, 120);
+  EXPECT_TRUE(WaitForNoTooltip()) << "the tooltip stayed after the pointer left";
+  const Rect min = RestUntilTooltip(kMinimize.centre_x, 15);
+  ASSERT_GT(min.width, 0) << "no tooltip over the minimize button";
+  EXPECT_GT(min.width, close.width) << "three characters against two";
+  rig().Press();
+  EXPECT_TRUE(WaitForNoTooltip()) << "the tooltip stayed after a press";
+  MoveOnCanvas(60, 120);  // away, so the release runs nothing
+  Up();
+  // The maximize button is named as the restore button once maximized: four characters.
+  const Rect max = RestUntilTooltip(kMaximize.centre_x, 15);
+  ASSERT_GT(max.width, 0);
+  MoveOnCanvas(60, 120);
+  ASSERT_TRUE(WaitForNoTooltip());
+  ASSERT_TRUE(DoubleClickBar());
+  const Rect restore = RestUntilTooltip(kScreen.width - (200 - kMaximize.centre_x), 15);
+  ASSERT_GT(restore.width, 0) << "no tooltip over the restore button";
+  EXPECT_GT(restore.width, max.width);
+}
+
+// Under Wine's virtual desktop a minimized window is a small bar at the bottom left; a double
+// click on it restores the window, which then answers the mouse as before.
+TEST_F(TarnwickManners, ADoubleClickOnTheMinimizedWindowRestoresIt) {
+  Start();
+  ShowFaces();
+  const Point min = At(kMinimize.centre_x, 15);
+  Tap(min.x, min.y);
+  std::optional<NativeWindow> n;
+  ASSERT_TRUE(WaitUntil([&] {
+    n = Native();
+    return n && (n->style & kWsMinimize) != 0;
+  }, 10s)) << StyleName(n);
+  const Point bar = n->rect.Center();
+  rig().DoubleClick(bar.x, bar.y);
+  ASSERT_TRUE(WaitUntil([&] {
+    n = Native();
+    return n && (n->style & kWsMinimize) == 0;
+  }, 10s)) << "still minimized: " << StyleName(n);
+  EXPECT_TRUE(WaitForSize(201, 201));
+  EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
 }
 
 }  // namespace
