@@ -9,6 +9,7 @@
 
 #include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
+#include "platform/win32/window_accessible.h"
 #include "platform/win32/window_menu.h"
 #include "platform/win32/window_parts.h"
 
@@ -231,6 +232,11 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       EndMenu();  // an open window menu's loop would go on without its window
       DestroyWindow(hwnd);
       return 0;
+    case WM_GETOBJECT: {
+      bool answered = false;
+      const LRESULT object = kit::AnswerGetObject(hwnd, wparam, lparam, &answered);
+      return answered ? object : DefWindowProcA(hwnd, message, wparam, lparam);
+    }
     case kPartsChanged:
       kit::SyncPartTooltips(hwnd);
       return 0;
@@ -369,6 +375,7 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   // not live on without it.
   if (!Host().closing.load()) EndAsSystemClose();
   Host().window_thread_id.store(0);
+  kit::EndAccessibility();
   kit::WindowClosed();
   return 0;
 }

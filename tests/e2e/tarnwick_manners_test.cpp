@@ -1,8 +1,9 @@
 // The window's native manners under Wine, through real input: the window menu from a right-click
 // on the bar and from Alt+Space, its commands, and the system's keyboard size that it starts; the
-// buttons' tooltips; the way back from minimized.
+// buttons' tooltips; the way back from minimized; the bar as a screen reader reads it.
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tarnwick_e2e.h"
@@ -212,6 +213,117 @@ TEST_F(TarnwickManners, ADoubleClickOnTheMinimizedWindowRestoresIt) {
   }, 10s)) << "still minimized: " << StyleName(n);
   EXPECT_TRUE(WaitForSize(201, 201));
   EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
+}
+
+// The window's client area as a screen reader reads it from another process (win_accessible).
+struct AccessibleChild {
+  long id = 0, role = 0, state = 0, x = 0, y = 0, width = 0, height = 0, hit = 0, next = 0;
+  std::string name, action;
+};
+struct AccessibleView {
+  bool read = false;
+  long role = 0, count = 0;
+  std::string name;
+  std::vector<AccessibleChild> children;
+  long action_result = -1;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    fields.push_back(Unescaped(line.substr(start, tab - start)));
+  }
+  fields.push_back(Unescaped(line.substr(start)));
+  return fields;
+}
+
+AccessibleView ReadAccessible(Session& rig, const std::string& title, long do_default_action_of = 0) {
+  static int reads = 0;
+  const std::string listing = rig.prefix() + "/drive_c/accessible-" + std::to_string(reads++) + ".txt";
+  std::vector<std::string> args = {WindowsPath(listing), title};
+  if (do_default_action_of != 0) args.push_back(std::to_string(do_default_action_of));
+  AccessibleView view;
+  if (rig.Run(E2eProgram("win_accessible.exe"), args).WaitForExit(20s) != std::optional<int>(0)) return view;
+  std::ifstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> f = Fields(line);
+    if (f[0] == "object" && f.size() == 4) {
+      view.read = true;
+      view.role = std::stol(f[1]);
+      view.count = std::stol(f[2]);
+      view.name = f[3];
+    } else if (f[0] == "child" && f.size() == 12) {
+      AccessibleChild c;
+      long* numbers[] = {&c.id, &c.role, &c.state, &c.x, &c.y, &c.width, &c.height, &c.hit, &c.next};
+      for (size_t i = 0; i < 9; ++i) *numbers[i] = std::stol(f[i + 1]);
+      c.name = f[10];
+      c.action = f[11];
+      view.children.push_back(c);
+    } else if (f[0] == "action" && f.size() == 3) {
+      view.action_result = std::stol(f[2]);
+    }
+  }
+  return view;
+}
+
+constexpr long kRoleClient = 0x0A, kRoleTitleBar = 0x01, kRolePushButton = 0x2B;
+
+TEST_F(TarnwickManners, AScreenReaderFindsTheBarAndItsButtonsWhereTheyAreAndPressesThem) {
+  Start();
+  ShowFaces();
+  const AccessibleView view = ReadAccessible(rig(), "Tarnwick");
+  ASSERT_TRUE(view.read) << "no accessible object from another process";
+  EXPECT_EQ(view.role, kRoleClient);
+  EXPECT_EQ(view.name, "Tarnwick");
+  ASSERT_EQ(view.count, 4);
+  ASSERT_EQ(view.children.size(), 4u);
+  const struct {
+    long role;
+    std::string name;
+    int left, top, right, bottom;  // canvas pixels
+    std::string action;
+  } expected[] = {
+      {kRoleTitleBar, "Tarnwick", 0, 0, 200, 30, ""},
+      {kRolePushButton, "\xE6\x9C\x80\xE5\xB0\x8F\xE5\x8C\x96", 122, 2, 146, 28, "Press"},  // 最小化
+      {kRolePushButton, "\xE6\x9C\x80\xE5\xA4\xA7\xE5\x8C\x96", 148, 2, 172, 28, "Press"},  // 最大化
+      {kRolePushButton, "\xE5\x85\xB3\xE9\x97\xAD", 174, 2, 198, 28, "Press"},              // 关闭
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    const AccessibleChild& c = view.children[i];
+    const Point at = At(expected[i].left, expected[i].top);
+    EXPECT_EQ(c.id, static_cast<long>(i + 1));
+    EXPECT_EQ(c.role, expected[i].role) << i;
+    EXPECT_EQ(c.name, expected[i].name) << i;
+    EXPECT_EQ(c.x, at.x) << i;
+    EXPECT_EQ(c.y, at.y) << i;
+    EXPECT_EQ(c.width, expected[i].right - expected[i].left) << i;
+    EXPECT_EQ(c.height, expected[i].bottom - expected[i].top) << i;
+    EXPECT_EQ(c.hit, c.id) << "a hit test at the centre of child " << c.id;
+    EXPECT_EQ(c.next, i + 1 < 4 ? c.id + 1 : 0) << i;
+    EXPECT_EQ(c.action, expected[i].action) << i;
+    EXPECT_EQ(c.state & 0x01, 0) << "unavailable: " << i;
+  }
+
+  // Maximized, the maximize button is named as the restore button, at the new right end.
+  ASSERT_TRUE(DoubleClickBar());
+  AccessibleView maximized;
+  ASSERT_TRUE(WaitUntil([&] {
+    maximized = ReadAccessible(rig(), "Tarnwick");
+    return maximized.children.size() == 4 && maximized.children[2].name != expected[2].name;
+  }, 10s));
+  EXPECT_EQ(maximized.children[2].name, "\xE5\x90\x91\xE4\xB8\x8B\xE8\xBF\x98\xE5\x8E\x9F");  // 向下还原
+  EXPECT_EQ(maximized.children[3].x + maximized.children[3].width, At(kScreen.width - 2, 0).x);
+
+  // The minimize button's default action minimizes the window.
+  const AccessibleView pressed = ReadAccessible(rig(), "Tarnwick", 2);
+  EXPECT_EQ(pressed.action_result, 0) << "S_OK";
+  std::optional<NativeWindow> n;
+  EXPECT_TRUE(WaitUntil([&] {
+    n = Native();
+    return n && (n->style & kWsMinimize) != 0;
+  }, 10s)) << StyleName(n);
+  EXPECT_TRUE(program().Running());
 }
 
 }  // namespace
