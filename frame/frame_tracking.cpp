@@ -1,6 +1,8 @@
 // The mouse tracking thread of a frame window: puts the buttons' faces, runs their actions on
 // release, drags the window by its bar, maximizes on a double click and resizes from the corner,
 // and makes the frame follow the native window when the system changes its size or show state.
+// For a program that opts in, it also hands on the mouse messages the frame does not use and asks
+// the program about the system's close request.
 #include "frame/frame_tracking.h"
 
 #include <condition_variable>
@@ -130,25 +132,33 @@ void DropPostedQuits() {
 // Defined with the show state's reading, below.
 void NoteOwnShowState(Tracker* t);
 
-// A button's action: its callback, run without holding the frame lock since it may wait (the
-// close confirmation box), with this thread's input shared with the window thread's; or without
-// one the built-in action, under the lock. Whatever a callback did to the window's show state is
-// the program's own doing, as the built-in actions' is: the next message must not take it for the
-// system's.
-template <typename BuiltIn>
-void RunAction(Tracker* t, FrameCallback callback, BuiltIn built_in, Hold& hold) {
-  if (!callback) {
-    built_in();
-    return;
-  }
+// Runs a callback of the program's that may wait (the close confirmation box): without holding the
+// frame lock, with this thread's input shared with the window thread's. Whatever it did to the
+// window's show state is the program's own doing, as the built-in actions' is: the next message
+// must not take it for the system's.
+template <typename Call>
+void RunCallback(Tracker* t, Call call, Hold& hold) {
   hold.unlock();
   DropPostedQuits();
   {
     const SharedInput shared(t->native);
-    callback();
+    call();
   }
   hold.lock();
   NoteOwnShowState(t);
+}
+
+// A button's action: the program's callback for it, the one that takes the record first; or
+// without either the built-in action, under the lock.
+template <typename BuiltIn>
+void RunAction(Tracker* t, FrameWindowCallback with_record, FrameCallback plain, BuiltIn built_in, Hold& hold) {
+  if (with_record) {
+    RunCallback(t, [t, with_record] { with_record(t->window); }, hold);
+  } else if (plain) {
+    RunCallback(t, plain, hold);
+  } else {
+    built_in();
+  }
 }
 
 // Readies this thread for its callbacks, as it starts, so that the first callback does not pay
@@ -262,7 +272,7 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
 void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
   if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
-  RunAction(t, window->on_close, CloseFrameWindow, hold);
+  RunAction(t, window->on_close_window, window->on_close, CloseFrameWindow, hold);
 }
 
 // Returns a maximized or minimized window to its last normal size.
@@ -278,7 +288,7 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
   if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
   if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
-  RunAction(t, window->on_maximize, [t, window, show_cmd] {
+  RunAction(t, window->on_maximize_window, window->on_maximize, [t, window, show_cmd] {
     if (show_cmd == SW_SHOWNORMAL) {
       MaximizeFrameWindow(window);
       NoteOwnShowState(t);
@@ -291,7 +301,7 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
 void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
   if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
-  RunAction(t, window->on_minimize, [t] {
+  RunAction(t, window->on_minimize_window, window->on_minimize, [t] {
     ShowWindow(t->native, SW_SHOWMINIMIZED);
     NoteOwnShowState(t);
   }, hold);
@@ -364,20 +374,55 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
 // excluded.
 constexpr int64_t kCornerSide = 10;
 
+// Whether the point lies in the resizing corner (of any window: only a resizable one resizes).
+bool InCorner(const FrameWindow* window, const Message& m) {
+  const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
+  return width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
+}
+
 // Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button
 // there resizes.
 void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
   FrameWindow* window = t->window;
   if (window->resizable != 1) return;
-  const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
-  const bool in_corner = width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
-  if (!in_corner) {
+  if (!InCorner(window, m)) {
     SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
     return;
   }
   SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
   const int left_button = LeftButtonKey();
   if (KeyDown(left_button)) ResizeFromCorner(t, left_button, hold);
+}
+
+// The program's callback for the message, or null: a program that opted in takes a message whose
+// point lies in the client area, where the frame has nothing to do, and not in the resizing corner
+// of a resizable window. No step of an iteration takes a follow-up for such a point (only a press
+// on a button does, and the buttons lie in the bar), so it stands as it came through every step.
+FrameMouseCallback ProgramTaking(const FrameWindow* window, const Message& m) {
+  if (!window->on_client_mouse) return nullptr;
+  const Rect client = FrameClientRect(window);
+  if (m.x < client.left || m.x >= client.right || m.y < client.top || m.y >= client.bottom) return nullptr;
+  if (window->resizable == 1 && InCorner(window, m)) return nullptr;
+  return window->on_client_mouse;
+}
+
+// Hands the message to the program's callback, without the frame lock (it may take it to draw).
+void HandToProgram(Tracker* t, FrameMouseCallback program, const KitMouseMessage& message, Hold& hold) {
+  hold.unlock();
+  program(t->window, &message);
+  hold.lock();
+  NoteOwnShowState(t);
+}
+
+// The system's close request, which the kit hands this thread for a window opened to take it
+// (on_close_request set at the opening): the program's answer decides, and a callback cleared since
+// leaves the request to close the window, as it asked.
+void AnswerCloseRequest(Tracker* t, Hold& hold) {
+  FrameWindow* window = t->window;
+  const FrameCloseRequestCallback ask = window->on_close_request;
+  int accepted = 1;
+  if (ask) RunCallback(t, [&accepted, ask, window] { accepted = ask(window); }, hold);
+  if (accepted != 0) CloseFrameWindow();
 }
 
 Tracker MakeTracker() {
@@ -394,12 +439,21 @@ Tracker MakeTracker() {
 }
 
 // One message: every step sees the message that stands after the previous step (a press's
-// follow-up replaces it); what queued meanwhile is dropped before the flush. Returns false when
-// the window is gone: the kit then hands out an empty message instead of waiting forever.
+// follow-up replaces it); a message the program takes goes to it last; what queued meanwhile is
+// dropped before the flush, unless the program took the message. A close request is an iteration
+// of its own. Returns false when the window is gone: the kit then hands out an empty message
+// instead of waiting forever.
 bool TrackOneMessage(Tracker* t) {
-  Message m = Take(KitNextMouseMessage());
+  const KitMouseMessage taken = KitNextMouseMessage();
+  Message m = Take(taken);
   if (m.code == 0) return false;
   Hold hold(FrameLock());
+  if (m.code == KIT_CLOSE_REQUEST) {
+    AnswerCloseRequest(t, hold);
+    KitFlushMouseMessages();
+    KitFlushBatch();
+    return true;
+  }
   // Read under the lock, so that no size change of the program's lies between them and the
   // comparison; the size first: should the system change the window between the two reads, a
   // maximize is then seen with the old size (and followed at the next message) rather than a
@@ -411,12 +465,20 @@ bool TrackOneMessage(Tracker* t) {
     t->normal_width = t->window->width;
     t->normal_height = t->window->height;
   }
+  const FrameMouseCallback program = ProgramTaking(t->window, m);
   TrackCloseButton(t, &m, hold);
   TrackMaxButton(t, &m, show_cmd, hold);
   TrackMinButton(t, &m, hold);
   TrackTitleBar(t, m, show_cmd);
   TrackCorner(t, m, hold);
-  KitFlushMouseMessages();
+  if (program) {
+    HandToProgram(t, program, taken, hold);
+  } else {
+    // The frame's own iterations drop what queued while they ran: a release that came during a
+    // callback or a resize must not act later. One of the program's keeps it all, for the
+    // program's callback: nothing in it waited but the callback, which is the program's own.
+    KitFlushMouseMessages();
+  }
   KitFlushBatch();
   return true;
 }

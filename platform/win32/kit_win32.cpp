@@ -1,5 +1,6 @@
 // The kit's window host on Windows: the window thread and its message loop, presenting the
-// changed rectangles of the kit's frame with a blit each, and the font's glyphs rendered with GDI.
+// changed rectangles of the kit's frame with a blit each, and the font's glyphs rendered with GDI
+// (the "A" calls for the system's code page, the "W" calls for UTF-8).
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 
 #include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
+#include "platform/win32/kit_win32_keys.h"
+#include "platform/win32/kit_win32_text.h"
 
 namespace {
 
@@ -25,12 +28,16 @@ constexpr UINT_PTR kRefreshTimer = 1;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
               "the kit's mouse codes are the window system's");
 
-// What KitMessageBox asks the window thread to show, and what was answered.
+// What KitMessageBox asks the window thread to show, and what was answered. A box of UTF-8 texts
+// carries them as UTF-16 (wide set), made by the caller before it asks.
 struct BoxRequest {
   const char* text;
   const char* caption;
   UINT type;
   int answer;
+  bool wide;
+  const wchar_t* wide_text;
+  const wchar_t* wide_caption;
 };
 
 // Everything the host keeps; allocated once and never destroyed, like the kit's own state.
@@ -56,6 +63,7 @@ struct Win32Host {
   bool text_ready = false;  // the DC and the font were made (either may have failed)
   HDC text_dc = nullptr;
   HFONT font = nullptr;
+  std::vector<wchar_t> wide;  // a UTF-8 text made UTF-16 for the wide calls
   HBITMAP text_bitmap = nullptr;
   uint32_t* text_bits = nullptr;
   int text_bitmap_w = 0;
@@ -131,7 +139,8 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 // loop, which posts it again, and under Wine the box then returns IDOK: that is no answer, and
 // the quit is left for the message loop, which ends the process.
 int ShowBoxHere(HWND hwnd, const BoxRequest& request) {
-  const int answer = MessageBoxA(hwnd, request.text, request.caption, request.type);
+  const int answer = request.wide ? MessageBoxW(hwnd, request.wide_text, request.wide_caption, request.type)
+                                  : MessageBoxA(hwnd, request.text, request.caption, request.type);
   MSG quit;
   if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return 0;
   return IsWindow(hwnd) ? answer : 0;
@@ -149,6 +158,10 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
   if (kit::IsMouseMessage(message)) {
     ForwardMouseMessage(hwnd, message, wparam, lparam);
     return 0;
+  }
+  if (kit::IsKeyMessage(message)) {
+    kit_win32::ForwardKeyMessage(message, wparam, lparam);
+    return DefWindowProcA(hwnd, message, wparam, lparam);  // the system's keys stay the system's
   }
   switch (message) {
     case WM_ERASEBKGND:
@@ -178,6 +191,8 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       if (wparam == kRefreshTimer && !kit::RefreshTick(NowMs())) KillTimer(hwnd, kRefreshTimer);
       return 0;
     case WM_CLOSE:
+      // A window that takes close requests leaves this one to the program; the others end here.
+      if (kit::QueueCloseRequest()) return 0;
       EndAsSystemClose();
     case kCloseRequest:
       if (Host().closing.load()) DestroyWindow(hwnd);
@@ -346,16 +361,33 @@ void kit::HostCloseWindow(bool wait) {
 
 KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
 
+// The system sends the window thread WM_SETTEXT; an "A" window keeps its text in UTF-16 all the
+// same, so the wide text shows as given wherever the system shows the window's name.
+void kit::HostSetWindowText(const char* text, bool utf8) {
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) return;
+  if (!utf8) {
+    SetWindowTextA(hwnd, text);
+    return;
+  }
+  std::vector<wchar_t> buffer;
+  kit_win32::WideText wide;
+  if (wide.Convert(text, &buffer)) SetWindowTextW(hwnd, wide.text());
+}
+
 // The window thread shows the box: a box made by another thread opens under Wine with an inactive
 // caption, gets the keyboard only once it is on the screen, and comes some 7 ms later than one
 // from the window procedure (measured beside a plain-GDI program's: the other thread makes an
 // input-method window for each box, and the window's deactivation crosses threads). The caller
 // waits in SendMessage, which returns once the window thread has the answer (or the window is
 // gone). One box at a time: a second caller while one waits gets 0.
-int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
+int kit::HostMessageBox(const char* text, const char* caption, unsigned type, bool utf8) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd) return 0;
-  BoxRequest request = {text, caption, static_cast<UINT>(type), 0};
+  std::vector<wchar_t> text_buffer, caption_buffer;
+  kit_win32::WideText wide_text, wide_caption;
+  if (utf8 && !(wide_text.Convert(text, &text_buffer) && wide_caption.Convert(caption, &caption_buffer))) return 0;
+  BoxRequest request = {text, caption, static_cast<UINT>(type), 0, utf8, wide_text.text(), wide_caption.text()};
   if (GetCurrentThreadId() == Host().window_thread_id.load()) return ShowBoxHere(hwnd, request);
   BoxRequest* none = nullptr;
   if (!Host().box_request.compare_exchange_strong(none, &request)) return 0;
@@ -407,18 +439,23 @@ void kit::HostPresentDone() {
 // initialised, so that they are ready before any thread queues or reads.
 namespace {
 SRWLOCK queue_lock = SRWLOCK_INIT;
-CONDITION_VARIABLE queue_arrived = CONDITION_VARIABLE_INIT;
+CONDITION_VARIABLE queue_arrived[2] = {CONDITION_VARIABLE_INIT, CONDITION_VARIABLE_INIT};  // mouse, keys
+CONDITION_VARIABLE* Arrived(kit::QueueReaders readers) {
+  return &queue_arrived[readers == kit::QueueReaders::kKeys ? 1 : 0];
+}
 }  // namespace
 
 void kit::HostLockQueue() { AcquireSRWLockExclusive(&queue_lock); }
 void kit::HostUnlockQueue() { ReleaseSRWLockExclusive(&queue_lock); }
-void kit::HostWaitForQueue() { SleepConditionVariableSRW(&queue_arrived, &queue_lock, INFINITE, 0); }
+void kit::HostWaitForQueue(QueueReaders readers) {
+  SleepConditionVariableSRW(Arrived(readers), &queue_lock, INFINITE, 0);
+}
 
-void kit::HostWakeQueue(bool all) {
+void kit::HostWakeQueue(bool all, QueueReaders readers) {
   if (all) {
-    WakeAllConditionVariable(&queue_arrived);
+    WakeAllConditionVariable(Arrived(readers));
   } else {
-    WakeConditionVariable(&queue_arrived);
+    WakeConditionVariable(Arrived(readers));
   }
 }
 
@@ -506,11 +543,15 @@ constexpr int kWidestText = 1 << 26;
 
 }  // namespace
 
-kit::TextSize kit::HostMeasureText(const char* text) {
+kit::TextSize kit::HostMeasureText(const char* text, bool utf8) {
   TextSize box;
   if (!TextReady()) return box;
   SIZE size = {0, 0};
-  if (!GetTextExtentPoint32A(Host().text_dc, text, lstrlenA(text), &size)) return box;
+  kit_win32::WideText wide;
+  if (utf8 && !wide.Convert(text, &Host().wide)) return box;
+  const BOOL measured = utf8 ? GetTextExtentPoint32W(Host().text_dc, wide.text(), wide.length(), &size)
+                             : GetTextExtentPoint32A(Host().text_dc, text, lstrlenA(text), &size);
+  if (!measured) return box;
   if (size.cx <= 0 || size.cy <= 0 || size.cx > kWidestText) return box;
   box.width = size.cx;
   box.height = size.cy;
@@ -520,7 +561,7 @@ kit::TextSize kit::HostMeasureText(const char* text) {
 // Renders the columns with GDI's TextOut (the glyphs DrawText draws for one line; '&' is not taken
 // as a prefix), shifted left by first_column, in white on black into the scratch DIB, and reads
 // the ink back as a mask.
-kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns) {
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8) {
   TextMask mask;
   if (box.width <= 0 || box.height <= 0 || columns <= 0 || first_column < 0 || first_column >= box.width) {
     return mask;
@@ -528,9 +569,15 @@ kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_colu
   if (columns > box.width - first_column) columns = box.width - first_column;
   if (!TextReady() || !TextBitmapAtLeast(columns, box.height)) return mask;
   Win32Host& h = Host();
+  kit_win32::WideText wide;
+  if (utf8 && !wide.Convert(text, &h.wide)) return mask;
   RECT area = {0, 0, columns, box.height};
   FillRect(h.text_dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  TextOutA(h.text_dc, -first_column, 0, text, lstrlenA(text));
+  if (utf8) {
+    TextOutW(h.text_dc, -first_column, 0, wide.text(), wide.length());
+  } else {
+    TextOutA(h.text_dc, -first_column, 0, text, lstrlenA(text));
+  }
   GdiFlush();
   for (int y = 0; y < box.height; ++y) {
     const uint32_t* row = h.text_bits + static_cast<size_t>(y) * h.text_bitmap_w;
