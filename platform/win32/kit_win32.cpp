@@ -161,7 +161,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
   }
   if (kit::IsKeyMessage(message)) {
     kit_win32::ForwardKeyMessage(message, wparam, lparam);
-    return DefWindowProcA(hwnd, message, wparam, lparam);  // the system's keys stay the system's
+    return DefWindowProcW(hwnd, message, wparam, lparam);  // the system's keys stay the system's
   }
   switch (message) {
     case WM_ERASEBKGND:
@@ -215,7 +215,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcA(hwnd, message, wparam, lparam);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 }
 
@@ -238,11 +238,19 @@ HICON ProgramIcon(int width_metric, int height_metric) {
 // Registers the window class; double clicks need their own class style. The class carries the
 // program's icon (the taskbar and Alt+Tab show it), in both sizes so that the small one is drawn
 // from its own image rather than shrunk; a program without one gets the system's.
+//
+// A Unicode window (a "W" class, its procedure answered by DefWindowProcW, its messages taken by
+// GetMessageW): the system keeps its text in UTF-16 and answers WM_GETTEXT in it, so a UTF-8 title
+// that SetWindowTextW gave it reads back as written wherever anyone asks (an "A" window's procedure
+// gets WM_SETTEXT and WM_GETTEXT in the system's code page, which loses what that code page
+// lacks), and WM_CHAR brings UTF-16. The program's "A" calls on it (SetWindowTextA of a title in
+// the system's code page) are converted by the system as they were for an "A" window.
 const char* RegisterKitClass(bool double_clicks) {
   const char* name = double_clicks ? "TarnwickKitWindowDbl" : "TarnwickKitWindow";
-  WNDCLASSEXA wc = {};
+  const wchar_t* wide_name = double_clicks ? L"TarnwickKitWindowDbl" : L"TarnwickKitWindow";
+  WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
-  if (GetClassInfoExA(GetModuleHandleA(nullptr), name, &wc)) return name;
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), wide_name, &wc)) return name;
   wc.style = double_clicks ? CS_DBLCLKS : 0;
   wc.lpfnWndProc = KitWindowProc;
   wc.hInstance = GetModuleHandleA(nullptr);
@@ -250,8 +258,8 @@ const char* RegisterKitClass(bool double_clicks) {
   wc.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
   wc.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  wc.lpszClassName = name;
-  RegisterClassExA(&wc);
+  wc.lpszClassName = wide_name;
+  RegisterClassExW(&wc);
   return name;
 }
 
@@ -289,9 +297,9 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   SetEvent(request->shown);  // the request lives on the opener's stack only until this point
 
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
     if (!Host().closing.load() && !IsWindow(hwnd)) break;
   }
   // The loop ends when the kit closed the window, or else behind its back (a WM_QUIT posted by
@@ -361,8 +369,8 @@ void kit::HostCloseWindow(bool wait) {
 
 KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
 
-// The system sends the window thread WM_SETTEXT; an "A" window keeps its text in UTF-16 all the
-// same, so the wide text shows as given wherever the system shows the window's name.
+// The system sends the window thread WM_SETTEXT; the window is a Unicode one (RegisterKitClass),
+// so the text shows as given wherever the system shows or gives the window's name.
 void kit::HostSetWindowText(const char* text, bool utf8) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd) return;

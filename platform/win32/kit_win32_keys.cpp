@@ -7,37 +7,28 @@ namespace kit_win32 {
 
 namespace {
 
-// The kit's window is an "A" window: WM_CHAR gives it a character of the system's code page. A
-// double-byte one (code page 936's Chinese) comes as its lead byte, then its trail byte, in two
-// messages (or, under some systems, as both bytes in one wparam, lead byte high); the lead byte
-// waits here. Only the window thread touches it.
-BYTE waiting_lead = 0;
+// The kit's window is a Unicode window: WM_CHAR gives it a UTF-16 unit. A character beyond the
+// basic plane comes as its high surrogate, then its low one, in two messages; the high one waits
+// here. Only the window thread touches it.
+uint32_t waiting_high = 0;
 
-// The character of a WM_CHAR as a Unicode code point; 0 while a lead byte waits for its trail.
+constexpr uint32_t kReplacement = 0xFFFD;
+bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The character of a WM_CHAR as a Unicode code point; 0 while a high surrogate waits for its low
+// one. A low surrogate without its high one is the replacement character; a high one that anything
+// else follows is dropped.
 uint32_t CharacterOf(WPARAM wparam) {
-  const BYTE low = static_cast<BYTE>(wparam & 0xFF);
-  const BYTE high = static_cast<BYTE>((wparam >> 8) & 0xFF);
-  char bytes[2] = {static_cast<char>(low), 0};
-  int count = 1;
-  if (high != 0) {
-    bytes[0] = static_cast<char>(high);
-    bytes[1] = static_cast<char>(low);
-    count = 2;
-    waiting_lead = 0;
-  } else if (waiting_lead != 0) {
-    bytes[0] = static_cast<char>(waiting_lead);
-    bytes[1] = static_cast<char>(low);
-    count = 2;
-    waiting_lead = 0;
-  } else if (low < 0x80) {
-    return low;  // ASCII is itself in every code page Windows has for "A" windows
-  } else if (IsDBCSLeadByte(low)) {
-    waiting_lead = low;
+  const uint32_t unit = static_cast<uint32_t>(wparam & 0xFFFF);
+  const uint32_t high = waiting_high;
+  waiting_high = 0;
+  if (IsHighSurrogate(unit)) {
+    waiting_high = unit;
     return 0;
   }
-  wchar_t wide[2] = {};
-  const int units = MultiByteToWideChar(CP_ACP, 0, bytes, count, wide, 2);
-  return units >= 1 ? wide[0] : 0xFFFD;
+  if (IsLowSurrogate(unit)) return high ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : kReplacement;
+  return unit;
 }
 
 bool Held(int key) { return GetKeyState(key) < 0; }  // the top bit: down as the message came
