@@ -395,9 +395,11 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
 // lock of its own, held for a few instructions, so it never waits for drawing, and drawing never
 // waits for it.
 
-// Returns: the oldest queued message, taken off the queue; it waits while none is queued. Once the
-//   window is closed, or an opening failed, and the queue is empty, no message can come: it gives
-//   an empty message (message 0) at once, and does so until a window opens again.
+// Returns: the oldest queued message, taken off the queue; it waits while none is queued. A close
+//   request that waits (a window opened with KIT_CLOSE_REQUESTS) comes first, as a message whose
+//   code is KIT_CLOSE_REQUEST and whose other fields are 0. Once the window is closed, or an
+//   opening failed, and the queue is empty, no message can come: it gives an empty message
+//   (message 0) at once, and does so until a window opens again.
 // Errors: before the first window opens it waits, for a message of the window opened next (or an
 //   empty one, should that opening fail).
 // Thread: any; several readers each get messages of their own. It may wait long: call it holding
