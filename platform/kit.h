@@ -239,16 +239,16 @@ void KitCloseWindow();
 void KitSetLeastWindowSize(int width, int height);
 // A modal message box owned by the window (MessageBoxA with the window as owner, the text and
 // the caption in the kit's text encoding, MessageBoxW for UTF-8; the MB_ type as given), made by
-// the window's own thread
-// while the caller waits: it opens as a window's own box does, active with the keyboard on its
-// default button, and as soon as one made in the window procedure.
+// the window's own thread while the caller waits: it opens as a window's own box does, active
+// with the keyboard on its default button, and as soon as one made in the window procedure.
 //
 // Returns: the id of the button chosen (IDOK 1, IDCANCEL 2, ...); 0 when there is no window, the
 //   box could not be shown, or it ended without an answer (the window closed, or a WM_QUIT reached
 //   the window's thread, which then ends the process as it does without a box).
-// Errors: null text or caption is taken as "".
-// Thread: any but the window thread's own message handling; it takes no kit lock, and must not be
-//   called holding a lock the window thread or a drawing thread waits on.
+// Errors: null text or caption is taken as "". One box at a time: while one is open, another
+//   thread's call returns 0 at once and shows nothing.
+// Thread: any; the caller waits, holding no kit lock, so it must not hold a lock that a drawing
+//   thread the box's answer depends on waits for. The window thread's repaints go on meanwhile.
 int KitMessageBox(const char* text, const char* caption, unsigned type);
 
 // Presenting.

@@ -21,8 +21,9 @@ constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // says the kit made it.
 constexpr UINT kCloseRequest = WM_APP + 1;
 // The kit asks the window thread to show a box (KitMessageBox). The message's wparam names the
-// request the kit made, which the window thread takes only when it is the one pending: another
-// program's WM_APP + 2 shows nothing and reads nothing.
+// request the kit made, which the window thread takes only when it is the one pending and only
+// once: another program's WM_APP + 2, or the same message sent again while the box is open,
+// shows nothing and reads nothing.
 constexpr UINT kBoxRequest = WM_APP + 2;
 constexpr UINT_PTR kRefreshTimer = 1;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
@@ -35,6 +36,7 @@ struct BoxRequest {
   const char* caption;
   UINT type;
   int answer;
+  bool taken;  // the window thread's alone: set as it shows the box
   bool wide;
   const wchar_t* wide_text;
   const wchar_t* wide_caption;
@@ -199,7 +201,8 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case kBoxRequest: {
       BoxRequest* request = Host().box_request.load();
-      if (request == nullptr || wparam != reinterpret_cast<WPARAM>(request)) return 0;
+      if (request == nullptr || wparam != reinterpret_cast<WPARAM>(request) || request->taken) return 0;
+      request->taken = true;
       request->answer = ShowBoxHere(hwnd, *request);
       return 0;
     }
@@ -395,7 +398,8 @@ int kit::HostMessageBox(const char* text, const char* caption, unsigned type, bo
   std::vector<wchar_t> text_buffer, caption_buffer;
   kit_win32::WideText wide_text, wide_caption;
   if (utf8 && !(wide_text.Convert(text, &text_buffer) && wide_caption.Convert(caption, &caption_buffer))) return 0;
-  BoxRequest request = {text, caption, static_cast<UINT>(type), 0, utf8, wide_text.text(), wide_caption.text()};
+  BoxRequest request = {text, caption, static_cast<UINT>(type), 0, false, utf8, wide_text.text(),
+                        wide_caption.text()};
   if (GetCurrentThreadId() == Host().window_thread_id.load()) return ShowBoxHere(hwnd, request);
   BoxRequest* none = nullptr;
   if (!Host().box_request.compare_exchange_strong(none, &request)) return 0;
