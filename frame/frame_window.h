@@ -147,8 +147,8 @@ struct FrameWindow {
   //   attached to the window thread's as for a button's callback: it may wait (a confirmation box,
   //   best asked of KitMessageBox). The window thread never waits for it. Requests that come while
   //   it runs, or while the thread is busy (a button's callback, a corner resize), are one request,
-  //   answered once it is free; so is one that comes while no tracking thread runs, until
-  //   StopFrameTracking or the next message.
+  //   answered once it is free. Once StopFrameTracking has stopped the thread no one answers: a
+  //   request then waits, and the window stays until the program closes it (CloseFrameWindow).
   // Errors: read at OpenFrameWindow: set then, the system's close request is the program's until
   //   the window closes; null then, a close request ends the process with exit code 0 at once, as
   //   without the field. Cleared after the opening, a request closes the window as a non-zero
