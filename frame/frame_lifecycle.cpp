@@ -41,6 +41,26 @@ void TakeMaximizedSize(HWND native, FrameWindow* window) {
   KitResize(nullptr, width, height);
 }
 
+// The kit window's flags for the record: double clicks always (the bar's double click), and the
+// keys and the system's close request when the program takes them.
+int KitFlagsFor(const FrameWindow* window) {
+  int flags = KIT_DBLCLKS;
+  if (window->queue_keys) flags |= KIT_KEYS;
+  if (window->on_close_request) flags |= KIT_CLOSE_REQUESTS;
+  return flags;
+}
+
+// The native window's text: the title in the system's code page through SetWindowTextA, as the
+// frame always gave it, or, once the program made the kit's texts UTF-8, through the kit's wide
+// call, so that it shows as written as the bar's title does.
+void SetNativeTitle(HWND native, const char* title) {
+  if (KitGetTextEncoding() == KIT_TEXT_UTF8) {
+    KitSetWindowText(title);
+  } else {
+    SetWindowTextA(native, title);
+  }
+}
+
 }  // namespace
 
 HWND OpenFrameWindow(FrameWindow* window) {
@@ -49,7 +69,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   // The thread of a window closed or stopped before must be gone before the new window's mouse
   // queue starts: it would take the new window's messages for its old record.
   EndFrameTracking();
-  HWND opened = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
+  HWND opened = static_cast<HWND>(KitOpenWindow(window->width, window->height, KitFlagsFor(window)));
   if (!opened) return nullptr;
   tracking_stopped = 0;
   KitBeginBatch();
@@ -59,7 +79,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
   HoldLeastSize(window);
   SizeNativeWindow(native, window);
-  SetWindowTextA(native, window->title);
+  SetNativeTitle(native, window->title);
   const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * kIconInset);
   KitResize(&window->icon, side, side);
   PaintFrameWindow(window);

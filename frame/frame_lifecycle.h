@@ -41,10 +41,12 @@ inline int32_t CanvasLengthFor(int64_t outer, int64_t least) {
 // system cannot make the window, it returns null too, and nothing is left open or running.
 //
 // In turn it opens the kit window (KitOpenWindow, which closes a kit window the program opened
-// itself), turns batch drawing on, takes the native caption and border off (the style is
-// WS_VISIBLE alone), holds the native window to the least size (kLeastWidth x bar.bottom +
-// kLeastHeightBelowBar, and the extra pixel), sizes it to the record's size and one pixel, gives
-// it the title as its text, sizes the icon to a square of bar height - 2 * kIconInset (keeping its
+// itself; with double clicks, and with the keys and the system's close request when the record's
+// queue_keys and on_close_request ask for them), turns batch drawing on, takes the native caption
+// and border off (the style is WS_VISIBLE alone), holds the native window to the least size
+// (kLeastWidth x bar.bottom + kLeastHeightBelowBar, and the extra pixel), sizes it to the record's
+// size and one pixel, gives it the title as its text (SetWindowTextA, or KitSetWindowText when the
+// kit's texts are UTF-8), sizes the icon to a square of bar height - 2 * kIconInset (keeping its
 // picture at the top-left), paints the whole window, flushes, and starts the tracking thread.
 //
 // Returns: the native window's handle; null when a frame window is open, when called on the

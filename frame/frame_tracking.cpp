@@ -1,7 +1,9 @@
 // The mouse tracking thread of a frame window: puts the buttons' faces, runs their actions on
 // release, drags the window by its bar, maximizes on a double click, resizes from the corner,
-// shows the window menu and does what it chooses, and makes the frame follow the native window
-// when the system changes its size or show state.
+// shows the window menu and does what it chooses, tells the kit the caption's parts, and makes the
+// frame follow the native window when the system changes its size or show state. For a program
+// that opts in, it also hands on the mouse messages the frame does not use and asks the program
+// about the system's close request.
 #include "frame/frame_tracking.h"
 
 #include <condition_variable>
@@ -133,25 +135,33 @@ void DropPostedQuits() {
 // Defined with the show state's reading, below.
 void NoteOwnShowState(Tracker* t);
 
-// A button's action: its callback, run without holding the frame lock since it may wait (the
-// close confirmation box), with this thread's input shared with the window thread's; or without
-// one the built-in action, under the lock. Whatever a callback did to the window's show state is
-// the program's own doing, as the built-in actions' is: the next message must not take it for the
-// system's.
-template <typename BuiltIn>
-void RunAction(Tracker* t, FrameCallback callback, BuiltIn built_in, Hold& hold) {
-  if (!callback) {
-    built_in();
-    return;
-  }
+// Runs a callback of the program's that may wait (the close confirmation box): without holding the
+// frame lock, with this thread's input shared with the window thread's. Whatever it did to the
+// window's show state is the program's own doing, as the built-in actions' is: the next message
+// must not take it for the system's.
+template <typename Call>
+void RunCallback(Tracker* t, Call call, Hold& hold) {
   hold.unlock();
   DropPostedQuits();
   {
     const SharedInput shared(t->native);
-    callback();
+    call();
   }
   hold.lock();
   NoteOwnShowState(t);
+}
+
+// A button's action: the program's callback for it, the one that takes the record first; or
+// without either the built-in action, under the lock.
+template <typename BuiltIn>
+void RunAction(Tracker* t, FrameWindowCallback with_record, FrameCallback plain, BuiltIn built_in, Hold& hold) {
+  if (with_record) {
+    RunCallback(t, [t, with_record] { with_record(t->window); }, hold);
+  } else if (plain) {
+    RunCallback(t, plain, hold);
+  } else {
+    built_in();
+  }
 }
 
 // Readies this thread for its callbacks, as it starts, so that the first callback does not pay
@@ -263,7 +273,9 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
 }
 
 // The buttons' actions on release, which the window menu's items share.
-void CloseAction(Tracker* t, Hold& hold) { RunAction(t, t->window->on_close, CloseFrameWindow, hold); }
+void CloseAction(Tracker* t, Hold& hold) {
+  RunAction(t, t->window->on_close_window, t->window->on_close, CloseFrameWindow, hold);
+}
 
 // Returns a maximized or minimized window to its last normal size.
 void RestoreFrameWindow(Tracker* t) {
@@ -275,7 +287,7 @@ void RestoreFrameWindow(Tracker* t) {
 // Maximizes a normal window, restores a maximized or minimized one.
 void MaximizeOrRestoreAction(Tracker* t, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  RunAction(t, window->on_maximize, [t, window, show_cmd] {
+  RunAction(t, window->on_maximize_window, window->on_maximize, [t, window, show_cmd] {
     if (show_cmd == SW_SHOWNORMAL) {
       MaximizeFrameWindow(window);
       NoteOwnShowState(t);
@@ -286,7 +298,7 @@ void MaximizeOrRestoreAction(Tracker* t, UINT show_cmd, Hold& hold) {
 }
 
 void MinimizeAction(Tracker* t, Hold& hold) {
-  RunAction(t, t->window->on_minimize, [t] {
+  RunAction(t, t->window->on_minimize_window, t->window->on_minimize, [t] {
     ShowWindow(t->native, SW_SHOWMINIMIZED);
     NoteOwnShowState(t);
   }, hold);
@@ -455,20 +467,55 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
 // excluded.
 constexpr int64_t kCornerSide = 10;
 
+// Whether the point lies in the resizing corner (of any window: only a resizable one resizes).
+bool InCorner(const FrameWindow* window, const Message& m) {
+  const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
+  return width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
+}
+
 // Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button
 // there resizes.
 void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
   FrameWindow* window = t->window;
   if (window->resizable != 1) return;
-  const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
-  const bool in_corner = width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
-  if (!in_corner) {
+  if (!InCorner(window, m)) {
     SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
     return;
   }
   SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
   const int left_button = LeftButtonKey();
   if (KeyDown(left_button)) ResizeFromCorner(t, left_button, hold);
+}
+
+// The program's callback for the message, or null: a program that opted in takes a message whose
+// point lies in the client area, where the frame has nothing to do, and not in the resizing corner
+// of a resizable window. No step of an iteration takes a follow-up for such a point (only a press
+// on a button does, and the buttons lie in the bar), so it stands as it came through every step.
+FrameMouseCallback ProgramTaking(const FrameWindow* window, const Message& m) {
+  if (!window->on_client_mouse) return nullptr;
+  const Rect client = FrameClientRect(window);
+  if (m.x < client.left || m.x >= client.right || m.y < client.top || m.y >= client.bottom) return nullptr;
+  if (window->resizable == 1 && InCorner(window, m)) return nullptr;
+  return window->on_client_mouse;
+}
+
+// Hands the message to the program's callback, without the frame lock (it may take it to draw).
+void HandToProgram(Tracker* t, FrameMouseCallback program, const KitMouseMessage& message, Hold& hold) {
+  hold.unlock();
+  program(t->window, &message);
+  hold.lock();
+  NoteOwnShowState(t);
+}
+
+// The system's close request, which the kit hands this thread for a window opened to take it
+// (on_close_request set at the opening): the program's answer decides, and a callback cleared since
+// leaves the request to close the window, as it asked.
+void AnswerCloseRequest(Tracker* t, Hold& hold) {
+  FrameWindow* window = t->window;
+  const FrameCloseRequestCallback ask = window->on_close_request;
+  int accepted = 1;
+  if (ask) RunCallback(t, [&accepted, ask, window] { accepted = ask(window); }, hold);
+  if (accepted != 0) CloseFrameWindow();
 }
 
 Tracker MakeTracker() {
@@ -484,12 +531,18 @@ Tracker MakeTracker() {
   return t;
 }
 
-// The buttons' names, as Windows names its caption's buttons in the program's language (the
-// system code page's bytes: code page 936, as the demo's texts).
-constexpr const char* kMinimizeName = "\xD7\xEE\xD0\xA1\xBB\xAF";          // 最小化
-constexpr const char* kMaximizeName = "\xD7\xEE\xB4\xF3\xBB\xAF";          // 最大化
-constexpr const char* kRestoreName = "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD";  // 向下还原
-constexpr const char* kCloseName = "\xB9\xD8\xB1\xD5";                    // 关闭
+// The buttons' names, as Windows names its caption's buttons in the program's language, in the
+// kit's text encoding: the system code page's bytes (code page 936, as the demo's texts), or UTF-8.
+struct ButtonNames {
+  const char* minimize;
+  const char* maximize;
+  const char* restore;
+  const char* close;
+};
+constexpr ButtonNames kAnsiNames = {"\xD7\xEE\xD0\xA1\xBB\xAF", "\xD7\xEE\xB4\xF3\xBB\xAF",
+                                    "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD", "\xB9\xD8\xB1\xD5"};
+constexpr ButtonNames kUtf8Names = {"\xE6\x9C\x80\xE5\xB0\x8F\xE5\x8C\x96", "\xE6\x9C\x80\xE5\xA4\xA7\xE5\x8C\x96",
+                                    "\xE5\x90\x91\xE4\xB8\x8B\xE8\xBF\x98\xE5\x8E\x9F", "\xE5\x85\xB3\xE9\x97\xAD"};
 
 // The caption's parts in the order the kit is told them: their index is what an accessibility
 // client's default action names.
@@ -506,13 +559,14 @@ void TellParts(const Tracker* t, UINT show_cmd, const Message& m) {
     if (available && StrictlyInside(button.rect, m)) bits |= KIT_STATE_HOT;
     return bits;
   };
+  const ButtonNames& names = KitGetTextEncoding() == KIT_TEXT_UTF8 ? kUtf8Names : kAnsiNames;
   KitPart parts[kPartCount] = {};
   parts[kPartBar] = KitPart{AsKitRect(window->bar), window->title, KIT_ROLE_TITLEBAR, 0};
-  parts[kPartMinimize] = KitPart{AsKitRect(window->min_button.rect), kMinimizeName, KIT_ROLE_PUSHBUTTON,
+  parts[kPartMinimize] = KitPart{AsKitRect(window->min_button.rect), names.minimize, KIT_ROLE_PUSHBUTTON,
                                  state(window->min_button, true)};
-  parts[kPartMaximize] = KitPart{AsKitRect(window->max_button.rect), maximized ? kRestoreName : kMaximizeName,
+  parts[kPartMaximize] = KitPart{AsKitRect(window->max_button.rect), maximized ? names.restore : names.maximize,
                                  KIT_ROLE_PUSHBUTTON, state(window->max_button, window->resizable == 1)};
-  parts[kPartClose] = KitPart{AsKitRect(window->close_button.rect), kCloseName, KIT_ROLE_PUSHBUTTON,
+  parts[kPartClose] = KitPart{AsKitRect(window->close_button.rect), names.close, KIT_ROLE_PUSHBUTTON,
                               state(window->close_button, true)};
   KitSetParts(parts, kPartCount);
 }
@@ -528,12 +582,21 @@ void RunPartAction(Tracker* t, int index, UINT show_cmd, Hold& hold) {
 }
 
 // One message: every step sees the message that stands after the previous step (a press's
-// follow-up replaces it); what queued meanwhile is dropped before the flush. Returns false when
-// the window is gone: the kit then hands out an empty message instead of waiting forever.
+// follow-up replaces it); a message the program takes goes to it last; what queued meanwhile is
+// dropped before the flush, unless the program took the message. A close request is an iteration
+// of its own. Returns false when the window is gone: the kit then hands out an empty message
+// instead of waiting forever.
 bool TrackOneMessage(Tracker* t) {
-  Message m = Take(KitNextMouseMessage());
+  const KitMouseMessage taken = KitNextMouseMessage();
+  Message m = Take(taken);
   if (m.code == 0) return false;
   Hold hold(FrameLock());
+  if (m.code == KIT_CLOSE_REQUEST) {
+    AnswerCloseRequest(t, hold);
+    KitFlushMouseMessages();
+    KitFlushBatch();
+    return true;
+  }
   // Read under the lock, so that no size change of the program's lies between them and the
   // comparison; the size first: should the system change the window between the two reads, a
   // maximize is then seen with the old size (and followed at the next message) rather than a
@@ -549,7 +612,9 @@ bool TrackOneMessage(Tracker* t) {
   // as for a move outside every part. The window menu's key is no mouse message either.
   if (m.code == WM_SIZE) m = Message{WM_MOUSEMOVE, -1, -1, false};
   if (m.code == WM_COMMAND) RunPartAction(t, m.x, show_cmd, hold);
+  FrameMouseCallback program = nullptr;
   if (!TrackWindowMenu(t, &m, show_cmd, hold) && m.code >= WM_MOUSEFIRST && m.code <= WM_MOUSEWHEEL) {
+    program = ProgramTaking(t->window, m);
     TrackCloseButton(t, &m, hold);
     TrackMaxButton(t, &m, show_cmd, hold);
     TrackMinButton(t, &m, hold);
@@ -557,7 +622,14 @@ bool TrackOneMessage(Tracker* t) {
     TrackCorner(t, m, hold);
   }
   TellParts(t, ReadShowCmd(t->native), m);
-  KitFlushMouseMessages();
+  if (program) {
+    HandToProgram(t, program, taken, hold);
+  } else {
+    // The frame's own iterations drop what queued while they ran: a release that came during a
+    // callback or a resize must not act later. One of the program's keeps it all, for the
+    // program's callback: nothing in it waited but the callback, which is the program's own.
+    KitFlushMouseMessages();
+  }
   KitFlushBatch();
   return true;
 }

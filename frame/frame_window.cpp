@@ -101,6 +101,13 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
   window->on_minimize = nullptr;
   window->resizable = resizable;
   window->show_border = show_border;
+  window->user_data = nullptr;
+  window->on_close_window = nullptr;
+  window->on_maximize_window = nullptr;
+  window->on_minimize_window = nullptr;
+  window->on_client_mouse = nullptr;
+  window->on_close_request = nullptr;
+  window->queue_keys = 0;
   LayoutFrameWindow(window);
   RenderButtonFaces(window);
 }

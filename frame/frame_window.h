@@ -45,6 +45,20 @@ inline KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right,
 // A callback with no arguments and no result; null selects a button's built-in behaviour.
 using FrameCallback = void (*)();
 
+struct FrameWindow;
+// The callbacks a program opts in to take the record they serve, so that they reach it, and the
+// program's own data through its user_data, without globals. Each runs on the tracking thread,
+// without FrameLock() held (take it to draw or to read the record's size); the Thread lines at the
+// record's fields below say the rest.
+//
+// A button's action, with the record: in place of the FrameCallback of the same button.
+using FrameWindowCallback = void (*)(FrameWindow* window);
+// A mouse message the frame does not use: x and y are client pixels, the message as the kit
+// queued it (platform/kit.h). Lifetime: message is valid during the call only.
+using FrameMouseCallback = void (*)(FrameWindow* window, const KitMouseMessage* message);
+// The system's close request: non-zero closes the window, 0 keeps it.
+using FrameCloseRequestCallback = int (*)(FrameWindow* window);
+
 // The three faces a title-bar button shows, in this order.
 enum FaceIndex { kFaceNormal = 0, kFaceHover = 1, kFacePressed = 2, kFaceCount = 3 };
 
@@ -98,6 +112,53 @@ struct FrameWindow {
   uint32_t border_color;
   int32_t resizable;            // exactly 1: maximizing and the corner resize; any other: neither
 
+  // What a program opts in to; InitFrameWindow makes each null or 0, which leaves the frame
+  // exactly as it is without them. The frame never reads user_data: it is the program's, for its
+  // callbacks to find their data by.
+  void* user_data;
+  // The buttons' actions with the record, each in place of the plain callback of its button when
+  // set (then the plain one is not called); null: the plain one, or without it the built-in one.
+  FrameWindowCallback on_close_window;
+  FrameWindowCallback on_maximize_window;
+  FrameWindowCallback on_minimize_window;
+  // Every mouse message the frame does not use: one whose point lies in the client area
+  // (FrameClientRect: below the bar, left of the window's right edge), outside the resizing corner
+  // of a resizable window, with the message as the kit gave it (buttons, keys held, the wheel).
+  // The bar, the buttons and the corner keep theirs, and so does a button that took a message as
+  // the follow-up of a press on it (its release runs the button wherever it lies).
+  //
+  // Thread: called on the tracking thread, once per message, in their order, without FrameLock()
+  //   held, and read at every message (set it under FrameLock() while the window is open). It runs
+  //   in the iteration of its message, so the buttons and the bar do not answer until it returns:
+  //   keep it short (it may take FrameLock() to draw). The messages that queue while it runs are
+  //   kept for it (the kit's queue holds KIT_MOUSE_QUEUE_CAPACITY), where the frame's own
+  //   iterations drop them. A window it opens itself does not become active: ask KitMessageBox.
+  // Errors: null: such a message does nothing, as without the field.
+  // Lifetime: the message is valid during the call only.
+  FrameMouseCallback on_client_mouse;
+  // The system's close request (Alt+F4, the taskbar, the window menu, WM_CLOSE from another
+  // program), in place of the process's end at once: the window is opened so that the kit hands
+  // the request to the tracking thread, which calls this. It decides: non-zero closes the window
+  // as the built-in close button does (CloseFrameWindow: tracking_stopped becomes 1, which the
+  // program's loop watches, and the program ends when it will, its own clean-up run); 0 keeps the
+  // window, which goes on as before the request.
+  //
+  // Thread: called on the tracking thread without FrameLock() held, with this thread's input
+  //   attached to the window thread's as for a button's callback: it may wait (a confirmation box,
+  //   best asked of KitMessageBox). The window thread never waits for it. Requests that come while
+  //   it runs, or while the thread is busy (a button's callback, a corner resize), are one request,
+  //   answered once it is free. Once StopFrameTracking has stopped the thread no one answers: a
+  //   request then waits, and the window stays until the program closes it (CloseFrameWindow).
+  // Errors: read at OpenFrameWindow: set then, the system's close request is the program's until
+  //   the window closes; null then, a close request ends the process with exit code 0 at once, as
+  //   without the field. Cleared after the opening, a request closes the window as a non-zero
+  //   answer does.
+  FrameCloseRequestCallback on_close_request;
+  // Non-zero: the window queues its key and character messages for the program, which takes them
+  //   with KitNextKeyMessage or KitTakeKeyMessage (platform/kit.h) on a thread of its own (its loop,
+  //   once a pass). 0: the window queues no key. Read at OpenFrameWindow.
+  uint8_t queue_keys;
+
   FrameWindow() = default;
   FrameWindow(const FrameWindow&) = delete;
   FrameWindow& operator=(const FrameWindow&) = delete;
@@ -106,7 +167,8 @@ struct FrameWindow {
 // Gives the record its defaults, lays out its buttons and renders their faces. Every field is
 // set: width, height, title, resizable and show_border from the arguments; the bar 0, 0, width,
 // 30; show_icon 1 with an icon left as it was (empty in a new record); the title centred in
-// 0x787878 on a 0xFFFFFF bar; client colour 0xAA0000, border colour 0x000000; no callbacks.
+// 0x787878 on a 0xFFFFFF bar; client colour 0xAA0000, border colour 0x000000; no callbacks, no
+// user_data, no keys.
 // Returns: nothing; the record is ready for the fields a program sets and for OpenFrameWindow.
 // Errors: any width and height are taken: the buttons are laid out at the ends of int without
 //   wrapping (SaturatedInt32), a face larger than KIT_MAX_SIDE a side is an empty image, and

@@ -24,6 +24,12 @@ constexpr uint32_t kPartAction = 0x111;
 inline bool IsQueuedCode(uint32_t code) {
   return IsMouseMessage(code) || code == kWindowMenuKey || code == kSystemLoopSize || code == kPartAction;
 }
+// The codes the key queue takes: WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN and WM_SYSKEYUP (not
+// the dead keys' WM_DEADCHAR, nor WM_SYSCHAR, whose Alt+letter is the system's menu key).
+constexpr uint32_t kKeyDown = 0x100, kKeyUp = 0x101, kChar = 0x102, kSysKeyDown = 0x104, kSysKeyUp = 0x105;
+inline bool IsKeyMessage(uint32_t code) {
+  return code == kKeyDown || code == kKeyUp || code == kChar || code == kSysKeyDown || code == kSysKeyUp;
+}
 
 // How often the host's refresh timer calls RefreshTick, and the least time between two
 // automatic refreshes.
@@ -56,19 +62,21 @@ struct TextSize {
 
 // ---- Provided by the host. ----
 
-// The mouse queue's lock and the wake-up of its readers. The host gives them because a reader
+// The input queues' lock and the wake-up of their readers. The host gives them because a reader
 // must wake as soon as a message is queued: on Windows they are the system's slim lock and
 // condition variable. The C++ library's condition variable goes through MinGW-w64's POSIX-thread
 // layer there, whose wake-up under Wine took 5.6 ms at the 95th percentile (51 us at the median)
 // where the system's took 12 us. The queue's lock is taken with no other lock held and held for
-// a few instructions only.
+// a few instructions only. The mouse and key queues share the lock, each with readers of its own:
+// a key must not wake a mouse reader in place of a key reader, nor a mouse message a key reader.
+enum class QueueReaders { kMouse, kKeys };
 void HostLockQueue();
 void HostUnlockQueue();
-// Called with the queue's lock held: releases it until HostWakeQueue (or, now and then, for no
-// reason), then takes it again.
-void HostWaitForQueue();
-// Wakes one waiting reader, or all of them.
-void HostWakeQueue(bool all);
+// Called with the queue's lock held: releases it until HostWakeQueue for these readers (or, now
+// and then, for no reason), then takes it again.
+void HostWaitForQueue(QueueReaders readers = QueueReaders::kMouse);
+// Wakes one waiting reader of the queue, or all of them.
+void HostWakeQueue(bool all, QueueReaders readers = QueueReaders::kMouse);
 // The core calls HostMeasureText and HostRenderText with the kit lock held, HostPresent with the
 // front buffer's lock held (and, from a flush, the kit lock too), and the calls that talk to the
 // window thread (open, close, size, HostPresentDone) without either. A call made with either lock
@@ -85,13 +93,16 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags);
 // with the process.
 void HostCloseWindow(bool wait);
 KitNativeHandle HostWindowHandle();
-// KitMessageBox: shows the box from the window's thread and returns its answer, 0 without one.
-int HostMessageBox(const char* text, const char* caption, unsigned type);
 // KitWindowMenu: shows the menu from the window's thread and returns the command, 0 without one.
 int HostWindowMenu(int x, int y, unsigned enabled);
 // The parts changed (KitSetParts); the host reads them with CurrentParts (platform/kit/kit_parts.h).
 // Called from any thread, outside every kit lock.
 void HostPartsChanged();
+// KitMessageBox: shows the box from the window's thread and returns its answer, 0 without one.
+// utf8: the texts are UTF-8 (KIT_TEXT_UTF8), else in the system's code page.
+int HostMessageBox(const char* text, const char* caption, unsigned type, bool utf8);
+// KitSetWindowText: the window's text, UTF-8 or in the system's code page; nothing with no window.
+void HostSetWindowText(const char* text, bool utf8);
 // Copies the rectangles (count of them, within the frame, none empty) of the frame, top-down
 // 0x00RRGGBB rows of width x height that start stride pixels apart, to the window; the rest of
 // the window keeps what it shows.
@@ -110,12 +121,13 @@ void HostSizeWindowForClient(int width, int height);
 // The least client area the window takes from then on, whoever sizes it; 0 x 0 for the system's
 // own. A new window starts with none.
 void HostSetLeastClientSize(int width, int height);
-TextSize HostMeasureText(const char* text);
+// The text is UTF-8 when utf8 is set (KIT_TEXT_UTF8), else in the system's code page.
+TextSize HostMeasureText(const char* text, bool utf8 = false);
 // Renders the columns [first_column, first_column + columns) of the text's box, as
 // HostMeasureText gave it, as a mask of columns x box height; the columns lie within the box and
 // are no more than a target's width, so a text never costs more than the part of it that can
 // show. An empty mask (null bits) when it cannot be rendered.
-TextMask HostRenderText(const char* text, TextSize box, int first_column, int columns);
+TextMask HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8 = false);
 
 // ---- Provided by the core for the host. ----
 
@@ -130,7 +142,18 @@ bool RefreshTick(uint64_t now_ms);
 // Presents the area of the last flushed frame (the host's repaint of an exposed window), never
 // the canvas as a drawing pass left it. Takes the front buffer's lock only, not the kit lock.
 void PresentNow(const PixelRect& area);
-// Called by the host when the window is gone: wakes readers of the mouse queue.
+// Called by the host when the window is gone: wakes readers of the mouse and key queues.
 void WindowClosed();
+// Whether the window open now was opened with KIT_KEYS: the host builds and queues its key
+// messages only then. Takes the queues' lock.
+bool TakesKeys();
+// Queues one key message for KitNextKeyMessage (dropped when the window takes no keys, the queue
+// is full or the code is not a key message); never blocks on the reader.
+void QueueKeyMessage(const KitKeyMessage& message);
+// The system asks the window to close (WM_CLOSE). True when the window was opened with
+// KIT_CLOSE_REQUESTS: the request waits for the mouse queue's reader (one at a time; more while it
+// waits are the same one) and the host does nothing more. False when the host is to close the
+// window and end the process, as a window without it does.
+bool QueueCloseRequest();
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
 
 namespace kit {
@@ -24,7 +25,8 @@ Parts& Stored() {
 
 bool Same(const StoredPart& a, const StoredPart& b) {
   return a.rect.left == b.rect.left && a.rect.top == b.rect.top && a.rect.right == b.rect.right &&
-         a.rect.bottom == b.rect.bottom && a.role == b.role && a.state == b.state && std::strcmp(a.name, b.name) == 0;
+         a.rect.bottom == b.rect.bottom && a.role == b.role && a.state == b.state && a.utf8 == b.utf8 &&
+         std::strcmp(a.name, b.name) == 0;
 }
 
 bool Same(const PartList& a, const PartList& b) {
@@ -51,6 +53,7 @@ void ForgetParts() {
 
 void KitSetParts(const KitPart* parts, int count) {
   kit::PartList next;
+  const bool utf8 = kit::TextIsUtf8();
   if (parts != nullptr && count > 0) {
     next.count = count < KIT_MAX_PARTS ? count : KIT_MAX_PARTS;
     for (int i = 0; i < next.count; ++i) {
@@ -58,6 +61,7 @@ void KitSetParts(const KitPart* parts, int count) {
       to.rect = parts[i].rect;
       to.role = parts[i].role;
       to.state = parts[i].state;
+      to.utf8 = utf8;
       std::memset(to.name, 0, sizeof to.name);
       if (parts[i].name != nullptr) std::strncpy(to.name, parts[i].name, KIT_MAX_PART_NAME);
     }

@@ -11,12 +11,17 @@ struct StoredPart {
   char name[KIT_MAX_PART_NAME + 1];
   int32_t role;
   uint32_t state;
+  bool utf8;  // the name is UTF-8 (the kit's text encoding when it was told), else the code page's
 };
 
 struct PartList {
   int count = 0;
   StoredPart parts[KIT_MAX_PARTS];
 };
+
+// A part's name in UTF-16, from the encoding it was told in, into out (size wide characters, at
+// least 1); an empty text when it cannot be turned. Defined by the win32 host.
+void PartNameWide(const StoredPart& part, wchar_t* out, int size);
 
 // A copy of the parts as they are now.
 PartList CurrentParts();

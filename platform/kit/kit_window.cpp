@@ -68,7 +68,7 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     std::lock_guard<std::mutex> front_hold(core.front.lock);
     kit::StartFrontBuffer(core);
   }
-  kit::ResetMouseQueue();
+  kit::ResetInputQueues(/*opening=*/true, flags);
   kit::ForgetParts();
   // The window thread is started and waited for outside the locks: it repaints under the front
   // buffer's lock, and its refresh timer takes the kit lock.
@@ -108,7 +108,7 @@ void KitCloseWindow() { kit::CloseOnce(true); }
 // The box waits for its answer, and the window thread's repaints and refresh timer go on
 // meanwhile: no lock of the kit's is held.
 int KitMessageBox(const char* text, const char* caption, unsigned type) {
-  return kit::HostMessageBox(text ? text : "", caption ? caption : "", type);
+  return kit::HostMessageBox(text ? text : "", caption ? caption : "", type, kit::TextIsUtf8());
 }
 
 int KitWindowMenu(int x, int y, unsigned enabled) {

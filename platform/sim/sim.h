@@ -67,8 +67,19 @@ void PressWindowMenuKey();
 // as the kit's window thread does while the loop runs.
 void SizeInSystemLoop(int client_width, int client_height);
 // Delivers a system close request (WM_CLOSE) to the kit window, as the window thread would:
-// the kit closes the window and ends the process with exit code 0.
+// the kit closes the window and ends the process with exit code 0; or, for a window opened with
+// KIT_CLOSE_REQUESTS, queues the request for the program and returns. A WM_CLOSE that the program
+// posts (PostMessageA) does the latter too, and for a window without KIT_CLOSE_REQUESTS it is only
+// logged: this call stands for the process's end.
 void DeliverSystemClose();
+// A key or character message that the user's keyboard gives the kit window while it is active, as
+// its window thread gets it: message WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP (wparam the
+// virtual key) or WM_CHAR (wparam the character, a Unicode code point), lparam the message's flags.
+// The key messages keep the thread's key state, which GetKeyState reads and the kit's key messages
+// take their modifiers from (VK_SHIFT, VK_CONTROL, VK_MENU). A key message posted to the window
+// (PostMessageA) reaches the window procedure the same way but changes no key state, as on Windows.
+// A window opened without KIT_KEYS queues none.
+void QueueKey(UINT message, WPARAM wparam, LPARAM lparam = 0);
 
 // ---- Reading back ----
 
@@ -77,7 +88,9 @@ struct WindowState {
   LONG style = 0;
   int x = 0, y = 0;            // outer top-left, screen pixels
   int width = 0, height = 0;   // outer size
-  std::string text;
+  std::string text;            // as given: SetWindowTextA's bytes, or KitSetWindowText's UTF-8
+  bool text_wide = false;      // given through SetWindowTextW (the kit's UTF-8), as wide_text
+  std::u16string wide_text;
   UINT show_cmd = 0;           // 1 normal, 2 minimized, 3 maximized
   HCURSOR class_cursor = nullptr;
   bool double_clicks = false;  // the window's class has CS_DBLCLKS
@@ -158,11 +171,12 @@ std::vector<Size> Sizings();
 // with it (AttachThreadInput); from any other thread it opens inactive, as measured under Wine 8.
 struct Box {
   HWND owner;
-  std::string text;
+  std::string text;  // as given: in the system's code page, or UTF-8 for a wide box
   std::string caption;
   UINT type;
   bool active = false;
   bool ended_by_quit = false;
+  bool wide = false;  // shown through MessageBoxW (the kit's UTF-8 texts)
 };
 std::vector<Box> Boxes();
 

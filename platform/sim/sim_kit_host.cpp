@@ -15,6 +15,7 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_font.h"
 #include "platform/sim/sim_state.h"
+#include "platform/sim/sim_utf8.h"
 
 using namespace sim_internal;
 
@@ -62,13 +63,13 @@ void kit::HostCloseWindow(bool) {
 // The kit's box is the window thread's (sim::kWindowThreadId): it opens active while the window
 // exists, and a WM_QUIT posted to the window thread ends it unanswered (0), as the win32 host
 // leaves such a quit to end the process; one posted to the calling thread does nothing to it.
-int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
+int kit::HostMessageBox(const char* text, const char* caption, unsigned type, bool utf8) {
   SimState& s = State();
   std::unique_lock<std::mutex> hold(s.lock);
   if (s.window == nullptr || !s.window->exists) return 0;
   bool ended_by_quit = false;
   const int answer =
-      ShowBox(s, hold, sim::kWindowThreadId, s.window, text, caption, static_cast<UINT>(type), &ended_by_quit);
+      ShowBox(s, hold, sim::kWindowThreadId, s.window, text, caption, static_cast<UINT>(type), utf8, &ended_by_quit);
   return ended_by_quit ? 0 : answer;
 }
 
@@ -94,6 +95,17 @@ void kit::HostPartsChanged() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   ++s.parts_changes;
+}
+
+// SetWindowTextA's bytes, or the UTF-16 that SetWindowTextW gets from MultiByteToWideChar. Not in
+// the call log: it is the kit's call, not the program's.
+void kit::HostSetWindowText(const char* text, bool utf8) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.window == nullptr || !s.window->exists) return;
+  s.window->text = text;
+  s.window->text_wide = utf8;
+  s.window->wide_text = utf8 ? sim::Utf16FromUtf8(text) : std::u16string();
 }
 
 // The last window opened, gone or not; null before any (and after a Reset).
@@ -145,32 +157,35 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
 // The sim's window system shows a present at once.
 void kit::HostPresentDone() {}
 
-// The mouse queue's lock and wake-up: the C++ library's, which the sanitizers understand.
+// The input queues' lock and wake-ups: the C++ library's, which the sanitizers understand.
 namespace {
 struct QueueSync {
   std::mutex lock;
-  std::condition_variable arrived;
+  std::condition_variable arrived[2];  // by kit::QueueReaders: the mouse's readers, the keys'
 };
 QueueSync& Sync() {
   static QueueSync* const sync = new QueueSync;  // never destroyed, like the queue it guards
   return *sync;
+}
+std::condition_variable& Arrived(kit::QueueReaders readers) {
+  return Sync().arrived[readers == kit::QueueReaders::kKeys ? 1 : 0];
 }
 }  // namespace
 
 void kit::HostLockQueue() { Sync().lock.lock(); }
 void kit::HostUnlockQueue() { Sync().lock.unlock(); }
 
-void kit::HostWaitForQueue() {
+void kit::HostWaitForQueue(QueueReaders readers) {
   std::unique_lock<std::mutex> held(Sync().lock, std::adopt_lock);
-  Sync().arrived.wait(held);
+  Arrived(readers).wait(held);
   held.release();  // the caller holds it on
 }
 
-void kit::HostWakeQueue(bool all) {
+void kit::HostWakeQueue(bool all, QueueReaders readers) {
   if (all) {
-    Sync().arrived.notify_all();
+    Arrived(readers).notify_all();
   } else {
-    Sync().arrived.notify_one();
+    Arrived(readers).notify_one();
   }
 }
 
@@ -212,17 +227,17 @@ sim::TextCalls sim::HostTextCalls() {
   return calls;
 }
 
-kit::TextSize kit::HostMeasureText(const char* text) {
+kit::TextSize kit::HostMeasureText(const char* text, bool utf8) {
   text_measures.fetch_add(1, std::memory_order_relaxed);
   TextSize box;
-  box.width = sim::FontTextWidth(text != nullptr ? text : "");
+  box.width = sim::FontTextWidth(text != nullptr ? text : "", utf8);
   box.height = sim::kFontCellHeight;  // as GDI gives an empty line the font's height
   return box;
 }
 
 // Renders into one buffer that only ever grows: the frame loop draws text every pass and must not
 // allocate for it. The kit lock, held by the caller, serialises the use of the buffer.
-kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns) {
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8) {
   static std::vector<uint8_t>* const buffer =
       new std::vector<uint8_t>(static_cast<size_t>(256) * sim::kFontCellHeight);
   text_renders.fetch_add(1, std::memory_order_relaxed);
@@ -235,7 +250,7 @@ kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_colu
   const size_t size = static_cast<size_t>(columns) * sim::kFontCellHeight;
   if (buffer->size() < size) buffer->resize(size);
   std::memset(buffer->data(), 0, size);
-  sim::FontDrawText(text, buffer->data(), columns, first_column);
+  sim::FontDrawText(text, buffer->data(), columns, first_column, utf8);
   mask.width = columns;
   mask.height = sim::kFontCellHeight;
   mask.bits = buffer->data();

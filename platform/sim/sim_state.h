@@ -25,7 +25,11 @@ struct SimWindow {
   // Minimized while maximized: a restore (SW_RESTORE or SW_SHOWNORMAL, as measured under Wine 8)
   // brings it back maximized, not to `normal`.
   bool restore_to_maximized = false;
-  std::string text;
+  std::string text;  // as the program gave it: in the system's code page, or UTF-8 (text_wide)
+  // Given through the wide call (the kit's UTF-8 text, KitSetWindowText): the UTF-16 the window
+  // holds, as MultiByteToWideChar made it.
+  bool text_wide = false;
+  std::u16string wide_text;
   UINT show_cmd = SW_SHOWNORMAL;
   HCURSOR class_cursor = nullptr;
   bool double_clicks = false;
@@ -121,6 +125,9 @@ struct SimState {
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
   bool fail_next_window = false;  // the next window the kit opens cannot be made
   bool dragging = false;  // a caption drag runs: the window follows the cursor
+  // The keys down as the kit window's thread knows them from the key messages the user made
+  // (sim::QueueKey), which is what GetKeyState gives that thread; indexed by virtual key.
+  bool keys_down[256] = {};
   POINT drag_cursor{};    // cursor and window position where the drag started
   POINT drag_window{};
   LastPress last_press;
@@ -198,7 +205,8 @@ HCURSOR SystemCursor(uintptr_t id);
 // A message box shown by `thread` (MessageBoxA's, or the kit's on the window thread), as sim::Box
 // describes; call with the state's mutex held in `hold`, which is released while the box waits.
 // Returns the answer, or IDOK with *ended_by_quit set when a WM_QUIT posted to the thread ended it.
+// wide: shown through MessageBoxW, the kit's UTF-8 texts made UTF-16 (the texts as given are kept).
 int ShowBox(SimState& s, std::unique_lock<std::mutex>& hold, DWORD thread, HWND owner, LPCSTR text, LPCSTR caption,
-            UINT type, bool* ended_by_quit);
+            UINT type, bool wide, bool* ended_by_quit);
 
 }  // namespace sim_internal

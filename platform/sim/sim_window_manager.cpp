@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -233,6 +234,39 @@ KitMouseMessage PostedMouseMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   return m;
 }
 
+// A key message as the kit's window procedure builds it: the modifiers from the window thread's
+// key state, the character of WM_CHAR as the code point it was given.
+KitKeyMessage KeyMessage(const SimState& s, UINT message, WPARAM wparam, LPARAM lparam) {
+  KitKeyMessage k{};
+  k.message = message;
+  if (message == WM_CHAR) {
+    k.character = static_cast<uint32_t>(wparam);
+  } else {
+    k.key = static_cast<uint32_t>(wparam);
+  }
+  k.flags = static_cast<uint32_t>(lparam);
+  k.shift = s.keys_down[VK_SHIFT];
+  k.ctrl = s.keys_down[VK_CONTROL];
+  k.alt = s.keys_down[VK_MENU];
+  return k;
+}
+
+// The context code of a key message's lparam: Alt was down. The system's default window procedure
+// answers WM_SYSKEYDOWN of F4 with it as a close request, whoever made the message.
+constexpr LPARAM kAltDown = LPARAM{1} << 29;
+bool IsAltF4(UINT message, WPARAM wparam, LPARAM lparam) {
+  return message == WM_SYSKEYDOWN && wparam == static_cast<WPARAM>(VK_F4) && (lparam & kAltDown) != 0;
+}
+
+// The system's close request at the kit window, as its procedure answers WM_CLOSE: queued for a
+// program that takes it; else, from the user (the window manager, Alt+F4), the window closes and
+// the process ends with exit code 0, while one posted by a program is only logged (see sim.h).
+void CloseRequestAtWindow(bool from_user) {
+  if (kit::QueueCloseRequest() || !from_user) return;
+  kit::HostCloseWindow(true);
+  std::exit(0);
+}
+
 // Input reaches the kit in the order it was made. `step` runs with the state's mutex held and
 // gives the mouse message, if any, that the kit's window thread would queue for it; that is
 // queued once the mutex is released, with the input order still held so that no other input
@@ -324,6 +358,8 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
   const WindowCall call("SetWindowTextA", window, {Value(window), Value(text)}, text);
   if (call.w == nullptr) return FALSE;
   call.w->text = text != nullptr ? text : "";
+  call.w->text_wide = false;
+  call.w->wide_text.clear();
   return TRUE;
 }
 
@@ -487,6 +523,8 @@ DWORD WINAPI SetClassLongA(HWND window, int index, LONG value) {
 // Other messages are only logged.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   BOOL posted = FALSE;
+  std::optional<KitKeyMessage> key;
+  bool close_request = false;
   QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
     Log(s, "PostMessageA",
         {Value(window), message, static_cast<int64_t>(wparam), static_cast<int64_t>(lparam)});
@@ -500,9 +538,14 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       s.drag_cursor = s.cursor;
       s.drag_window = POINT{w->rect.left, w->rect.top};
     }
+    if (kit::IsKeyMessage(message)) key = KeyMessage(s, message, wparam, lparam);
+    close_request = message == WM_CLOSE || IsAltF4(message, wparam, lparam);
     if (message < WM_MOUSEFIRST || message > WM_MOUSEWHEEL) return std::nullopt;
     return PostedMouseMessage(message, wparam, lparam);
   });
+  // Outside the state's mutex, as every call into the kit's queues is made.
+  if (key) kit::QueueKeyMessage(*key);
+  if (close_request) CloseRequestAtWindow(/*from_user=*/false);
   return posted;
 }
 
@@ -512,14 +555,14 @@ namespace sim_internal {
 // released meanwhile. A WM_QUIT posted to the thread, before the box or while it is open, ends it
 // instead, returning IDOK and leaving the quit posted, as Wine 8's box does.
 int ShowBox(SimState& s, std::unique_lock<std::mutex>& hold, DWORD thread, HWND owner, LPCSTR text, LPCSTR caption,
-            UINT type, bool* ended_by_quit) {
+            UINT type, bool wide, bool* ended_by_quit) {
   *ended_by_quit = false;
   // The kit window is the foreground window while it exists: see sim::Box.
   const bool kit_window = s.window != nullptr && s.window->exists;
   const bool active = kit_window && (thread == sim::kWindowThreadId || Attached(s, thread, sim::kWindowThreadId));
   // A null caption shows as "Error", as in Windows.
   s.boxes.push_back(sim::Box{owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type,
-                             active, false});
+                             active, false, wide});
   const size_t index = s.boxes.size() - 1;
   const uint64_t generation = s.generation;
   const auto ended = [&] {
@@ -550,7 +593,7 @@ int ShowBox(SimState& s, std::unique_lock<std::mutex>& hold, DWORD thread, HWND 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   NativeCall call("MessageBoxA", {Value(owner), Value(text), Value(caption), type}, text);
   bool ended_by_quit = false;
-  return ShowBox(call.s, call.hold, ThisThreadId(call.s), owner, text, caption, type, &ended_by_quit);
+  return ShowBox(call.s, call.hold, ThisThreadId(call.s), owner, text, caption, type, /*wide=*/false, &ended_by_quit);
 }
 
 // Of the messages only a WM_QUIT posted to the thread is simulated (PostQuit): found when the
@@ -722,6 +765,7 @@ void Reset() {
     s.swap_buttons = false;
     s.fail_next_window = false;
     s.dragging = false;
+    std::fill(std::begin(s.keys_down), std::end(s.keys_down), false);
     s.last_press = LastPress{};
     s.calls.clear();
     s.sizings.clear();
@@ -864,9 +908,23 @@ void PostQuit(DWORD thread_id, int exit_code) {
 
 // The kit window's WM_CLOSE: the window goes, then the normal process exit runs (exit handlers
 // included) from this thread while the program's threads are where they are.
-void DeliverSystemClose() {
-  kit::HostCloseWindow(true);
-  std::exit(0);
+void DeliverSystemClose() { CloseRequestAtWindow(/*from_user=*/true); }
+
+// The key state changes as the message is taken, so a Shift's own WM_KEYDOWN has Shift down.
+void QueueKey(UINT message, WPARAM wparam, LPARAM lparam) {
+  SimState& s = State();
+  KitKeyMessage key{};
+  {
+    std::lock_guard<std::mutex> order(s.input_order);
+    std::lock_guard<std::mutex> hold(s.lock);
+    // Keys go to the active window; without one (none open, or gone) nobody gets them.
+    if (s.window == nullptr || !s.window->exists) return;
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (message != WM_CHAR) s.keys_down[wparam & 0xFF] = down;
+    key = KeyMessage(s, message, wparam, lparam);
+  }
+  kit::QueueKeyMessage(key);
+  if (IsAltF4(message, wparam, lparam)) CloseRequestAtWindow(/*from_user=*/true);
 }
 
 // A snapshot of the kit window as the window manager knows it.
@@ -883,6 +941,8 @@ WindowState Window() {
   state.width = Width(w->rect);
   state.height = Height(w->rect);
   state.text = w->text;
+  state.text_wide = w->text_wide;
+  state.wide_text = w->wide_text;
   state.show_cmd = w->show_cmd;
   state.class_cursor = w->class_cursor;
   state.double_clicks = w->double_clicks;

@@ -1,5 +1,6 @@
 // The kit's window host on Windows: the window thread and its message loop, presenting the
-// changed rectangles of the kit's frame with a blit each, and the font's glyphs rendered with GDI.
+// changed rectangles of the kit's frame with a blit each, and the font's glyphs rendered with GDI
+// (the "A" calls for the system's code page, the "W" calls for UTF-8).
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 
 #include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
+#include "platform/win32/kit_win32_keys.h"
+#include "platform/win32/kit_win32_text.h"
 #include "platform/win32/window_accessible.h"
 #include "platform/win32/window_menu.h"
 #include "platform/win32/window_parts.h"
@@ -68,6 +71,7 @@ struct Win32Host {
   bool text_ready = false;  // the DC and the font were made (either may have failed)
   HDC text_dc = nullptr;
   HFONT font = nullptr;
+  std::vector<wchar_t> wide;  // a UTF-8 text made UTF-16 for the wide calls
   HBITMAP text_bitmap = nullptr;
   uint32_t* text_bits = nullptr;
   int text_bitmap_w = 0;
@@ -161,17 +165,22 @@ int AnswerOfModalLoop(HWND hwnd, int answer) {
   return IsWindow(hwnd) ? answer : 0;
 }
 
+// A box's texts; UTF-8 texts come as UTF-16 (wide set), made by the caller before it asks.
 struct BoxArguments {
   const char* text;
   const char* caption;
   UINT type;
+  bool wide;
+  const wchar_t* wide_text;
+  const wchar_t* wide_caption;
 };
 
 // Shows the box on the window thread, owned by the window. Its modal loop dispatches the
 // window's messages meanwhile (repaints, the refresh timer, a close request).
 int ShowBoxHere(HWND hwnd, const void* arguments) {
   const BoxArguments& box = *static_cast<const BoxArguments*>(arguments);
-  return AnswerOfModalLoop(hwnd, MessageBoxA(hwnd, box.text, box.caption, box.type));
+  return AnswerOfModalLoop(hwnd, box.wide ? MessageBoxW(hwnd, box.wide_text, box.wide_caption, box.type)
+                                          : MessageBoxA(hwnd, box.text, box.caption, box.type));
 }
 
 struct MenuArguments {
@@ -197,6 +206,10 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
   if (kit::IsMouseMessage(message)) {
     ForwardMouseMessage(hwnd, message, wparam, lparam);
     return 0;
+  }
+  if (kit::IsKeyMessage(message)) {
+    kit_win32::ForwardKeyMessage(message, wparam, lparam);
+    return DefWindowProcW(hwnd, message, wparam, lparam);  // the system's keys stay the system's
   }
   switch (message) {
     case WM_ERASEBKGND:
@@ -226,6 +239,8 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       if (wparam == kRefreshTimer && !kit::RefreshTick(NowMs())) KillTimer(hwnd, kRefreshTimer);
       return 0;
     case WM_CLOSE:
+      // A window that takes close requests leaves this one to the program; the others end here.
+      if (kit::QueueCloseRequest()) return 0;
       EndAsSystemClose();
     case kCloseRequest:
       if (!Host().closing.load()) return 0;
@@ -235,7 +250,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_GETOBJECT: {
       bool answered = false;
       const LRESULT object = kit::AnswerGetObject(hwnd, wparam, lparam, &answered);
-      return answered ? object : DefWindowProcA(hwnd, message, wparam, lparam);
+      return answered ? object : DefWindowProcW(hwnd, message, wparam, lparam);
     }
     case kPartsChanged:
       kit::SyncPartTooltips(hwnd);
@@ -253,19 +268,19 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
         return 0;
       }
-      return DefWindowProcA(hwnd, message, wparam, lparam);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_CONTEXTMENU:
       // Shift+F10 or the menu key (a right-click is the program's own mouse message).
       if (lparam == -1 && HasNoSystemMenu(hwnd)) {
         QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
         return 0;
       }
-      return DefWindowProcA(hwnd, message, wparam, lparam);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_NCHITTEST:
       // Minimized where there is no taskbar (Wine's virtual desktop), the window is a small bar
       // that no click brings back unless it is hit as a caption: a double click then restores it.
       if (IsIconic(hwnd)) return HTCAPTION;
-      return DefWindowProcA(hwnd, message, wparam, lparam);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_ENTERSIZEMOVE:
       Host().in_size_move = true;
       return 0;
@@ -291,7 +306,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcA(hwnd, message, wparam, lparam);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 }
 
@@ -314,11 +329,19 @@ HICON ProgramIcon(int width_metric, int height_metric) {
 // Registers the window class; double clicks need their own class style. The class carries the
 // program's icon (the taskbar and Alt+Tab show it), in both sizes so that the small one is drawn
 // from its own image rather than shrunk; a program without one gets the system's.
+//
+// A Unicode window (a "W" class, its procedure answered by DefWindowProcW, its messages taken by
+// GetMessageW): the system keeps its text in UTF-16 and answers WM_GETTEXT in it, so a UTF-8 title
+// that SetWindowTextW gave it reads back as written wherever anyone asks (an "A" window's procedure
+// gets WM_SETTEXT and WM_GETTEXT in the system's code page, which loses what that code page
+// lacks), and WM_CHAR brings UTF-16. The program's "A" calls on it (SetWindowTextA of a title in
+// the system's code page) are converted by the system as they were for an "A" window.
 const char* RegisterKitClass(bool double_clicks) {
   const char* name = double_clicks ? "TarnwickKitWindowDbl" : "TarnwickKitWindow";
-  WNDCLASSEXA wc = {};
+  const wchar_t* wide_name = double_clicks ? L"TarnwickKitWindowDbl" : L"TarnwickKitWindow";
+  WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
-  if (GetClassInfoExA(GetModuleHandleA(nullptr), name, &wc)) return name;
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), wide_name, &wc)) return name;
   wc.style = double_clicks ? CS_DBLCLKS : 0;
   wc.lpfnWndProc = KitWindowProc;
   wc.hInstance = GetModuleHandleA(nullptr);
@@ -326,8 +349,8 @@ const char* RegisterKitClass(bool double_clicks) {
   wc.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
   wc.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  wc.lpszClassName = name;
-  RegisterClassExA(&wc);
+  wc.lpszClassName = wide_name;
+  RegisterClassExW(&wc);
   return name;
 }
 
@@ -365,9 +388,9 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   SetEvent(request->shown);  // the request lives on the opener's stack only until this point
 
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
     if (!Host().closing.load() && !IsWindow(hwnd)) break;
   }
   // The loop ends when the kit closed the window, or else behind its back (a WM_QUIT posted by
@@ -461,12 +484,29 @@ void kit::HostPartsChanged() {
   if (HWND hwnd = Host().hwnd.load()) PostMessageA(hwnd, kPartsChanged, 0, 0);
 }
 
+// The system sends the window thread WM_SETTEXT; the window is a Unicode one (RegisterKitClass),
+// so the text shows as given wherever the system shows or gives the window's name.
+void kit::HostSetWindowText(const char* text, bool utf8) {
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) return;
+  if (!utf8) {
+    SetWindowTextA(hwnd, text);
+    return;
+  }
+  std::vector<wchar_t> buffer;
+  kit_win32::WideText wide;
+  if (wide.Convert(text, &buffer)) SetWindowTextW(hwnd, wide.text());
+}
+
 // The window thread shows the box: a box made by another thread opens under Wine with an inactive
 // caption, gets the keyboard only once it is on the screen, and comes some 7 ms later than one
 // from the window procedure (measured beside a plain-GDI program's: the other thread makes an
 // input-method window for each box, and the window's deactivation crosses threads).
-int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
-  const BoxArguments box = {text, caption, static_cast<UINT>(type)};
+int kit::HostMessageBox(const char* text, const char* caption, unsigned type, bool utf8) {
+  std::vector<wchar_t> text_buffer, caption_buffer;
+  kit_win32::WideText wide_text, wide_caption;
+  if (utf8 && !(wide_text.Convert(text, &text_buffer) && wide_caption.Convert(caption, &caption_buffer))) return 0;
+  const BoxArguments box = {text, caption, static_cast<UINT>(type), utf8, wide_text.text(), wide_caption.text()};
   return CallOnWindowThread(ShowBoxHere, &box);
 }
 
@@ -520,18 +560,23 @@ void kit::HostPresentDone() {
 // initialised, so that they are ready before any thread queues or reads.
 namespace {
 SRWLOCK queue_lock = SRWLOCK_INIT;
-CONDITION_VARIABLE queue_arrived = CONDITION_VARIABLE_INIT;
+CONDITION_VARIABLE queue_arrived[2] = {CONDITION_VARIABLE_INIT, CONDITION_VARIABLE_INIT};  // mouse, keys
+CONDITION_VARIABLE* Arrived(kit::QueueReaders readers) {
+  return &queue_arrived[readers == kit::QueueReaders::kKeys ? 1 : 0];
+}
 }  // namespace
 
 void kit::HostLockQueue() { AcquireSRWLockExclusive(&queue_lock); }
 void kit::HostUnlockQueue() { ReleaseSRWLockExclusive(&queue_lock); }
-void kit::HostWaitForQueue() { SleepConditionVariableSRW(&queue_arrived, &queue_lock, INFINITE, 0); }
+void kit::HostWaitForQueue(QueueReaders readers) {
+  SleepConditionVariableSRW(Arrived(readers), &queue_lock, INFINITE, 0);
+}
 
-void kit::HostWakeQueue(bool all) {
+void kit::HostWakeQueue(bool all, QueueReaders readers) {
   if (all) {
-    WakeAllConditionVariable(&queue_arrived);
+    WakeAllConditionVariable(Arrived(readers));
   } else {
-    WakeConditionVariable(&queue_arrived);
+    WakeConditionVariable(Arrived(readers));
   }
 }
 
@@ -619,11 +664,15 @@ constexpr int kWidestText = 1 << 26;
 
 }  // namespace
 
-kit::TextSize kit::HostMeasureText(const char* text) {
+kit::TextSize kit::HostMeasureText(const char* text, bool utf8) {
   TextSize box;
   if (!TextReady()) return box;
   SIZE size = {0, 0};
-  if (!GetTextExtentPoint32A(Host().text_dc, text, lstrlenA(text), &size)) return box;
+  kit_win32::WideText wide;
+  if (utf8 && !wide.Convert(text, &Host().wide)) return box;
+  const BOOL measured = utf8 ? GetTextExtentPoint32W(Host().text_dc, wide.text(), wide.length(), &size)
+                             : GetTextExtentPoint32A(Host().text_dc, text, lstrlenA(text), &size);
+  if (!measured) return box;
   if (size.cx <= 0 || size.cy <= 0 || size.cx > kWidestText) return box;
   box.width = size.cx;
   box.height = size.cy;
@@ -633,7 +682,7 @@ kit::TextSize kit::HostMeasureText(const char* text) {
 // Renders the columns with GDI's TextOut (the glyphs DrawText draws for one line; '&' is not taken
 // as a prefix), shifted left by first_column, in white on black into the scratch DIB, and reads
 // the ink back as a mask.
-kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns) {
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8) {
   TextMask mask;
   if (box.width <= 0 || box.height <= 0 || columns <= 0 || first_column < 0 || first_column >= box.width) {
     return mask;
@@ -641,9 +690,15 @@ kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_colu
   if (columns > box.width - first_column) columns = box.width - first_column;
   if (!TextReady() || !TextBitmapAtLeast(columns, box.height)) return mask;
   Win32Host& h = Host();
+  kit_win32::WideText wide;
+  if (utf8 && !wide.Convert(text, &h.wide)) return mask;
   RECT area = {0, 0, columns, box.height};
   FillRect(h.text_dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  TextOutA(h.text_dc, -first_column, 0, text, lstrlenA(text));
+  if (utf8) {
+    TextOutW(h.text_dc, -first_column, 0, wide.text(), wide.length());
+  } else {
+    TextOutA(h.text_dc, -first_column, 0, text, lstrlenA(text));
+  }
   GdiFlush();
   for (int y = 0; y < box.height; ++y) {
     const uint32_t* row = h.text_bits + static_cast<size_t>(y) * h.text_bitmap_w;

@@ -22,12 +22,10 @@ namespace {
 
 bool com_ready = false;  // the window thread's alone
 
-BSTR ToBstr(const char* text) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (length <= 0) return SysAllocString(L"");
-  BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(length - 1));
-  if (out) MultiByteToWideChar(CP_ACP, 0, text, -1, out, length);
-  return out;
+BSTR NameOf(const StoredPart& part) {
+  wchar_t name[KIT_MAX_PART_NAME + 1];
+  PartNameWide(part, name, KIT_MAX_PART_NAME + 1);
+  return SysAllocString(name);
 }
 
 class CaptionAccessible final : public IAccessible {
@@ -87,14 +85,14 @@ class CaptionAccessible final : public IAccessible {
     if (!name) return E_POINTER;
     *name = nullptr;
     if (IsSelf(child)) {
-      char title[256] = {};
-      GetWindowTextA(hwnd_, title, sizeof title);
-      *name = ToBstr(title);
+      wchar_t title[256] = {};
+      GetWindowTextW(hwnd_, title, 256);
+      *name = SysAllocString(title);
       return S_OK;
     }
     StoredPart part;
     if (!PartOf(child, &part)) return E_INVALIDARG;
-    *name = ToBstr(part.name);
+    *name = NameOf(part);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override { return Nothing(child, value); }

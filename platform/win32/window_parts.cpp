@@ -20,6 +20,8 @@ struct InstalledTool {
   bool present = false;
   KitRect rect{};
   char name[KIT_MAX_PART_NAME + 1] = {};
+  bool utf8 = false;
+  wchar_t text[KIT_MAX_PART_NAME + 1] = {};  // the name as the control is given it
 };
 
 // The window thread's alone.
@@ -40,13 +42,13 @@ bool ShowsTooltip(const StoredPart& part) {
 bool SameTool(const InstalledTool& tool, const StoredPart& part) {
   return tool.present && tool.rect.left == part.rect.left && tool.rect.top == part.rect.top &&
          tool.rect.right == part.rect.right && tool.rect.bottom == part.rect.bottom &&
-         std::strcmp(tool.name, part.name) == 0;
+         tool.utf8 == part.utf8 && std::strcmp(tool.name, part.name) == 0;
 }
 
 // The tool's record; the size of the common controls 5 record, which version 6 takes too.
-TOOLINFOA ToolFor(HWND hwnd, int index) {
-  TOOLINFOA info = {};
-  info.cbSize = TTTOOLINFOA_V2_SIZE;
+TOOLINFOW ToolFor(HWND hwnd, int index) {
+  TOOLINFOW info = {};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;
   info.uFlags = TTF_SUBCLASS;
   info.hwnd = hwnd;
   info.uId = static_cast<UINT_PTR>(index);
@@ -56,12 +58,19 @@ TOOLINFOA ToolFor(HWND hwnd, int index) {
 HWND MakeControl(HWND hwnd) {
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&classes);
-  return CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+  return CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+                         GetModuleHandleW(nullptr), nullptr);
 }
 
 }  // namespace
+
+void PartNameWide(const StoredPart& part, wchar_t* out, int size) {
+  // A name cut at KIT_MAX_PART_NAME bytes may end in half a character: turned without the
+  // failing flag, what is left shows.
+  if (MultiByteToWideChar(part.utf8 ? CP_UTF8 : CP_ACP, 0, part.name, -1, out, size) <= 0) out[0] = L'\0';
+  out[size - 1] = L'\0';
+}
 
 void SyncPartTooltips(HWND hwnd) {
   Tooltips& tips = State();
@@ -73,16 +82,18 @@ void SyncPartTooltips(HWND hwnd) {
     if (!wanted && !tool.present) continue;
     if (!tips.control) tips.control = MakeControl(hwnd);
     if (!tips.control) return;
-    TOOLINFOA info = ToolFor(hwnd, i);
-    if (tool.present) SendMessageA(tips.control, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+    TOOLINFOW info = ToolFor(hwnd, i);
+    if (tool.present) SendMessageW(tips.control, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     tool.present = false;
     if (!wanted) continue;
     const StoredPart& part = parts.parts[i];
     info.rect = RECT{part.rect.left, part.rect.top, part.rect.right, part.rect.bottom};
-    info.hinst = GetModuleHandleA(nullptr);
+    info.hinst = GetModuleHandleW(nullptr);
     std::memcpy(tool.name, part.name, sizeof tool.name);
-    info.lpszText = tool.name;  // the control copies the text
-    tool.present = SendMessageA(tips.control, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)) != 0;
+    tool.utf8 = part.utf8;
+    PartNameWide(part, tool.text, KIT_MAX_PART_NAME + 1);
+    info.lpszText = tool.text;  // the control copies the text
+    tool.present = SendMessageW(tips.control, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)) != 0;
     tool.rect = part.rect;
   }
 }
