@@ -12,19 +12,35 @@ namespace {
 
 using namespace tarnwick_e2e;
 
-using TarnwickManners = TarnwickTest;
-
 constexpr uint32_t kWsMinimize = 0x20000000u;
-constexpr uint32_t kWsMaximize = 0x01000000u;
 
-// The open menus of the desktop, as Windows lists them (class #32768).
-std::vector<NativeWindow> OpenMenus(Session& rig) {
-  std::vector<NativeWindow> menus;
+// The desktop's top-level windows of a class, as Windows lists them: open menus are "#32768",
+// shown tooltips "tooltips_class32".
+std::vector<NativeWindow> WindowsOfClass(Session& rig, const std::string& class_name) {
+  std::vector<NativeWindow> found;
   for (const NativeWindow& n : rig.InspectWindows()) {
-    if (n.top_level && n.class_name == "#32768") menus.push_back(n);
+    if (n.top_level && n.class_name == class_name) found.push_back(n);
   }
-  return menus;
+  return found;
 }
+std::vector<NativeWindow> OpenMenus(Session& rig) { return WindowsOfClass(rig, "#32768"); }
+std::vector<NativeWindow> ShownTooltips(Session& rig) { return WindowsOfClass(rig, "tooltips_class32"); }
+
+// The fixture of every case here: waits on the window's style as Windows sees it.
+class Manners : public TarnwickTest {
+ public:
+  ::testing::AssertionResult WaitForStyleBit(uint32_t bit, bool set) {
+    std::optional<NativeWindow> n;
+    if (WaitUntil([&] {
+          n = Native();
+          return n && ((n->style & bit) != 0) == set;
+        }, 10s)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << StyleName(n);
+  }
+};
+using TarnwickManners = Manners;
 
 class WindowMenu : public TarnwickManners {
  public:
@@ -41,16 +57,6 @@ class WindowMenu : public TarnwickManners {
     const Point p = At(cx, cy);
     rig().Click(p.x, p.y, 3);
     Pause();
-  }
-  ::testing::AssertionResult WaitForStyleBit(uint32_t bit, bool set) {
-    std::optional<NativeWindow> n;
-    if (WaitUntil([&] {
-          n = Native();
-          return n && ((n->style & bit) != 0) == set;
-        }, 10s)) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << StyleName(n);
   }
 };
 
@@ -142,15 +148,6 @@ TEST_F(WindowMenu, SizeRunsTheKeyboardSizeAndTheFrameFollowsEachStep) {
   rig().SaveScreenshot(FailureDir() + "/sized.png");
 }
 
-// The visible tooltips of the desktop, as Windows lists them.
-std::vector<NativeWindow> ShownTooltips(Session& rig) {
-  std::vector<NativeWindow> tips;
-  for (const NativeWindow& n : rig.InspectWindows()) {
-    if (n.top_level && n.class_name == "tooltips_class32") tips.push_back(n);
-  }
-  return tips;
-}
-
 class Tooltips : public TarnwickManners {
  public:
   // Rests the pointer on a canvas point until a tooltip shows; its rectangle, or an empty one.
@@ -200,17 +197,12 @@ TEST_F(TarnwickManners, ADoubleClickOnTheMinimizedWindowRestoresIt) {
   ShowFaces();
   const Point min = At(kMinimize.centre_x, 15);
   Tap(min.x, min.y);
-  std::optional<NativeWindow> n;
-  ASSERT_TRUE(WaitUntil([&] {
-    n = Native();
-    return n && (n->style & kWsMinimize) != 0;
-  }, 10s)) << StyleName(n);
+  ASSERT_TRUE(WaitForStyleBit(kWsMinimize, true));
+  const std::optional<NativeWindow> n = Native();
+  ASSERT_TRUE(n);
   const Point bar = n->rect.Center();
   rig().DoubleClick(bar.x, bar.y);
-  ASSERT_TRUE(WaitUntil([&] {
-    n = Native();
-    return n && (n->style & kWsMinimize) == 0;
-  }, 10s)) << "still minimized: " << StyleName(n);
+  ASSERT_TRUE(WaitForStyleBit(kWsMinimize, false)) << "still minimized";
   EXPECT_TRUE(WaitForSize(201, 201));
   EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
 }
@@ -318,11 +310,7 @@ TEST_F(TarnwickManners, AScreenReaderFindsTheBarAndItsButtonsWhereTheyAreAndPres
   // The minimize button's default action minimizes the window.
   const AccessibleView pressed = ReadAccessible(rig(), "Tarnwick", 2);
   EXPECT_EQ(pressed.action_result, 0) << "S_OK";
-  std::optional<NativeWindow> n;
-  EXPECT_TRUE(WaitUntil([&] {
-    n = Native();
-    return n && (n->style & kWsMinimize) != 0;
-  }, 10s)) << StyleName(n);
+  EXPECT_TRUE(WaitForStyleBit(kWsMinimize, true));
   EXPECT_TRUE(program().Running());
 }
 

@@ -24,16 +24,7 @@
 namespace {
 
 using helper_output::Escaped;
-
-std::string Utf8(const wchar_t* text) {
-  if (!text) return "";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return "";
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size - 1));
-  return out;
-}
+using helper_output::Utf8;
 
 std::wstring Wide(const char* utf8) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
