@@ -119,6 +119,32 @@ TEST_F(WindowMenu, CloseAsksAsTheCloseButtonDoes) {
   EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0));
 }
 
+// Move runs the system's keyboard move: the window goes where the system's loop takes it (Wine
+// starts the loop from a point of its own choosing for a window without a caption), its size kept.
+TEST_F(WindowMenu, MoveRunsTheKeyboardMove) {
+  Start();
+  ShowFaces();
+  const Rect before = Window();
+  RightClickBar(60, 12);
+  ASSERT_GT(WaitForMenu().width, 0);
+  rig().Key("m");  // &Move
+  ASSERT_TRUE(WaitForNoMenu());
+  Pause();
+  for (int step = 0; step < 3; ++step) {
+    rig().Key("Right");
+    Pause();
+  }
+  rig().Key("Down");
+  Pause();
+  rig().Key("Return");
+  Rect after;
+  ASSERT_TRUE(WaitUntil([&] { return (after = Window()).x != before.x || after.y != before.y; }, 10s))
+      << "the window stayed at " << RectName(Window());
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph)) << "the buttons answer";
+}
+
 // Size runs the system's keyboard sizing loop, which delivers no mouse message while it runs; the
 // frame follows each size it gives, and the size it ends with.
 TEST_F(WindowMenu, SizeRunsTheKeyboardSizeAndTheFrameFollowsEachStep) {
