@@ -372,10 +372,10 @@ void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
   const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
   const bool in_corner = width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
   if (!in_corner) {
-    SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
+    SetClassLongPtrA(t->native, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(t->arrow_cursor));
     return;
   }
-  SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
+  SetClassLongPtrA(t->native, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(t->sizing_cursor));
   const int left_button = LeftButtonKey();
   if (KeyDown(left_button)) ResizeFromCorner(t, left_button, hold);
 }

@@ -130,7 +130,7 @@ BOOL WINAPI IsZoomed(HWND window);
 BOOL WINAPI GetCursorPos(LPPOINT point);
 SHORT WINAPI GetAsyncKeyState(int key);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
-DWORD WINAPI SetClassLongA(HWND window, int index, LONG value);
+ULONG_PTR WINAPI SetClassLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove);
