@@ -409,8 +409,9 @@ int WINAPI GetSystemMetrics(int index) {
   }
 }
 
-// Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit Windows,
-// which is the value the program sets, and the size of this host's copy too (native_names.inc).
+// Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit and 64-bit
+// Windows, which is the value the program sets, and the size of this host's copy too
+// (native_names.inc).
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   const WindowCall call("GetWindowPlacement", window, {Value(window), Value(placement)});
   const SimWindow* const w = call.w;

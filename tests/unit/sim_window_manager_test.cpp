@@ -79,7 +79,7 @@ void ExpectRect(const RECT& actual, LONG left, LONG top, LONG right, LONG bottom
   EXPECT_EQ(actual.bottom, bottom) << where;
 }
 
-// The placement as the tracking thread reads it, with the 32-bit record length.
+// The placement as the tracking thread reads it, with Windows' record length.
 WINDOWPLACEMENT PlacementOf(HWND window) {
   WINDOWPLACEMENT p{};
   p.length = 44;
