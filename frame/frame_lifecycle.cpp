@@ -72,16 +72,32 @@ HWND OpenFrameWindow(FrameWindow* window) {
   return opened;
 }
 
-void ApplyFrameSize(FrameWindow* window) {
+namespace {
+
+// Whether the native window is one pixel larger than the record each way.
+bool NativeHasRecordSize(HWND native, const FrameWindow* window) {
+  RECT outer = {};
+  if (!GetWindowRect(native, &outer)) return false;
+  return int64_t{outer.right} - outer.left == int64_t{window->width} + kNativeOverCanvas &&
+         int64_t{outer.bottom} - outer.top == int64_t{window->height} + kNativeOverCanvas;
+}
+
+void ApplySize(FrameWindow* window, bool native_may_have_it) {
   KitResize(nullptr, window->width, window->height);
   HWND native = static_cast<HWND>(KitWindowHandle());
-  SizeNativeWindow(native, window);
+  if (!native_may_have_it || !NativeHasRecordSize(native, window)) SizeNativeWindow(native, window);
   TakeMaximizedSize(native, window);
   window->bar.right = window->width;
   PaintTitleBar(window);
   LayoutFrameWindow(window);
   KitFlushBatch();
 }
+
+}  // namespace
+
+void ApplyFrameSize(FrameWindow* window) { ApplySize(window, false); }
+
+void FollowFrameSize(FrameWindow* window) { ApplySize(window, true); }
 
 void MaximizeFrameWindow(FrameWindow* window) {
   if (window->resizable != 1) return;

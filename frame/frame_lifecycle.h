@@ -81,6 +81,12 @@ HWND OpenFrameWindow(FrameWindow* window);
 // Thread: under FrameLock() while the tracking thread runs, which calls it so itself. A program
 //   that sizes its window sets width and height and calls it under the same hold.
 void ApplyFrameSize(FrameWindow* window);
+// As ApplyFrameSize, for a size that the native window already has, the system having given it
+// (the tracking thread follows such sizes): the native window is sized only where it is not one
+// pixel larger than the record. During the system's own sizing loop a size asked for again would
+// reach the window after the loop's next one, and undo it.
+// Returns: nothing. Thread: as ApplyFrameSize.
+void FollowFrameSize(FrameWindow* window);
 // Maximizes a resizable window to the system's full-screen width and maximized height.
 // Returns: nothing; the record and the canvas have the maximized size (ApplyFrameSize), the size
 //   the system gave the window.

@@ -1,6 +1,7 @@
 // The mouse tracking thread of a frame window: puts the buttons' faces, runs their actions on
-// release, drags the window by its bar, maximizes on a double click and resizes from the corner,
-// and makes the frame follow the native window when the system changes its size or show state.
+// release, drags the window by its bar, maximizes on a double click, resizes from the corner,
+// shows the window menu and does what it chooses, and makes the frame follow the native window
+// when the system changes its size or show state.
 #include "frame/frame_tracking.h"
 
 #include <condition_variable>
@@ -9,6 +10,7 @@
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
+#include "frame/frame_menu.h"
 
 std::atomic<uint8_t> tracking_stopped{1};
 FrameWindow* tracked_window = nullptr;
@@ -59,17 +61,18 @@ struct Tracker {
   UINT seen_show_cmd;
 };
 
-// The part of a mouse message the thread acts on: its code and canvas point.
+// The part of a mouse message the thread acts on: its code, canvas point and right button.
 struct Message {
   uint32_t code;
   int16_t x;
   int16_t y;
+  bool rbutton;
 };
 
 // The frame lock as the tracking thread holds it: released around every wait and callback.
 using Hold = std::unique_lock<std::mutex>;
 
-Message Take(const KitMouseMessage& m) { return Message{m.message, m.x, m.y}; }
+Message Take(const KitMouseMessage& m) { return Message{m.message, m.x, m.y, m.rbutton}; }
 
 bool StrictlyInside(const Rect& r, const Message& m) {
   return r.left < m.x && m.x < r.right && r.top < m.y && m.y < r.bottom;
@@ -232,7 +235,7 @@ void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
   // that its border and its corner lie at the window's real edge rather than below the screen.
   window->width = CanvasLengthFor(outer.width, kLeastWidth);
   window->height = CanvasLengthFor(outer.height, int64_t{window->bar.bottom} + kLeastHeightBelowBar);
-  ApplyFrameSize(window);
+  FollowFrameSize(window);
 }
 
 // The button whose faces stand for maximize/restore in this show state, or none.
@@ -259,11 +262,8 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
   return m->code == WM_LBUTTONUP;
 }
 
-void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
-  FrameWindow* window = t->window;
-  if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
-  RunAction(t, window->on_close, CloseFrameWindow, hold);
-}
+// The buttons' actions on release, which the window menu's items share.
+void CloseAction(Tracker* t, Hold& hold) { RunAction(t, t->window->on_close, CloseFrameWindow, hold); }
 
 // Returns a maximized or minimized window to its last normal size.
 void RestoreFrameWindow(Tracker* t) {
@@ -272,12 +272,9 @@ void RestoreFrameWindow(Tracker* t) {
   ReturnToNormalSize(t);
 }
 
-// Maximize/restore button: hit-tested on max_button's rectangle in every show state. Over the
-// button of a window that is not resizable nothing happens at all: no face, no follow-up.
-void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
+// Maximizes a normal window, restores a maximized or minimized one.
+void MaximizeOrRestoreAction(Tracker* t, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
-  if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
   RunAction(t, window->on_maximize, [t, window, show_cmd] {
     if (show_cmd == SW_SHOWNORMAL) {
       MaximizeFrameWindow(window);
@@ -288,13 +285,107 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   }, hold);
 }
 
-void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
-  FrameWindow* window = t->window;
-  if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
-  RunAction(t, window->on_minimize, [t] {
+void MinimizeAction(Tracker* t, Hold& hold) {
+  RunAction(t, t->window->on_minimize, [t] {
     ShowWindow(t->native, SW_SHOWMINIMIZED);
     NoteOwnShowState(t);
   }, hold);
+}
+
+void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
+  FrameWindow* window = t->window;
+  if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
+  CloseAction(t, hold);
+}
+
+// Maximize/restore button: hit-tested on max_button's rectangle in every show state. Over the
+// button of a window that is not resizable nothing happens at all: no face, no follow-up.
+void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
+  FrameWindow* window = t->window;
+  if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
+  if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
+  MaximizeOrRestoreAction(t, show_cmd, hold);
+}
+
+void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
+  FrameWindow* window = t->window;
+  if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
+  MinimizeAction(t, hold);
+}
+
+// Does the window menu's command as the buttons do theirs, callbacks included; a move or a size
+// is the system's keyboard loop. The show state is read again: it may have changed while the menu
+// was open, and a command it no longer allows does nothing.
+void RunMenuCommand(Tracker* t, int command, Hold& hold) {
+  const UINT show_cmd = ReadShowCmd(t->native);
+  const unsigned allowed = WindowMenuItems(show_cmd, t->window->resizable);
+  switch (command) {
+    case SC_CLOSE:
+      CloseAction(t, hold);
+      break;
+    case SC_MINIMIZE:
+      if (allowed & KIT_MENU_MINIMIZE) MinimizeAction(t, hold);
+      break;
+    case SC_MAXIMIZE:
+      if (allowed & KIT_MENU_MAXIMIZE) MaximizeOrRestoreAction(t, show_cmd, hold);
+      break;
+    case SC_RESTORE:
+      if (allowed & KIT_MENU_RESTORE) MaximizeOrRestoreAction(t, show_cmd, hold);
+      break;
+    case SC_MOVE:
+      if (allowed & KIT_MENU_MOVE) PostMessageA(t->native, WM_SYSCOMMAND, SC_MOVE, 0);
+      break;
+    case SC_SIZE:
+      if (allowed & KIT_MENU_SIZE) PostMessageA(t->native, WM_SYSCOMMAND, SC_SIZE, 0);
+      break;
+    default:
+      break;  // dismissed
+  }
+}
+
+// The icon's place in the bar, as PaintTitleBar puts it.
+Rect IconRect(const FrameWindow* window) {
+  const int64_t left = int64_t{window->bar.left} + kIconInset, top = int64_t{window->bar.top} + kIconInset;
+  return Rect{SaturatedInt32(left), SaturatedInt32(top), SaturatedInt32(left + window->icon.Width()),
+              SaturatedInt32(top + window->icon.Height())};
+}
+
+// Whether the message lies on the shown icon and on no button: in a window so narrow that they
+// meet, the buttons, drawn over the icon, keep their press.
+bool OnIconAlone(const FrameWindow* window, const Message& m) {
+  if (!window->show_icon || !StrictlyInside(IconRect(window), m)) return false;
+  for (const TitleButton* button : {&window->close_button, &window->max_button, &window->min_button}) {
+    if (StrictlyInside(button->rect, m)) return false;
+  }
+  return true;
+}
+
+// The window menu, as a native caption gives it: a right-click on the bar (press and release,
+// the pointer may move between them) opens it at the release, a press on the icon (while it is
+// shown) and the keyboard's request below the bar's left end. A right press on the bar takes its
+// follow-ups, so that a release queued while this thread worked is not dropped; a follow-up that
+// is no release on the bar stands for the message. The menu is shown without the frame lock held,
+// so the frame loop goes on painting meanwhile. Returns whether the menu opened: nothing else then
+// acts on the message.
+bool TrackWindowMenu(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
+  FrameWindow* window = t->window;
+  int x = window->bar.left, y = window->bar.bottom;
+  if (m->code == WM_RBUTTONDOWN && StrictlyInside(window->bar, *m)) {
+    do {
+      *m = TakeFollowUp(hold);
+    } while (m->code == WM_MOUSEMOVE && m->rbutton);
+    if (m->code != WM_RBUTTONUP || !StrictlyInside(window->bar, *m)) return false;
+    x = m->x;
+    y = m->y;
+  } else if (!(m->code == WM_CONTEXTMENU || (m->code == WM_LBUTTONDOWN && OnIconAlone(window, *m)))) {
+    return false;
+  }
+  const unsigned enabled = WindowMenuItems(show_cmd, window->resizable);
+  hold.unlock();
+  const int command = KitWindowMenu(x, y, enabled);
+  hold.lock();
+  RunMenuCommand(t, command, hold);
+  return true;
 }
 
 // Title bar: a press drags the window (from its normal size when maximized); a double click
@@ -393,6 +484,49 @@ Tracker MakeTracker() {
   return t;
 }
 
+// The buttons' names, as Windows names its caption's buttons in the program's language (the
+// system code page's bytes: code page 936, as the demo's texts).
+constexpr const char* kMinimizeName = "\xD7\xEE\xD0\xA1\xBB\xAF";          // 最小化
+constexpr const char* kMaximizeName = "\xD7\xEE\xB4\xF3\xBB\xAF";          // 最大化
+constexpr const char* kRestoreName = "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD";  // 向下还原
+constexpr const char* kCloseName = "\xB9\xD8\xB1\xD5";                    // 关闭
+
+// The caption's parts in the order the kit is told them: their index is what an accessibility
+// client's default action names.
+enum PartIndex { kPartBar = 0, kPartMinimize = 1, kPartMaximize = 2, kPartClose = 3, kPartCount = 4 };
+
+// Tells the kit the caption's parts as they are now (it compares, so this costs little when
+// nothing changed): their tooltips and what accessibility clients see. `m` is the message that
+// stands, whose point makes a button hot.
+void TellParts(const Tracker* t, UINT show_cmd, const Message& m) {
+  const FrameWindow* window = t->window;
+  const bool maximized = show_cmd == SW_SHOWMAXIMIZED;
+  const auto state = [&m](const TitleButton& button, bool available) {
+    uint32_t bits = available ? 0u : static_cast<uint32_t>(KIT_STATE_UNAVAILABLE);
+    if (available && StrictlyInside(button.rect, m)) bits |= KIT_STATE_HOT;
+    return bits;
+  };
+  KitPart parts[kPartCount] = {};
+  parts[kPartBar] = KitPart{AsKitRect(window->bar), window->title, KIT_ROLE_TITLEBAR, 0};
+  parts[kPartMinimize] = KitPart{AsKitRect(window->min_button.rect), kMinimizeName, KIT_ROLE_PUSHBUTTON,
+                                 state(window->min_button, true)};
+  parts[kPartMaximize] = KitPart{AsKitRect(window->max_button.rect), maximized ? kRestoreName : kMaximizeName,
+                                 KIT_ROLE_PUSHBUTTON, state(window->max_button, window->resizable == 1)};
+  parts[kPartClose] = KitPart{AsKitRect(window->close_button.rect), kCloseName, KIT_ROLE_PUSHBUTTON,
+                              state(window->close_button, true)};
+  KitSetParts(parts, kPartCount);
+}
+
+// An accessibility client's default action on a button: what a release on it does, as the window
+// menu's command of the same meaning.
+void RunPartAction(Tracker* t, int index, UINT show_cmd, Hold& hold) {
+  if (index == kPartMinimize) RunMenuCommand(t, SC_MINIMIZE, hold);
+  if (index == kPartMaximize && t->window->resizable == 1) {
+    RunMenuCommand(t, show_cmd == SW_SHOWNORMAL ? SC_MAXIMIZE : SC_RESTORE, hold);
+  }
+  if (index == kPartClose) RunMenuCommand(t, SC_CLOSE, hold);
+}
+
 // One message: every step sees the message that stands after the previous step (a press's
 // follow-up replaces it); what queued meanwhile is dropped before the flush. Returns false when
 // the window is gone: the kit then hands out an empty message instead of waiting forever.
@@ -411,11 +545,18 @@ bool TrackOneMessage(Tracker* t) {
     t->normal_width = t->window->width;
     t->normal_height = t->window->height;
   }
-  TrackCloseButton(t, &m, hold);
-  TrackMaxButton(t, &m, show_cmd, hold);
-  TrackMinButton(t, &m, hold);
-  TrackTitleBar(t, m, show_cmd);
-  TrackCorner(t, m, hold);
+  // A size the system gave was followed above; the buttons' faces go where the bar now has them,
+  // as for a move outside every part. The window menu's key is no mouse message either.
+  if (m.code == WM_SIZE) m = Message{WM_MOUSEMOVE, -1, -1, false};
+  if (m.code == WM_COMMAND) RunPartAction(t, m.x, show_cmd, hold);
+  if (!TrackWindowMenu(t, &m, show_cmd, hold) && m.code >= WM_MOUSEFIRST && m.code <= WM_MOUSEWHEEL) {
+    TrackCloseButton(t, &m, hold);
+    TrackMaxButton(t, &m, show_cmd, hold);
+    TrackMinButton(t, &m, hold);
+    TrackTitleBar(t, m, show_cmd);
+    TrackCorner(t, m, hold);
+  }
+  TellParts(t, ReadShowCmd(t->native), m);
   KitFlushMouseMessages();
   KitFlushBatch();
   return true;
@@ -466,6 +607,11 @@ DWORD WINAPI TrackFrameMouse(LPVOID) {
   NoteTrackingStarted();
   PrepareForCallbacks();
   Tracker t = MakeTracker();
+  {
+    // The parts are known before the first message: a screen reader may look at once.
+    std::lock_guard<std::mutex> hold(FrameLock());
+    TellParts(&t, t.seen_show_cmd, Message{0, -1, -1, false});
+  }
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;
   }

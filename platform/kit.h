@@ -98,7 +98,8 @@ class KitImage {
 
 // One mouse message as the window thread queued it; x and y are client pixels.
 struct KitMouseMessage {
-  uint32_t message;  // the Windows code, WM_MOUSEMOVE (0x200) to WM_MOUSEWHEEL (0x20A); 0: none
+  uint32_t message;  // the Windows code, WM_MOUSEMOVE (0x200) to WM_MOUSEWHEEL (0x20A), or one of
+                     // the two others the queue carries (below); 0: none
   bool ctrl;         // the keys and buttons down with it, as the message's MK_* flags say
   bool shift;
   bool lbutton;
@@ -207,10 +208,71 @@ void KitSetLeastWindowSize(int width, int height);
 // Returns: the id of the button chosen (IDOK 1, IDCANCEL 2, ...); 0 when there is no window, the
 //   box could not be shown, or it ended without an answer (the window closed, or a WM_QUIT reached
 //   the window's thread, which then ends the process as it does without a box).
-// Errors: null text or caption is taken as "".
-// Thread: any but the window thread's own message handling; it takes no kit lock, and must not be
-//   called holding a lock the window thread or a drawing thread waits on.
+// Errors: null text or caption is taken as "". One box at a time: while one is open, another
+//   thread's call returns 0 at once and shows nothing.
+// Thread: any; the caller waits, holding no kit lock, so it must not hold a lock that a drawing
+//   thread the box's answer depends on waits for. The window thread's repaints go on meanwhile.
 int KitMessageBox(const char* text, const char* caption, unsigned type);
+
+// The window menu's items, for KitWindowMenu's `enabled`: bits of one unsigned.
+enum : unsigned {
+  KIT_MENU_RESTORE = 1u << 0,
+  KIT_MENU_MOVE = 1u << 1,
+  KIT_MENU_SIZE = 1u << 2,
+  KIT_MENU_MINIMIZE = 1u << 3,
+  KIT_MENU_MAXIMIZE = 1u << 4,
+  KIT_MENU_CLOSE = 1u << 5,
+};
+// Shows the window's menu, for a program that draws its own caption: the system's own items for
+// restore, move, size, minimize, maximize, a separator and close, in that order and with the
+// system's texts in the program's language (the close item without its shortcut, as the program
+// decides what a close from the menu does), those not in `enabled` greyed. Its top-left corner
+// lies at the client point (x, y); the window thread shows it, as the window's own, while the
+// caller waits. Nothing is run: the caller does what the command says (a move or a size is the
+// system's keyboard loop, started by posting WM_SYSCOMMAND with it to the window).
+//
+// Returns: the command chosen, as WM_SYSCOMMAND's: SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE,
+//   SC_MAXIMIZE or SC_CLOSE; 0 when the menu was dismissed, there is no window, or the menu could
+//   not be shown.
+// Errors: bits beyond KIT_MENU_CLOSE are ignored; a point off the screen is moved onto it by the
+//   system. One menu or box at a time: while one is open, another thread's call returns 0 at once.
+// Thread: any, as KitMessageBox.
+int KitWindowMenu(int x, int y, unsigned enabled);
+
+// The parts of a caption a program draws itself, as the system's tooltips and accessibility show
+// them: roles and states with the values Windows' accessibility gives them.
+enum : int32_t {
+  KIT_ROLE_TITLEBAR = 0x01,    // ROLE_SYSTEM_TITLEBAR
+  KIT_ROLE_PUSHBUTTON = 0x2B,  // ROLE_SYSTEM_PUSHBUTTON
+};
+enum : uint32_t {
+  KIT_STATE_UNAVAILABLE = 0x01,  // STATE_SYSTEM_UNAVAILABLE: shown, does nothing
+  KIT_STATE_PRESSED = 0x08,      // STATE_SYSTEM_PRESSED
+  KIT_STATE_HOT = 0x80,          // STATE_SYSTEM_HOTTRACKED: under the pointer
+};
+constexpr int KIT_MAX_PARTS = 8;
+constexpr int KIT_MAX_PART_NAME = 63;  // bytes, without the terminating zero
+struct KitPart {
+  KitRect rect;      // client pixels, right and bottom excluded
+  const char* name;  // in the system's code page; copied
+  int32_t role;      // KIT_ROLE_*
+  uint32_t state;    // KIT_STATE_* bits
+};
+// Tells the kit what the parts of the window's caption are, replacing what it was told before.
+// A push button that is not unavailable shows its name as a tooltip when the pointer rests on it
+// for the system's hover time; the tooltip goes when the pointer leaves it or presses. On
+// Windows, accessibility clients (screen readers) see the parts as the window's children, and
+// the default action of a push button queues WM_COMMAND (0x111) in the mouse queue, with x the
+// part's index in `parts` and y 0, for the program to do what a click on it does.
+//
+// Returns: nothing; the window's tooltips and accessible parts follow at once.
+// Errors: a count <= 0 or null parts clears them; parts past KIT_MAX_PARTS are ignored, names past
+//   KIT_MAX_PART_NAME bytes are cut, a null name is "". A call that changes nothing costs a
+//   comparison. With no window open they are kept for none: every KitOpenWindow starts with none.
+// Thread: any; under a small lock of its own (not the kit lock), so the window thread never
+//   waits for drawing.
+// Lifetime: parts and their names are read during the call only.
+void KitSetParts(const KitPart* parts, int count);
 
 // Presenting.
 
@@ -354,6 +416,17 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
 // KIT_MOUSE_QUEUE_CAPACITY of them: while the queue is full, new ones are dropped. The queue has a
 // lock of its own, held for a few instructions, so it never waits for drawing, and drawing never
 // waits for it.
+//
+// Other codes come through it, for a program that draws its own caption and lays itself out:
+//  - WM_CONTEXTMENU (0x7B) with x = y = -1, when the user asks for the window menu from the
+//    keyboard (Alt+Space, Shift+F10, the menu key) and the window has no system menu of its own
+//    (its style lacks WS_SYSMENU): the program shows it (KitWindowMenu);
+//  - WM_SIZE (5) with x, y the new client size, at each size the system gives the window in its
+//    own sizing loop (a keyboard size from the window menu), which runs on the window thread and
+//    delivers no mouse message meanwhile. Sizes outside the loop are not queued.
+// On Windows, a third: WM_COMMAND (0x111) with x the index of a part whose default action an
+// accessibility client asked for (KitSetParts). A reader that acts on mouse messages alone passes
+// them by.
 
 // Returns: the oldest queued message, taken off the queue; it waits while none is queued. Once the
 //   window is closed, or an opening failed, and the queue is empty, no message can come: it gives

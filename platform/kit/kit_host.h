@@ -15,6 +15,15 @@ namespace kit {
 constexpr uint32_t kFirstMouseMessage = 0x200;
 constexpr uint32_t kLastMouseMessage = 0x20A;
 inline bool IsMouseMessage(uint32_t code) { return code >= kFirstMouseMessage && code <= kLastMouseMessage; }
+// The two other codes the queue carries (platform/kit.h): WM_CONTEXTMENU, the keyboard's request
+// for the window menu, and WM_SIZE, a size of the system's sizing loop.
+constexpr uint32_t kWindowMenuKey = 0x7B;
+constexpr uint32_t kSystemLoopSize = 0x05;
+// And WM_COMMAND, an accessibility client's default action on a part (KitSetParts).
+constexpr uint32_t kPartAction = 0x111;
+inline bool IsQueuedCode(uint32_t code) {
+  return IsMouseMessage(code) || code == kWindowMenuKey || code == kSystemLoopSize || code == kPartAction;
+}
 
 // How often the host's refresh timer calls RefreshTick, and the least time between two
 // automatic refreshes.
@@ -78,6 +87,11 @@ void HostCloseWindow(bool wait);
 KitNativeHandle HostWindowHandle();
 // KitMessageBox: shows the box from the window's thread and returns its answer, 0 without one.
 int HostMessageBox(const char* text, const char* caption, unsigned type);
+// KitWindowMenu: shows the menu from the window's thread and returns the command, 0 without one.
+int HostWindowMenu(int x, int y, unsigned enabled);
+// The parts changed (KitSetParts); the host reads them with CurrentParts (platform/kit/kit_parts.h).
+// Called from any thread, outside every kit lock.
+void HostPartsChanged();
 // Copies the rectangles (count of them, within the frame, none empty) of the frame, top-down
 // 0x00RRGGBB rows of width x height that start stride pixels apart, to the window; the rest of
 // the window keeps what it shows.

@@ -10,7 +10,7 @@ MouseQueue& Queue() {
 }
 
 void QueueMouseMessage(const KitMouseMessage& message) {
-  if (!IsMouseMessage(message.message)) return;
+  if (!IsQueuedCode(message.message)) return;
   MouseQueue& q = Queue();
   {
     QueueHold hold;

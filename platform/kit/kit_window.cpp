@@ -4,6 +4,7 @@
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_parts.h"
 
 namespace kit {
 
@@ -68,6 +69,7 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     kit::StartFrontBuffer(core);
   }
   kit::ResetMouseQueue();
+  kit::ForgetParts();
   // The window thread is started and waited for outside the locks: it repaints under the front
   // buffer's lock, and its refresh timer takes the kit lock.
   KitNativeHandle handle = kit::HostOpenWindow(canvas_width, canvas_height, flags);
@@ -107,6 +109,12 @@ void KitCloseWindow() { kit::CloseOnce(true); }
 // meanwhile: no lock of the kit's is held.
 int KitMessageBox(const char* text, const char* caption, unsigned type) {
   return kit::HostMessageBox(text ? text : "", caption ? caption : "", type);
+}
+
+int KitWindowMenu(int x, int y, unsigned enabled) {
+  constexpr unsigned kEveryItem = KIT_MENU_RESTORE | KIT_MENU_MOVE | KIT_MENU_SIZE | KIT_MENU_MINIMIZE |
+                                  KIT_MENU_MAXIMIZE | KIT_MENU_CLOSE;
+  return kit::HostWindowMenu(x, y, enabled & kEveryItem);
 }
 
 void KitBeginBatch() {

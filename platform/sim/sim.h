@@ -51,6 +51,21 @@ void AnswerBox(int answer);
 // ends at once and returns IDOK, and the quit stays posted: Wine 8's box does so (its modal loop
 // ends on a WM_QUIT and posts it again, and the box returns IDOK).
 void PostQuit(DWORD thread_id, int exit_code);
+// The window menu (KitWindowMenu) the kit's window thread shows: each showing is recorded (Menus)
+// and answered at once, by the answerer when one is set (called on the caller's thread with the
+// simulation unlocked, as the window thread's menu loop runs while the caller waits), else by the
+// next preset answer, else 0 (dismissed). Answers are WM_SYSCOMMAND commands (SC_MINIMIZE...).
+void SetNextMenuAnswer(int command);
+struct Menu;
+void SetMenuAnswerer(int (*answerer)(const Menu& menu));
+// The user asks for the window menu from the keyboard (Alt+Space): as the kit's window thread,
+// queues WM_CONTEXTMENU with x = y = -1 when the kit window exists and its style lacks WS_SYSMENU.
+void PressWindowMenuKey();
+// One step of the system's own sizing loop (a keyboard size from the window menu): gives the
+// kit window an outer size for the client area of client_width x client_height in the frame it
+// has, held to its least size as Windows holds it, and queues WM_SIZE with the client size it got,
+// as the kit's window thread does while the loop runs.
+void SizeInSystemLoop(int client_width, int client_height);
 // Delivers a system close request (WM_CLOSE) to the kit window, as the window thread would:
 // the kit closes the window and ends the process with exit code 0.
 void DeliverSystemClose();
@@ -150,6 +165,27 @@ struct Box {
   bool ended_by_quit = false;
 };
 std::vector<Box> Boxes();
+
+// A window menu that was shown: its client point and its enabled items (KIT_MENU_*).
+struct Menu {
+  int x = 0, y = 0;
+  unsigned enabled = 0;
+};
+std::vector<Menu> Menus();
+
+// The caption's parts as the kit was last told them (KitSetParts), and how often they changed
+// since the last Reset.
+struct Part {
+  KitRect rect{};
+  std::string name;
+  int32_t role = 0;
+  uint32_t state = 0;
+};
+std::vector<Part> Parts();
+int PartsChanges();
+// An accessibility client's default action on the part at `index`, as the win32 host's
+// accessible object does it: WM_COMMAND with x = index is queued.
+void DoDefaultAction(int index);
 
 // The thread the kit window belongs to, as GetWindowThreadProcessId gives it: the kit's window
 // thread, which the simulation does not run but names, so that input can be attached to it.

@@ -72,6 +72,30 @@ int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
   return ended_by_quit ? 0 : answer;
 }
 
+// The window thread's menu, answered at once (sim::SetNextMenuAnswer, sim::SetMenuAnswerer).
+int kit::HostWindowMenu(int x, int y, unsigned enabled) {
+  SimState& s = State();
+  std::unique_lock<std::mutex> hold(s.lock);
+  if (s.window == nullptr || !s.window->exists) return 0;
+  const sim::Menu menu{x, y, enabled};
+  s.menus.push_back(menu);
+  if (s.menu_answerer != nullptr) {
+    int (*answerer)(const sim::Menu&) = s.menu_answerer;
+    hold.unlock();
+    return answerer(menu);
+  }
+  if (s.menu_answers.empty()) return 0;
+  const int answer = s.menu_answers.front();
+  s.menu_answers.pop_front();
+  return answer;
+}
+
+void kit::HostPartsChanged() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  ++s.parts_changes;
+}
+
 // The last window opened, gone or not; null before any (and after a Reset).
 KitNativeHandle kit::HostWindowHandle() {
   SimState& s = State();

@@ -130,6 +130,10 @@ struct SimState {
   std::vector<sim::Box> boxes;
   std::deque<int> answers;          // preset answers, oldest first
   std::deque<OpenBox*> open_boxes;  // boxes waiting for AnswerBox, oldest first
+  std::vector<sim::Menu> menus;
+  std::deque<int> menu_answers;  // preset, oldest first
+  int (*menu_answerer)(const sim::Menu&) = nullptr;
+  int parts_changes = 0;
 
   std::vector<uint32_t> canvas;  // the canvas as the window shows it, 0x00RRGGBB as the kit holds it
   int canvas_width = 0;

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_parts.h"
 #include "platform/kit/kit_testing.h"
 #include "platform/native_window.h"
 #include "platform/sim/sim.h"
@@ -728,6 +729,10 @@ void Reset() {
     s.boxes.clear();
     s.answers.clear();
     s.open_boxes.clear();
+    s.menus.clear();
+    s.menu_answers.clear();
+    s.menu_answerer = nullptr;
+    s.parts_changes = 0;
     s.canvas.clear();
     s.canvas_width = s.canvas_height = 0;
     s.presents = 0;
@@ -1001,6 +1006,68 @@ std::vector<Box> Boxes() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   return s.boxes;
+}
+
+std::vector<Menu> Menus() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.menus;
+}
+
+void SetNextMenuAnswer(int command) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.menu_answers.push_back(command);
+}
+
+void SetMenuAnswerer(int (*answerer)(const Menu& menu)) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.menu_answerer = answerer;
+}
+
+std::vector<Part> Parts() {
+  const kit::PartList list = kit::CurrentParts();
+  std::vector<Part> parts;
+  for (int i = 0; i < list.count; ++i) {
+    const kit::StoredPart& p = list.parts[i];
+    parts.push_back(Part{p.rect, p.name, p.role, p.state});
+  }
+  return parts;
+}
+
+int PartsChanges() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.parts_changes;
+}
+
+void DoDefaultAction(int index) {
+  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+    if (s.window == nullptr || !s.window->exists || index < 0 || index >= kit::CurrentParts().count) {
+      return std::nullopt;
+    }
+    return MouseMessage(WM_COMMAND, index, 0, s.left_down);
+  });
+}
+
+void PressWindowMenuKey() {
+  QueueInOrder([](SimState& s) -> std::optional<KitMouseMessage> {
+    if (s.window == nullptr || !s.window->exists || (s.window->style & WS_SYSMENU)) return std::nullopt;
+    return MouseMessage(WM_CONTEXTMENU, -1, -1, s.left_down);
+  });
+}
+
+void SizeInSystemLoop(int client_width, int client_height) {
+  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+    SimWindow* w = s.window;
+    if (w == nullptr || !w->exists) return std::nullopt;
+    const int width = ClampWidth(*w, OuterWidth(w->style, client_width));
+    const int height = ClampHeight(*w, OuterHeight(w->style, client_height));
+    w->rect.right = w->rect.left + width;
+    w->rect.bottom = w->rect.top + height;
+    return MouseMessage(WM_SIZE, ClientWidth(*w), ClientHeight(*w), false);
+  });
 }
 
 // Threads CreateThread started since the last Reset, by id.

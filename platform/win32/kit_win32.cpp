@@ -9,6 +9,9 @@
 
 #include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
+#include "platform/win32/window_accessible.h"
+#include "platform/win32/window_menu.h"
+#include "platform/win32/window_parts.h"
 
 namespace {
 
@@ -17,20 +20,26 @@ constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // window, so the request carries no authority of its own: it is honoured only while `closing`
 // says the kit made it.
 constexpr UINT kCloseRequest = WM_APP + 1;
-// The kit asks the window thread to show a box (KitMessageBox). The message's wparam names the
-// request the kit made, which the window thread takes only when it is the one pending: another
-// program's WM_APP + 2 shows nothing and reads nothing.
-constexpr UINT kBoxRequest = WM_APP + 2;
+// The kit asks the window thread to run a modal call of its own (KitMessageBox, KitWindowMenu).
+// The message's wparam names the call the kit made, which the window thread takes only when it is
+// the one pending and only once: another program's WM_APP + 2, or the same message sent again
+// while the box or menu is open, shows nothing and reads nothing.
+constexpr UINT kWindowCall = WM_APP + 2;
+// The caption's parts changed (KitSetParts): the window thread brings its tooltips in line. From
+// another program it only makes the window thread look again.
+constexpr UINT kPartsChanged = WM_APP + 3;
 constexpr UINT_PTR kRefreshTimer = 1;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
               "the kit's mouse codes are the window system's");
+static_assert(kit::kWindowMenuKey == WM_CONTEXTMENU && kit::kSystemLoopSize == WM_SIZE,
+              "the kit's other queued codes are the window system's");
 
-// What KitMessageBox asks the window thread to show, and what was answered.
-struct BoxRequest {
-  const char* text;
-  const char* caption;
-  UINT type;
+// A modal call another thread asks the window thread to make, and what it answered.
+struct WindowCall {
+  int (*run)(HWND hwnd, const void* arguments);
+  const void* arguments;
   int answer;
+  bool taken;  // the window thread's alone: set as it makes the call
 };
 
 // Everything the host keeps; allocated once and never destroyed, like the kit's own state.
@@ -46,8 +55,11 @@ struct Win32Host {
   std::atomic<int> least_height{0};
   std::atomic<int> canvas_width{0};
   std::atomic<int> canvas_height{0};
-  // The box a thread waits for the window thread to show (KitMessageBox), while it waits.
-  std::atomic<BoxRequest*> box_request{nullptr};
+  // The call a thread waits for the window thread to make, while it waits.
+  std::atomic<WindowCall*> window_call{nullptr};
+  // Between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE: the system's own move or size loop runs (the
+  // window thread's alone).
+  bool in_size_move = false;
   // Set once the kit has asked for the window to go (KitCloseWindow or the process's exit). The
   // window ending any other way (a WM_QUIT from another program, a destruction the kit did not
   // ask for) ends the process, as a system close request does.
@@ -126,15 +138,51 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
   kit::QueueMouseMessage(m);
 }
 
-// Shows the box on the window thread, owned by the window. Its modal loop dispatches the
-// window's messages meanwhile (repaints, the refresh timer, a close request). A WM_QUIT ends the
-// loop, which posts it again, and under Wine the box then returns IDOK: that is no answer, and
-// the quit is left for the message loop, which ends the process.
-int ShowBoxHere(HWND hwnd, const BoxRequest& request) {
-  const int answer = MessageBoxA(hwnd, request.text, request.caption, request.type);
+// Queues a message that is not the mouse's for the program: the keyboard's request for the window
+// menu, or a size from the system's sizing loop (platform/kit.h says which).
+void QueueWindowEvent(UINT message, int x, int y) {
+  KitMouseMessage m{};
+  m.message = message;
+  m.x = static_cast<int16_t>(x);
+  m.y = static_cast<int16_t>(y);
+  kit::QueueMouseMessage(m);
+}
+
+// Whether the window lacks a system menu of its own: its program draws the caption and shows the
+// window menu itself.
+bool HasNoSystemMenu(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_SYSMENU) == 0; }
+
+// A modal loop of the window thread's ended. A WM_QUIT ends the loop, which posts it again, and
+// under Wine a box then returns IDOK: that is no answer, and the quit is left for the message
+// loop, which ends the process. A window gone meanwhile answers nothing either.
+int AnswerOfModalLoop(HWND hwnd, int answer) {
   MSG quit;
   if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return 0;
   return IsWindow(hwnd) ? answer : 0;
+}
+
+struct BoxArguments {
+  const char* text;
+  const char* caption;
+  UINT type;
+};
+
+// Shows the box on the window thread, owned by the window. Its modal loop dispatches the
+// window's messages meanwhile (repaints, the refresh timer, a close request).
+int ShowBoxHere(HWND hwnd, const void* arguments) {
+  const BoxArguments& box = *static_cast<const BoxArguments*>(arguments);
+  return AnswerOfModalLoop(hwnd, MessageBoxA(hwnd, box.text, box.caption, box.type));
+}
+
+struct MenuArguments {
+  int x;
+  int y;
+  unsigned enabled;
+};
+
+int ShowMenuHere(HWND hwnd, const void* arguments) {
+  const MenuArguments& menu = *static_cast<const MenuArguments*>(arguments);
+  return AnswerOfModalLoop(hwnd, kit::TrackWindowMenuHere(hwnd, menu.x, menu.y, menu.enabled));
 }
 
 // A close request from the system, or the window's end behind the kit's back: close and end the
@@ -180,14 +228,56 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_CLOSE:
       EndAsSystemClose();
     case kCloseRequest:
-      if (Host().closing.load()) DestroyWindow(hwnd);
+      if (!Host().closing.load()) return 0;
+      EndMenu();  // an open window menu's loop would go on without its window
+      DestroyWindow(hwnd);
       return 0;
-    case kBoxRequest: {
-      BoxRequest* request = Host().box_request.load();
-      if (request == nullptr || wparam != reinterpret_cast<WPARAM>(request)) return 0;
-      request->answer = ShowBoxHere(hwnd, *request);
+    case WM_GETOBJECT: {
+      bool answered = false;
+      const LRESULT object = kit::AnswerGetObject(hwnd, wparam, lparam, &answered);
+      return answered ? object : DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    case kPartsChanged:
+      kit::SyncPartTooltips(hwnd);
+      return 0;
+    case kWindowCall: {
+      WindowCall* call = Host().window_call.load();
+      if (call == nullptr || wparam != reinterpret_cast<WPARAM>(call) || call->taken) return 0;
+      call->taken = true;
+      call->answer = call->run(hwnd, call->arguments);
       return 0;
     }
+    case WM_SYSCOMMAND:
+      // Alt+Space: the system shows no menu for a window without one of its own.
+      if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == ' ' && HasNoSystemMenu(hwnd)) {
+        QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
+        return 0;
+      }
+      return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_CONTEXTMENU:
+      // Shift+F10 or the menu key (a right-click is the program's own mouse message).
+      if (lparam == -1 && HasNoSystemMenu(hwnd)) {
+        QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
+        return 0;
+      }
+      return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_NCHITTEST:
+      // Minimized where there is no taskbar (Wine's virtual desktop), the window is a small bar
+      // that no click brings back unless it is hit as a caption: a double click then restores it.
+      if (IsIconic(hwnd)) return HTCAPTION;
+      return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_ENTERSIZEMOVE:
+      Host().in_size_move = true;
+      return 0;
+    case WM_EXITSIZEMOVE:
+      Host().in_size_move = false;
+      return 0;
+    case WM_SIZE:
+      // The system's sizing loop delivers no mouse message while it runs: the program lays out
+      // from these. Sizes outside it (the program's own, another program's) are not queued, so
+      // that a program that acts at mouse messages alone sees nothing new.
+      if (Host().in_size_move && wparam == SIZE_RESTORED) QueueWindowEvent(WM_SIZE, LOWORD(lparam), HIWORD(lparam));
+      return 0;
     case WM_DESTROY:
       if (!Host().closing.load()) {
         // Not the kit's own DestroyWindow: anyone can send WM_DESTROY. The message loop looks
@@ -196,6 +286,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         return 0;
       }
       KillTimer(hwnd, kRefreshTimer);
+      kit::ForgetPartTooltips();
       Host().hwnd.store(nullptr);
       PostQuitMessage(0);
       return 0;
@@ -284,6 +375,7 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   // not live on without it.
   if (!Host().closing.load()) EndAsSystemClose();
   Host().window_thread_id.store(0);
+  kit::EndAccessibility();
   kit::WindowClosed();
   return 0;
 }
@@ -346,22 +438,43 @@ void kit::HostCloseWindow(bool wait) {
 
 KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
 
+namespace {
+
+// Makes a modal call on the window thread while the caller waits in SendMessage, which returns
+// once the window thread has the answer (or the window is gone). One at a time: a second caller
+// while one waits gets 0.
+int CallOnWindowThread(int (*run)(HWND, const void*), const void* arguments) {
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) return 0;
+  if (GetCurrentThreadId() == Host().window_thread_id.load()) return run(hwnd, arguments);
+  WindowCall call = {run, arguments, 0, false};
+  WindowCall* none = nullptr;
+  if (!Host().window_call.compare_exchange_strong(none, &call)) return 0;
+  SendMessageA(hwnd, kWindowCall, reinterpret_cast<WPARAM>(&call), 0);
+  Host().window_call.store(nullptr);
+  return call.answer;
+}
+
+}  // namespace
+
+void kit::HostPartsChanged() {
+  if (HWND hwnd = Host().hwnd.load()) PostMessageA(hwnd, kPartsChanged, 0, 0);
+}
+
 // The window thread shows the box: a box made by another thread opens under Wine with an inactive
 // caption, gets the keyboard only once it is on the screen, and comes some 7 ms later than one
 // from the window procedure (measured beside a plain-GDI program's: the other thread makes an
-// input-method window for each box, and the window's deactivation crosses threads). The caller
-// waits in SendMessage, which returns once the window thread has the answer (or the window is
-// gone). One box at a time: a second caller while one waits gets 0.
+// input-method window for each box, and the window's deactivation crosses threads).
 int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
-  HWND hwnd = Host().hwnd.load();
-  if (!hwnd) return 0;
-  BoxRequest request = {text, caption, static_cast<UINT>(type), 0};
-  if (GetCurrentThreadId() == Host().window_thread_id.load()) return ShowBoxHere(hwnd, request);
-  BoxRequest* none = nullptr;
-  if (!Host().box_request.compare_exchange_strong(none, &request)) return 0;
-  SendMessageA(hwnd, kBoxRequest, reinterpret_cast<WPARAM>(&request), 0);
-  Host().box_request.store(nullptr);
-  return request.answer;
+  const BoxArguments box = {text, caption, static_cast<UINT>(type)};
+  return CallOnWindowThread(ShowBoxHere, &box);
+}
+
+// The window thread shows the menu, as a menu of the window's own: its modal loop takes the
+// window's keyboard and mouse, which another thread's menu could not.
+int kit::HostWindowMenu(int x, int y, unsigned enabled) {
+  const MenuArguments menu = {x, y, enabled};
+  return CallOnWindowThread(ShowMenuHere, &menu);
 }
 
 void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, const PixelRect* rects, int count) {

@@ -1,0 +1,26 @@
+// The parts of the window's caption the program told the kit of (KitSetParts): kept by value,
+// under a lock of their own, so that the window thread reads them without waiting for drawing.
+#pragma once
+
+#include "platform/kit.h"
+
+namespace kit {
+
+struct StoredPart {
+  KitRect rect;
+  char name[KIT_MAX_PART_NAME + 1];
+  int32_t role;
+  uint32_t state;
+};
+
+struct PartList {
+  int count = 0;
+  StoredPart parts[KIT_MAX_PARTS];
+};
+
+// A copy of the parts as they are now.
+PartList CurrentParts();
+// Forgets them, as a window opens.
+void ForgetParts();
+
+}  // namespace kit
