@@ -479,10 +479,10 @@ void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
   FrameWindow* window = t->window;
   if (window->resizable != 1) return;
   if (!InCorner(window, m)) {
-    SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->arrow_cursor)));
+    SetClassLongPtrA(t->native, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(t->arrow_cursor));
     return;
   }
-  SetClassLongA(t->native, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(t->sizing_cursor)));
+  SetClassLongPtrA(t->native, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(t->sizing_cursor));
   const int left_button = LeftButtonKey();
   if (KeyDown(left_button)) ResizeFromCorner(t, left_button, hold);
 }

@@ -66,8 +66,7 @@ int ClampHeight(const SimWindow& window, int height) {
   return std::max(height, ClampHeight(OuterHeight(window.style, window.least_client_height)));
 }
 
-// System cursors are shared resources with small handle values, which is what lets the program
-// pass them through SetClassLongA's 32-bit LONG.
+// System cursors are shared resources; here a cursor's handle is its resource id.
 HCURSOR SystemCursor(uintptr_t id) { return reinterpret_cast<HCURSOR>(id); }
 
 }  // namespace sim_internal
@@ -447,8 +446,9 @@ int WINAPI GetSystemMetrics(int index) {
   }
 }
 
-// Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit Windows,
-// which is the value the program sets, and the size of this host's copy too (native_names.inc).
+// Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit and 64-bit
+// Windows, which is the value the program sets, and the size of this host's copy too
+// (native_names.inc).
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   const WindowCall call("GetWindowPlacement", window, {Value(window), Value(placement)});
   const SimWindow* const w = call.w;
@@ -505,13 +505,14 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   return SystemCursor(id);
 }
 
-// Only GCL_HCURSOR is kept; returns the previous class cursor.
-DWORD WINAPI SetClassLongA(HWND window, int index, LONG value) {
-  const WindowCall call("SetClassLongA", window, {Value(window), index, value});
-  if (call.w == nullptr || index != GCL_HCURSOR) return 0;
-  const DWORD old = static_cast<DWORD>(reinterpret_cast<uintptr_t>(call.w->class_cursor));
-  call.w->class_cursor =
-      reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(static_cast<DWORD>(value)));
+// Only GCLP_HCURSOR is kept; returns the previous class cursor. The value is as wide as a
+// pointer, as on 64-bit Windows; 32-bit Windows' SetClassLongPtrA is SetClassLongA, whose LONG is
+// as wide as its pointers too.
+ULONG_PTR WINAPI SetClassLongPtrA(HWND window, int index, LONG_PTR value) {
+  const WindowCall call("SetClassLongPtrA", window, {Value(window), index, static_cast<int64_t>(value)});
+  if (call.w == nullptr || index != GCLP_HCURSOR) return 0;
+  const ULONG_PTR old = reinterpret_cast<ULONG_PTR>(call.w->class_cursor);
+  call.w->class_cursor = reinterpret_cast<HCURSOR>(value);
   return old;
 }
 

@@ -22,6 +22,12 @@ namespace {
 
 bool com_ready = false;  // the window thread's alone
 
+// The interface's id as the header declares it. Not IID_IAccessible: the x86_64 MinGW-w64 oleacc
+// import library exports that name as a function, so the 64-bit program linked the address of its
+// import thunk as the id, and no client could reach the object (the i686 library has no such
+// export, and libuuid's GUID is taken there).
+const IID& AccessibleId() { return __uuidof(IAccessible); }
+
 BSTR NameOf(const StoredPart& part) {
   wchar_t name[KIT_MAX_PART_NAME + 1];
   PartNameWide(part, name, KIT_MAX_PART_NAME + 1);
@@ -35,7 +41,7 @@ class CaptionAccessible final : public IAccessible {
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IAccessible)) {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, AccessibleId())) {
       *out = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
@@ -250,7 +256,7 @@ LRESULT AnswerGetObject(HWND hwnd, WPARAM wparam, LPARAM lparam, bool* answered)
   if (!com_ready) return 0;
   CaptionAccessible* object = new (std::nothrow) CaptionAccessible(hwnd);
   if (!object) return 0;
-  const LRESULT result = LresultFromObject(IID_IAccessible, wparam, object);
+  const LRESULT result = LresultFromObject(AccessibleId(), wparam, object);
   object->Release();
   *answered = result >= 0;
   return result;

@@ -134,9 +134,11 @@ TEST_F(TarnwickResources, TheManifestAsksForTheCurrentControlsAndDeclaresTheProg
   EXPECT_EQ(ElementText(r.manifest, "dpiAware"), "false");
   EXPECT_EQ(ElementText(r.manifest, "dpiAwareness"), "unaware");
 
+  // The program's own identity names the processor its file is for.
   const std::string self = TagWith(r.manifest, "name=\"Tarnwick\"");
   EXPECT_NE(self.find("version=\"" + kVersion + ".0\""), std::string::npos) << self;
-  EXPECT_NE(self.find("processorArchitecture=\"x86\""), std::string::npos) << self;
+  const std::string architecture = Is64BitProgram(TarnwickExe()) ? "amd64" : "x86";
+  EXPECT_NE(self.find("processorArchitecture=\"" + architecture + "\""), std::string::npos) << self;
   EXPECT_NE(TagWith(r.manifest, "level=\"asInvoker\""), "");
   // Windows Vista to Windows 10 and 11, each by its id.
   for (const char* id : {"e2011457-1546-43c5-a5fe-008deee3d3f0", "35138b9a-5d96-4fbd-8e2d-a2440225f93a",

@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
   if (!window) return 2;
   CoInitialize(nullptr);
   IAccessible* object = nullptr;
-  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+  // __uuidof rather than IID_IAccessible, which the x86_64 MinGW-w64 oleacc import library exports
+  // as a function: a 64-bit helper would pass its import thunk's address as the interface's id.
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                         reinterpret_cast<void**>(&object))) ||
       !object) {
     return 2;
