@@ -22,8 +22,8 @@ void SizeNativeWindow(HWND native, const FrameWindow* window) {
 
 // Tells the kit the least size the native window takes, whoever sizes it.
 void HoldLeastSize(const FrameWindow* window) {
-  KitSetLeastWindowSize(SaturatedInt32(kLeastWidth + kNativeOverCanvas),
-                        SaturatedInt32(int64_t{window->bar.bottom} + kLeastHeightBelowBar + kNativeOverCanvas));
+  KitSetLeastWindowSize(SaturatedInt32(FrameLeastWidth(window) + kNativeOverCanvas),
+                        SaturatedInt32(FrameLeastHeight(window) + kNativeOverCanvas));
 }
 
 // A maximized window is the size the system makes it, not always the size asked for: under Wine
@@ -33,8 +33,8 @@ void TakeMaximizedSize(HWND native, FrameWindow* window) {
   if (!IsZoomed(native)) return;
   RECT r = {};
   if (!GetWindowRect(native, &r)) return;
-  const int32_t width = CanvasLengthFor(int64_t{r.right} - r.left, kLeastWidth);
-  const int32_t height = CanvasLengthFor(int64_t{r.bottom} - r.top, int64_t{window->bar.bottom} + kLeastHeightBelowBar);
+  const int32_t width = CanvasLengthFor(int64_t{r.right} - r.left, FrameLeastWidth(window));
+  const int32_t height = CanvasLengthFor(int64_t{r.bottom} - r.top, FrameLeastHeight(window));
   if (width == window->width && height == window->height) return;
   window->width = width;
   window->height = height;
@@ -80,7 +80,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   HoldLeastSize(window);
   SizeNativeWindow(native, window);
   SetNativeTitle(native, window->title);
-  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * kIconInset);
+  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * int64_t{FrameIconInset(window)});
   KitResize(&window->icon, side, side);
   PaintFrameWindow(window);
   KitFlushBatch();

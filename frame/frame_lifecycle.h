@@ -21,8 +21,17 @@ constexpr int64_t kNativeOverCanvas = 1;
 // some room beside the bar, and the client area some room below it. The native window is held
 // to this size plus the extra pixel whoever sizes it: a window of no size would get no mouse
 // message, and the frame follows a size change only at one.
+// At 96 DPI; the frame scales them to its record's DPI, as the two calls below give them.
 constexpr int64_t kLeastWidth = 20;
 constexpr int64_t kLeastHeightBelowBar = 20;
+
+// Returns: the least canvas width and height the record takes at its DPI: kLeastWidth and
+//   bar.bottom + kLeastHeightBelowBar, scaled (20 and 50 at 96 DPI, 30 and 75 at 144).
+// Thread: any; under FrameLock() while the window is open.
+inline int64_t FrameLeastWidth(const FrameWindow* window) { return FrameScaled(window, kLeastWidth); }
+inline int64_t FrameLeastHeight(const FrameWindow* window) {
+  return int64_t{window->bar.bottom} + FrameScaled(window, kLeastHeightBelowBar);
+}
 
 // A canvas length for a native window's outer length, never below `least`, and within the
 // record's range.
@@ -44,9 +53,9 @@ inline int32_t CanvasLengthFor(int64_t outer, int64_t least) {
 // itself; with double clicks, and with the keys and the system's close request when the record's
 // queue_keys and on_close_request ask for them), turns batch drawing on, takes the native caption
 // and border off (the style is WS_VISIBLE alone), holds the native window to the least size
-// (kLeastWidth x bar.bottom + kLeastHeightBelowBar, and the extra pixel), sizes it to the record's
+// (FrameLeastWidth x FrameLeastHeight, and the extra pixel), sizes it to the record's
 // size and one pixel, gives it the title as its text (SetWindowTextA, or KitSetWindowText when the
-// kit's texts are UTF-8), sizes the icon to a square of bar height - 2 * kIconInset (keeping its
+// kit's texts are UTF-8), sizes the icon to a square of bar height - 2 * FrameIconInset (keeping its
 // picture at the top-left), paints the whole window, flushes, and starts the tracking thread.
 //
 // Returns: the native window's handle; null when a frame window is open, when called on the

@@ -243,8 +243,8 @@ void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
   // This also takes the system's clamp of a size the program asked for: under Wine a maximized
   // window asked to be 1025 x 807 is held at 1025 x 780, and the frame then takes 1024 x 779, so
   // that its border and its corner lie at the window's real edge rather than below the screen.
-  window->width = CanvasLengthFor(outer.width, kLeastWidth);
-  window->height = CanvasLengthFor(outer.height, int64_t{window->bar.bottom} + kLeastHeightBelowBar);
+  window->width = CanvasLengthFor(outer.width, FrameLeastWidth(window));
+  window->height = CanvasLengthFor(outer.height, FrameLeastHeight(window));
   FollowFrameSize(window);
 }
 
@@ -357,7 +357,8 @@ void RunMenuCommand(Tracker* t, int command, Hold& hold) {
 
 // The icon's place in the bar, as PaintTitleBar puts it.
 Rect IconRect(const FrameWindow* window) {
-  const int64_t left = int64_t{window->bar.left} + kIconInset, top = int64_t{window->bar.top} + kIconInset;
+  const int64_t left = int64_t{window->bar.left} + FrameIconInset(window);
+  const int64_t top = int64_t{window->bar.top} + FrameIconInset(window);
   return Rect{SaturatedInt32(left), SaturatedInt32(top), SaturatedInt32(left + window->icon.Width()),
               SaturatedInt32(top + window->icon.Height())};
 }
@@ -455,22 +456,23 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
     if (now.x == last.x && now.y == last.y) continue;
     // In 64 bits: the cursor's travel and the size it asks for may both be more than an int holds.
     const int64_t new_width = int64_t{start_width} + (int64_t{now.x} - anchor.x);
-    if (new_width >= kLeastWidth) window->width = SaturatedInt32(new_width);
+    if (new_width >= FrameLeastWidth(window)) window->width = SaturatedInt32(new_width);
     const int64_t new_height = int64_t{start_height} + (int64_t{now.y} - anchor.y);
-    if (new_height >= int64_t{window->bar.bottom} + kLeastHeightBelowBar) window->height = SaturatedInt32(new_height);
+    if (new_height >= FrameLeastHeight(window)) window->height = SaturatedInt32(new_height);
     ApplyFrameSize(window);
     last = now;
   }
 }
 
 // How far in from the canvas's right and bottom edges the resizing corner reaches, both bounds
-// excluded.
+// excluded, at 96 DPI: the grip is scaled with the rest of the frame.
 constexpr int64_t kCornerSide = 10;
 
 // Whether the point lies in the resizing corner (of any window: only a resizable one resizes).
 bool InCorner(const FrameWindow* window, const Message& m) {
-  const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
-  return width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
+  const int64_t width = window->width, height = window->height;  // width - side must not wrap
+  const int64_t side = FrameScaled(window, kCornerSide);
+  return width - side < m.x && m.x < width && height - side < m.y && m.y < height;
 }
 
 // Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button

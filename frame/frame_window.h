@@ -72,8 +72,23 @@ struct TitleButton {
 constexpr int32_t kTitleLeft = 1;     // left-aligned after the icon's square
 constexpr int32_t kTitleCentred = 2;  // centred in the bar
 
-// The icon square lies this far inside the bar's left, top and bottom edges.
+// The icon square lies this far inside the bar's left, top and bottom edges, at 96 DPI
+// (FrameIconInset gives it at the record's).
 constexpr int32_t kIconInset = 3;
+
+// The frame's lengths are designed at 96 DPI (100 %): the bar 30 pixels high, the buttons 24 wide,
+// the glyphs' lines 3 thick, the title's font 16 high. At another DPI each is that length times
+// DPI / 96, rounded to the nearest pixel (halves away from zero, as MulDiv rounds), so that the
+// frame shows the same size on every display; at 96 DPI every length is exactly the design's.
+constexpr int32_t kDesignDpi = 96;
+// Returns: length * dpi / 96, rounded, within int32. A dpi below 1 is taken as 96.
+// Thread: any; it touches nothing but its arguments.
+inline int32_t ScaleForDpi(int64_t length, int32_t dpi) {
+  if (dpi < 1) dpi = kDesignDpi;
+  const int64_t scaled = length * dpi;
+  const int64_t half = kDesignDpi / 2;
+  return SaturatedInt32(scaled >= 0 ? (scaled + half) / kDesignDpi : -((-scaled + half) / kDesignDpi));
+}
 
 // One frame window. Constructed with empty images; InitFrameWindow gives every other field its
 // value. Never copied: while its window is open the tracking thread holds its address.
@@ -159,14 +174,30 @@ struct FrameWindow {
   //   once a pass). 0: the window queues no key. Read at OpenFrameWindow.
   uint8_t queue_keys;
 
+  // The dots per inch the frame's lengths are scaled to (the bar, the buttons, their faces and
+  // glyphs, the icon, the title's font, the corner's grip, the least size): the display's, as
+  // KitWindowDpi gave it to InitFrameWindow, and the window's own from then on. The tracking thread
+  // rewrites it, and the bar and the faces with it, when the window moves to a display of another
+  // scale (read it under FrameLock()). A program that sizes its own drawing for the display reads
+  // it, or scales with FrameScaled.
+  int32_t dpi;
+
   FrameWindow() = default;
   FrameWindow(const FrameWindow&) = delete;
   FrameWindow& operator=(const FrameWindow&) = delete;
 };
 
+// Returns: a length of the 96-DPI design at the record's DPI (ScaleForDpi with window->dpi).
+// Thread: any; under FrameLock() while the window is open, as the tracking thread rewrites dpi.
+inline int32_t FrameScaled(const FrameWindow* window, int64_t length) { return ScaleForDpi(length, window->dpi); }
+// Returns: how far the icon lies inside the bar's left, top and bottom edges: kIconInset, scaled.
+// Thread: as FrameScaled.
+inline int32_t FrameIconInset(const FrameWindow* window) { return FrameScaled(window, kIconInset); }
+
 // Gives the record its defaults, lays out its buttons and renders their faces. Every field is
-// set: width, height, title, resizable and show_border from the arguments; the bar 0, 0, width,
-// 30; show_icon 1 with an icon left as it was (empty in a new record); the title centred in
+// set: width, height, title, resizable and show_border from the arguments; dpi from KitWindowDpi
+// (the display's, before the window opens), and every length below at that DPI (the numbers are
+// the 96-DPI ones: at 144 DPI the bar is 45 high, a button 36 x 39); the bar 0, 0, width, 30; show_icon 1 with an icon left as it was (empty in a new record); the title centred in
 // 0x787878 on a 0xFFFFFF bar; client colour 0xAA0000, border colour 0x000000; no callbacks, no
 // user_data, no keys.
 // Returns: nothing; the record is ready for the fields a program sets and for OpenFrameWindow.
@@ -183,7 +214,8 @@ struct FrameWindow {
 void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const char* title, int32_t resizable,
                      uint8_t show_border);
 // Hangs the four buttons from the right end of the bar: close, then maximize and restore in the
-// same place, then minimize, 24 pixels wide each, 2 apart and 2 inside the bar's edges.
+// same place, then minimize, 24 pixels wide each, 2 apart and 2 inside the bar's edges (at 96
+// DPI; scaled to the record's dpi).
 // Returns: nothing; the buttons' rectangles are set, their faces are not rendered again.
 // Errors: a bar at the ends of int gives rectangles at the ends of int, not wrapped around.
 // Thread: any; under FrameLock() while the window is open (ApplyFrameSize calls it so).
@@ -203,10 +235,11 @@ void RenderButtonFaces(FrameWindow* window);
 //   fields it reads.
 Rect FrameClientRect(const FrameWindow* window);
 // Paints the bar (filled with bar_color, outlined in border_color), its icon when show_icon is
-// non-zero, its title as title_mode says, and, when show_border is non-zero, the window border in
-// border_color; on the current target (the canvas, unless the program set another), with its line
-// thickness. It leaves the target's fill colour at bar_color, its line colour at border_color, its
-// text colour at title_color and its background mode at KIT_TRANSPARENT. With a line thickness
+// non-zero, its title as title_mode says in the kit's font scaled to the record's DPI (16 pixels
+// high at 96), and, when show_border is non-zero, the window border in border_color; on the
+// current target (the canvas, unless the program set another), with its line thickness. It leaves
+// the target's fill colour at bar_color, its line colour at border_color, its text colour at
+// title_color, its font height at the title's and its background mode at KIT_TRANSPARENT. With a line thickness
 // of 1, the border's right and bottom sides fall on the column and row past the canvas, where the
 // native window's extra pixel shows black instead.
 // Returns: nothing; nothing is flushed (KitFlushBatch shows it).

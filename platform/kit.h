@@ -9,8 +9,9 @@
 //  - Images are drawn with KIT_SRCCOPY only; any other raster operation draws nothing.
 //  - Lines and fills are solid only: line patterns, hatches and pattern images are accepted and
 //    ignored.
-//  - Text is one line in one fixed font ("System", 16 px, not antialiased); an '&' is drawn as
-//    itself, not taken as a prefix. Texts are in the system's code page unless the program asks
+//  - Text is one line in one font ("System", not antialiased), 16 px high unless the program sets
+//    another height for the target (KitSetFontHeight); an '&' is drawn as itself, not taken as a
+//    prefix. Texts are in the system's code page unless the program asks
 //    for UTF-8 (KitSetTextEncoding).
 //  - Input: the window's mouse messages, always; its key and character messages and the system's
 //    close request only for a window opened with KIT_KEYS and KIT_CLOSE_REQUESTS. Without them
@@ -217,6 +218,15 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags);
 // Thread: any; it takes no kit lock.
 // Lifetime: as KitOpenWindow's handle.
 KitNativeHandle KitWindowHandle();
+// The dots per inch of the display the window is on (96 at 100 %, 144 at 150 %, 192 at 200 %), so
+// that a program can draw its lengths at the display's scale: on Windows GetDpiForWindow where the
+// system has it, else the screen's LOGPIXELSX. With no window open, the DPI a window opens at on
+// the primary display (GetDpiForSystem, else LOGPIXELSX), so that a program can size its window
+// before it opens it.
+// Returns: the DPI, within [KIT_MIN_DPI, KIT_MAX_DPI]; KIT_DEFAULT_DPI when the system gives none.
+// Thread: any; it takes no kit lock.
+enum : int { KIT_DEFAULT_DPI = 96, KIT_MIN_DPI = 48, KIT_MAX_DPI = 960 };
+int KitWindowDpi();
 // Hides and closes the window; the canvas, its drawing state and the images stay, and drawing
 // goes on into the canvas, which no flush presents until a window opens again. Readers of the
 // mouse and key queues get what was queued, then empty messages; a close request that waited goes.
@@ -399,6 +409,17 @@ void KitSetLineStyle(int style, int thickness, const uint32_t* pattern, int coun
 // Thread: any; it takes no lock.
 // Lifetime: pattern is never read or kept, and may be null.
 void KitSetFillStyle(int style, long hatch, KitImage* pattern);
+// The height of the font text is drawn in on the current target, in pixels (the cell height, as
+// CreateFont takes a positive height); a target starts with KIT_DEFAULT_FONT_HEIGHT, 16. The kit
+// has one face ("System"): a program scaling its text for the display's DPI asks for a taller one.
+// Returns: nothing.
+// Errors: a height below 1 is taken as 1, one above KIT_MAX_FONT_HEIGHT as KIT_MAX_FONT_HEIGHT.
+// Thread: any; under the kit lock, on the current target.
+enum : int { KIT_DEFAULT_FONT_HEIGHT = 16, KIT_MAX_FONT_HEIGHT = 256 };
+void KitSetFontHeight(int height);
+// Returns: the font height of the current target (KitSetFontHeight).
+// Thread: any; under the kit lock.
+int KitGetFontHeight();
 // KIT_OPAQUE: text paints the background colour over its whole box behind the glyphs; any other
 // value (KIT_TRANSPARENT): only the glyphs are painted.
 // Returns: nothing.

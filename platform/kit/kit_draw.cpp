@@ -156,7 +156,7 @@ void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* t
   long long bottom = std::min<long long>(y + box.height, s.clip_bottom);
   if (left >= right || top >= bottom) return;
   const kit::RenderedText rendered =
-      kit::RenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left), utf8);
+      kit::RenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left), utf8, state.font_height);
   const kit::TextMask& mask = rendered.mask;
   if (mask.bits == nullptr || mask.height != box.height) return;
   const bool opaque = state.background_mode == KIT_OPAQUE;
@@ -218,7 +218,7 @@ void KitTextAt(int x, int y, const char* text) {
   kit::DrawingStep::Run(
       Digest(Call::kTextAt, Args(x, y), kit::TextDigest(text)), true, [=](kit::Target& t, const kit::Surface& s) {
         const bool utf8 = kit::Core().text_utf8;
-        const kit::TextSize box = kit::MeasureText(text, utf8);
+        const kit::TextSize box = kit::MeasureText(text, utf8, t.state.font_height);
         PaintText(s, t.state, text, utf8, box, x, y);
         kit::DrawnArea area =
             ClippedArea(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
@@ -237,7 +237,7 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
       Digest(Call::kTextInRect, Args(r.left, r.top), Args(r.right, r.bottom), format, kit::TextDigest(text));
   kit::DrawingStep::Run(call, true, [=](kit::Target& t, const kit::Surface& whole) {
     const bool utf8 = kit::Core().text_utf8;
-    const kit::TextSize box = kit::MeasureText(text, utf8);
+    const kit::TextSize box = kit::MeasureText(text, utf8, t.state.font_height);
     long long x = 0, y = 0;
     PlaceText(r, format, box.width, box.height, &x, &y);
     const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);

@@ -54,7 +54,7 @@ struct PixelRect {
 // The most rectangles one present sends.
 constexpr int kMaxPresentRects = 8;
 
-// The box of one line of text in the kit's font (DrawText's box): its width and height.
+// The box of one line of text in the kit's font at a height (DrawText's box): its width and height.
 struct TextSize {
   int width = 0;
   int height = 0;
@@ -121,13 +121,18 @@ void HostSizeWindowForClient(int width, int height);
 // The least client area the window takes from then on, whoever sizes it; 0 x 0 for the system's
 // own. A new window starts with none.
 void HostSetLeastClientSize(int width, int height);
-// The text is UTF-8 when utf8 is set (KIT_TEXT_UTF8), else in the system's code page.
-TextSize HostMeasureText(const char* text, bool utf8 = false);
+// The text is UTF-8 when utf8 is set (KIT_TEXT_UTF8), else in the system's code page; height is
+// the font's (KitSetFontHeight), within [1, KIT_MAX_FONT_HEIGHT].
+TextSize HostMeasureText(const char* text, bool utf8 = false, int height = KIT_DEFAULT_FONT_HEIGHT);
 // Renders the columns [first_column, first_column + columns) of the text's box, as
 // HostMeasureText gave it, as a mask of columns x box height; the columns lie within the box and
 // are no more than a target's width, so a text never costs more than the part of it that can
 // show. An empty mask (null bits) when it cannot be rendered.
-TextMask HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8 = false);
+TextMask HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8 = false,
+                        int height = KIT_DEFAULT_FONT_HEIGHT);
+// KitWindowDpi: the DPI of the window open now, or the system's with none; 0 when the system gives
+// none. Takes no lock of the kit's.
+int HostWindowDpi();
 
 // ---- Provided by the core for the host. ----
 

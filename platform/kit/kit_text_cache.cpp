@@ -30,6 +30,7 @@ struct Entry {
   uint64_t last_use = 0;  // the cache's clock at the entry's last hit or store
   std::string text;       // the text's bytes, compared in full: callers reuse their buffers
   bool utf8 = false;      // the encoding the bytes were measured and rendered in
+  int height = 0;         // the font height they were measured and rendered at
   TextSize box;
   bool rendered = false;  // the mask below holds the columns [first_column, first_column + columns)
   int first_column = 0;
@@ -59,8 +60,8 @@ size_t CacheableLength(const char* text) {
   return n;
 }
 
-bool Holds(const Cache& cache, const Entry& e, const char* text, size_t length, bool utf8) {
-  return e.font == cache.font && e.utf8 == utf8 && e.text.size() == length &&
+bool Holds(const Cache& cache, const Entry& e, const char* text, size_t length, bool utf8, int height) {
+  return e.font == cache.font && e.utf8 == utf8 && e.height == height && e.text.size() == length &&
          std::memcmp(e.text.data(), text, length) == 0;
 }
 
@@ -85,7 +86,7 @@ RenderedText Uncached(const TextMask& mask) {
 
 // Makes the entry hold the text and its box, without a mask; false (and the entry unused) when
 // its storage cannot be had.
-bool Store(Cache& cache, Entry& e, const char* text, size_t length, bool utf8, TextSize box) {
+bool Store(Cache& cache, Entry& e, const char* text, size_t length, bool utf8, int height, TextSize box) {
   e.font = 0;
   try {
     if (e.text.capacity() < kLongestText) e.text.reserve(kLongestText);  // once: any text fits after
@@ -95,6 +96,7 @@ bool Store(Cache& cache, Entry& e, const char* text, size_t length, bool utf8, T
   }
   e.font = cache.font;
   e.utf8 = utf8;
+  e.height = height;
   e.last_use = ++cache.clock;
   e.box = box;
   e.rendered = false;
@@ -103,31 +105,31 @@ bool Store(Cache& cache, Entry& e, const char* text, size_t length, bool utf8, T
 
 }  // namespace
 
-TextSize MeasureText(const char* text, bool utf8) {
+TextSize MeasureText(const char* text, bool utf8, int height) {
   const size_t length = CacheableLength(text);
-  if (length > kLongestText) return HostMeasureText(text, utf8);
+  if (length > kLongestText) return HostMeasureText(text, utf8, height);
   Cache& cache = TheCache();
   for (Entry& e : cache.entries) {
-    if (!Holds(cache, e, text, length, utf8)) continue;
+    if (!Holds(cache, e, text, length, utf8, height)) continue;
     e.last_use = ++cache.clock;
     return e.box;
   }
-  const TextSize box = HostMeasureText(text, utf8);
+  const TextSize box = HostMeasureText(text, utf8, height);
   // A box the host could not give is asked for again next time.
-  if (box.width > 0 && box.height > 0) Store(cache, Victim(cache), text, length, utf8, box);
+  if (box.width > 0 && box.height > 0) Store(cache, Victim(cache), text, length, utf8, height, box);
   return box;
 }
 
-RenderedText RenderText(const char* text, TextSize box, int first_column, int columns, bool utf8) {
+RenderedText RenderText(const char* text, TextSize box, int first_column, int columns, bool utf8, int height) {
   const size_t length = CacheableLength(text);
   if (length > kLongestText || box.height <= 0 || columns <= 0 ||
       static_cast<size_t>(columns) > kLargestMask / static_cast<size_t>(box.height)) {
-    return Uncached(HostRenderText(text, box, first_column, columns, utf8));
+    return Uncached(HostRenderText(text, box, first_column, columns, utf8, height));
   }
   Cache& cache = TheCache();
   Entry* measured = nullptr;  // the text's entry that has no mask yet, as MeasureText left it
   for (Entry& e : cache.entries) {
-    if (!Holds(cache, e, text, length, utf8) || e.box.width != box.width || e.box.height != box.height) continue;
+    if (!Holds(cache, e, text, length, utf8, height) || e.box.width != box.width || e.box.height != box.height) continue;
     if (!e.rendered) {
       measured = &e;
     } else if (e.first_column == first_column && e.columns == columns) {
@@ -135,12 +137,12 @@ RenderedText RenderText(const char* text, TextSize box, int first_column, int co
       return e.rendering;
     }
   }
-  const TextMask fresh = HostRenderText(text, box, first_column, columns, utf8);
+  const TextMask fresh = HostRenderText(text, box, first_column, columns, utf8, height);
   if (fresh.bits == nullptr || fresh.width <= 0 || fresh.height <= 0) return Uncached(fresh);
   const size_t size = static_cast<size_t>(fresh.width) * static_cast<size_t>(fresh.height);
   if (size > kLargestMask) return Uncached(fresh);
   Entry& e = measured != nullptr ? *measured : Victim(cache);
-  if (&e != measured && !Store(cache, e, text, length, utf8, box)) return Uncached(fresh);
+  if (&e != measured && !Store(cache, e, text, length, utf8, height, box)) return Uncached(fresh);
   try {
     e.bits.resize(size);
   } catch (const std::bad_alloc&) {

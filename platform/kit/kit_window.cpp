@@ -101,6 +101,14 @@ void KitSetLeastWindowSize(int width, int height) {
 
 KitNativeHandle KitWindowHandle() { return kit::HostWindowHandle(); }
 
+// A host that gives no DPI is taken at 100 %; one beyond the range no display has is held to it,
+// so that lengths scaled by it stay within what a canvas can hold.
+int KitWindowDpi() {
+  const int dpi = kit::HostWindowDpi();
+  if (dpi <= 0) return KIT_DEFAULT_DPI;
+  return std::clamp(dpi, int{KIT_MIN_DPI}, int{KIT_MAX_DPI});
+}
+
 // Hides and closes the window from any thread, and returns once it is gone; the canvas and its
 // state stay usable.
 void KitCloseWindow() { kit::CloseOnce(true); }

@@ -36,6 +36,9 @@ void ReleaseLeft();
 // The user's swap of the mouse buttons (SM_SWAPBUTTON): the scripted left button is then the
 // physical right one, which GetAsyncKeyState reads as VK_RBUTTON.
 void SwapButtons(bool swapped);
+// The display's scale in dots per inch (96 at 100 %, as after Reset; 144 at 150 %): what the kit's
+// KitWindowDpi gives, for the window and before one opens.
+void SetDpi(int dpi);
 // The next window the kit opens cannot be made, as when CreateWindowEx fails: the kit's host gets
 // no window.
 void FailNextWindowCreation();

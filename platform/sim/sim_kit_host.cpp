@@ -5,6 +5,7 @@
 // Host calls are the kit's own doing, not the program's, so none of them enters the call log.
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -205,6 +206,13 @@ void kit::HostSizeWindowForClient(int width, int height) {
   NoteSizing(s, Width(w->rect), Height(w->rect));
 }
 
+// The window's DPI is the display's: the simulation has one display, whose DPI a test sets.
+int kit::HostWindowDpi() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.dpi;
+}
+
 // As the window procedure answers WM_GETMINMAXINFO: kept on the window, which SetWindowPos asks.
 void kit::HostSetLeastClientSize(int width, int height) {
   SimState& s = State();
@@ -227,32 +235,69 @@ sim::TextCalls sim::HostTextCalls() {
   return calls;
 }
 
-kit::TextSize kit::HostMeasureText(const char* text, bool utf8) {
+namespace {
+
+// The bitmap font has one cell height; a taller or shorter font is the same glyphs scaled, each
+// pixel of the line at height h taking the font's pixel at (x, y) * kFontCellHeight / h, as a
+// display scaled for its DPI would show them.
+int64_t ScaledLength(int64_t cell_length, int height) {
+  return (cell_length * height + sim::kFontCellHeight / 2) / sim::kFontCellHeight;
+}
+int64_t CellCoordinate(int64_t scaled, int height) { return scaled * sim::kFontCellHeight / height; }
+
+// Grows only: the frame loop draws text every pass and must not allocate for it. The kit lock,
+// held by the caller, serialises the use of the buffers.
+uint8_t* Buffer(std::vector<uint8_t>* buffer, size_t size) {
+  if (buffer->size() < size) buffer->resize(size);
+  std::memset(buffer->data(), 0, size);
+  return buffer->data();
+}
+
+}  // namespace
+
+kit::TextSize kit::HostMeasureText(const char* text, bool utf8, int height) {
   text_measures.fetch_add(1, std::memory_order_relaxed);
   TextSize box;
-  box.width = sim::FontTextWidth(text != nullptr ? text : "", utf8);
-  box.height = sim::kFontCellHeight;  // as GDI gives an empty line the font's height
+  const int cell_width = sim::FontTextWidth(text != nullptr ? text : "", utf8);
+  if (height == sim::kFontCellHeight) {
+    box.width = cell_width;
+    box.height = sim::kFontCellHeight;  // as GDI gives an empty line the font's height
+  } else if (height > 0) {
+    box.width = static_cast<int>(std::min<int64_t>(ScaledLength(cell_width, height), INT_MAX));
+    box.height = height;
+  }
   return box;
 }
 
-// Renders into one buffer that only ever grows: the frame loop draws text every pass and must not
-// allocate for it. The kit lock, held by the caller, serialises the use of the buffer.
-kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8) {
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8,
+                                  int height) {
   static std::vector<uint8_t>* const buffer =
       new std::vector<uint8_t>(static_cast<size_t>(256) * sim::kFontCellHeight);
+  static std::vector<uint8_t>* const cells = new std::vector<uint8_t>;
   text_renders.fetch_add(1, std::memory_order_relaxed);
   TextMask mask;
-  if (text == nullptr || box.height != sim::kFontCellHeight || columns <= 0 || first_column < 0 ||
+  if (text == nullptr || height <= 0 || box.height != height || columns <= 0 || first_column < 0 ||
       first_column >= box.width) {
     return mask;
   }
   columns = std::min(columns, box.width - first_column);
-  const size_t size = static_cast<size_t>(columns) * sim::kFontCellHeight;
-  if (buffer->size() < size) buffer->resize(size);
-  std::memset(buffer->data(), 0, size);
-  sim::FontDrawText(text, buffer->data(), columns, first_column, utf8);
+  uint8_t* out = Buffer(buffer, static_cast<size_t>(columns) * static_cast<size_t>(height));
+  if (height == sim::kFontCellHeight) {
+    sim::FontDrawText(text, out, columns, first_column, utf8);
+  } else {
+    // The font's columns under the ones asked for, drawn at its own height, then scaled.
+    const int64_t cell_first = CellCoordinate(first_column, height);
+    const int64_t cell_columns = CellCoordinate(int64_t{first_column} + columns - 1, height) - cell_first + 1;
+    uint8_t* cell = Buffer(cells, static_cast<size_t>(cell_columns) * sim::kFontCellHeight);
+    sim::FontDrawText(text, cell, static_cast<int>(cell_columns), static_cast<int>(cell_first), utf8);
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = cell + static_cast<size_t>(CellCoordinate(y, height)) * static_cast<size_t>(cell_columns);
+      uint8_t* to = out + static_cast<size_t>(y) * static_cast<size_t>(columns);
+      for (int x = 0; x < columns; ++x) to[x] = from[CellCoordinate(int64_t{first_column} + x, height) - cell_first];
+    }
+  }
   mask.width = columns;
-  mask.height = sim::kFontCellHeight;
-  mask.bits = buffer->data();
+  mask.height = height;
+  mask.bits = out;
   return mask;
 }

@@ -123,6 +123,7 @@ struct SimState {
   POINT cursor{};
   bool left_down = false;     // the user's left button, which is the physical right one when
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
+  int dpi = 96;               // the display's (sim::SetDpi)
   bool fail_next_window = false;  // the next window the kit opens cannot be made
   bool dragging = false;  // a caption drag runs: the window follows the cursor
   // The keys down as the kit window's thread knows them from the key messages the user made

@@ -764,6 +764,7 @@ void Reset() {
     s.cursor = POINT{0, 0};
     s.left_down = false;
     s.swap_buttons = false;
+    s.dpi = 96;
     s.fail_next_window = false;
     s.dragging = false;
     std::fill(std::begin(s.keys_down), std::end(s.keys_down), false);
@@ -860,6 +861,12 @@ void SwapButtons(bool swapped) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   s.swap_buttons = swapped;
+}
+
+void SetDpi(int dpi) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.dpi = dpi;
 }
 
 void FailNextWindowCreation() {

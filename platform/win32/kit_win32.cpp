@@ -68,9 +68,10 @@ struct Win32Host {
   // ask for) ends the process, as a system close request does.
   std::atomic<bool> closing{false};
   // Text rendering; used only under the kit lock.
-  bool text_ready = false;  // the DC and the font were made (either may have failed)
+  bool text_ready = false;  // the DC was made (it may have failed)
   HDC text_dc = nullptr;
-  HFONT font = nullptr;
+  HFONT font = nullptr;  // the font of font_height, selected into text_dc; null: the DC's own
+  int font_height = 0;   // 0: none made yet
   std::vector<wchar_t> wide;  // a UTF-8 text made UTF-16 for the wide calls
   HBITMAP text_bitmap = nullptr;
   uint32_t* text_bits = nullptr;
@@ -463,6 +464,43 @@ KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
 
 namespace {
 
+// A USER32 call that older systems lack (the per-monitor DPI calls came with Windows 10), found
+// once; null where the system has none.
+template <typename Function>
+Function User32Call(const char* name) {
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  FARPROC found = user32 ? GetProcAddress(user32, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+}  // namespace
+
+// The window's own DPI where the system keeps one per window (it follows the monitor the window
+// is on), else the system's; before Windows 10, the screen's LOGPIXELSX, which is the one DPI such
+// a system has.
+int kit::HostWindowDpi() {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  using DpiForSystem = UINT(WINAPI*)();
+  static const DpiForWindow for_window = User32Call<DpiForWindow>("GetDpiForWindow");
+  static const DpiForSystem for_system = User32Call<DpiForSystem>("GetDpiForSystem");
+  HWND hwnd = Host().hwnd.load();
+  if (hwnd && for_window) {
+    const UINT dpi = for_window(hwnd);
+    if (dpi != 0) return static_cast<int>(dpi);
+  }
+  if (for_system) {
+    const UINT dpi = for_system();
+    if (dpi != 0) return static_cast<int>(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 0;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+namespace {
+
 // Makes a modal call on the window thread while the caller waits in SendMessage, which returns
 // once the window thread has the answer (or the window is gone). One at a time: a second caller
 // while one waits gets 0.
@@ -606,21 +644,32 @@ void kit::HostSizeWindowForClient(int width, int height) {
 
 namespace {
 
-// The memory DC and the font that text is measured and rendered with, made on first use; false
-// when GDI could not make the DC.
-bool TextReady() {
+// The memory DC that text is measured and rendered with, made on first use, with the font of the
+// height asked for selected into it: one font at a time, made again only when another height is
+// asked for (a program draws its texts at one height, its DPI's); false when GDI could not make
+// the DC.
+bool TextReady(int height) {
   Win32Host& h = Host();
   if (!h.text_ready) {
     h.text_ready = true;
     h.text_dc = CreateCompatibleDC(nullptr);
     if (!h.text_dc) return false;
-    h.font = CreateFontA(16, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "System");
-    if (h.font) SelectObject(h.text_dc, h.font);  // else the DC's own font: text still shows
     SetBkMode(h.text_dc, TRANSPARENT);
     SetTextColor(h.text_dc, RGB(255, 255, 255));
   }
-  return h.text_dc != nullptr;
+  if (!h.text_dc) return false;
+  if (h.font_height != height) {
+    HFONT font = CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "System");
+    // Without it the DC keeps the font it has (its own at worst): text still shows.
+    if (font) {
+      SelectObject(h.text_dc, font);
+      if (h.font) DeleteObject(h.font);
+      h.font = font;
+    }
+    h.font_height = height;
+  }
+  return true;
 }
 
 // A scratch DIB of at least width x height selected into the text DC. Grows only, so steady
@@ -664,9 +713,9 @@ constexpr int kWidestText = 1 << 26;
 
 }  // namespace
 
-kit::TextSize kit::HostMeasureText(const char* text, bool utf8) {
+kit::TextSize kit::HostMeasureText(const char* text, bool utf8, int height) {
   TextSize box;
-  if (!TextReady()) return box;
+  if (!TextReady(height)) return box;
   SIZE size = {0, 0};
   kit_win32::WideText wide;
   if (utf8 && !wide.Convert(text, &Host().wide)) return box;
@@ -682,13 +731,14 @@ kit::TextSize kit::HostMeasureText(const char* text, bool utf8) {
 // Renders the columns with GDI's TextOut (the glyphs DrawText draws for one line; '&' is not taken
 // as a prefix), shifted left by first_column, in white on black into the scratch DIB, and reads
 // the ink back as a mask.
-kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8) {
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8,
+                                  int height) {
   TextMask mask;
   if (box.width <= 0 || box.height <= 0 || columns <= 0 || first_column < 0 || first_column >= box.width) {
     return mask;
   }
   if (columns > box.width - first_column) columns = box.width - first_column;
-  if (!TextReady() || !TextBitmapAtLeast(columns, box.height)) return mask;
+  if (!TextReady(height) || !TextBitmapAtLeast(columns, box.height)) return mask;
   Win32Host& h = Host();
   kit_win32::WideText wide;
   if (utf8 && !wide.Convert(text, &h.wide)) return mask;

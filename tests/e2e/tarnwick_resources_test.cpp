@@ -124,15 +124,17 @@ TEST_F(TarnwickResources, TheFileNamesTheProductAndTheProjectsVersion) {
   EXPECT_EQ(r.product_version, kVersion + ".0");
 }
 
-TEST_F(TarnwickResources, TheManifestAsksForTheCurrentControlsAndDeclaresTheProgramDpiUnaware) {
+TEST_F(TarnwickResources, TheManifestAsksForTheCurrentControlsAndDeclaresTheProgramPerMonitorDpiAware) {
   const Resources r = Read(TarnwickExe(), "-");
   ASSERT_NE(r.manifest, "") << "no RT_MANIFEST resource 1: " << r.errors;
   const std::string controls = TagWith(r.manifest, "name=\"Microsoft.Windows.Common-Controls\"");
   ASSERT_NE(controls, "") << "no dependency on the common controls:\n" << r.manifest;
   EXPECT_NE(controls.find("version=\"6.0.0.0\""), std::string::npos) << controls;
   EXPECT_NE(controls.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos) << controls;
-  EXPECT_EQ(ElementText(r.manifest, "dpiAware"), "false");
-  EXPECT_EQ(ElementText(r.manifest, "dpiAwareness"), "unaware");
+  // Per-monitor (version 2 where the system has it), in the older form beside it for systems
+  // before dpiAwareness.
+  EXPECT_EQ(ElementText(r.manifest, "dpiAware"), "true/pm");
+  EXPECT_EQ(ElementText(r.manifest, "dpiAwareness"), "PerMonitorV2, PerMonitor");
 
   // The program's own identity names the processor its file is for.
   const std::string self = TagWith(r.manifest, "name=\"Tarnwick\"");
