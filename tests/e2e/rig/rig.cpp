@@ -526,15 +526,20 @@ void Session::MakePrefix(const SessionOptions& options, Millis timeout) {
                                  ? EnvOr("TARNWICK_E2E_MAKE_PREFIX", TARNWICK_E2E_MAKE_PREFIX_SCRIPT)
                                  : options.make_prefix_script;
   const char* configured = wine_arch_ == "win64" ? TARNWICK_E2E_TEMPLATE_WIN64_DIR : TARNWICK_E2E_TEMPLATE_DIR;
-  const std::string templ =
+  // A display of another DPI (TARNWICK_E2E_DPI, 96 without it) has a template of its own beside
+  // the 96-DPI one, which stays as it is.
+  const std::string dpi = EnvOr("TARNWICK_E2E_DPI", "96");
+  std::string templ =
       options.template_dir.empty() ? EnvOr("TARNWICK_E2E_TEMPLATE", configured) : options.template_dir;
+  if (!templ.empty() && dpi != "96") templ += "-dpi" + dpi;
   if (script.empty() || templ.empty()) {
     throw Error("no " + wine_arch_ + " template prefix or make-prefix.sh configured");
   }
   prefix_ = session_dir_ + "/prefix";
   const std::string log = session_dir_ + "/prefix.log";
   const auto status = RunCommand({"bash", script, templ, prefix_},
-                                 MergedEnvironment({"TARNWICK_E2E_WINEARCH=" + wine_arch_}), log, timeout);
+                                 MergedEnvironment({"TARNWICK_E2E_WINEARCH=" + wine_arch_, "TARNWICK_E2E_DPI=" + dpi}),
+                                 log, timeout);
   if (!status || *status != 0) {
     throw Error("making the Wine prefix failed (" + (status ? "status " + std::to_string(*status) : "timeout") +
                 "): " + script + " " + templ + " " + prefix_ + "\n" + Tail(ReadFile(log)));
