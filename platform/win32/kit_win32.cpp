@@ -60,7 +60,7 @@ struct Win32Host {
   std::atomic<int> canvas_height{0};
   // The call a thread waits for the window thread to make, while it waits.
   std::atomic<WindowCall*> window_call{nullptr};
-  // Between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE: the system's own move or size loop runs (the
+  // The system's own move or size loop runs (inside WM_SYSCOMMAND's SC_MOVE or SC_SIZE; the
   // window thread's alone).
   bool in_size_move = false;
   // Set once the kit has asked for the window to go (KitCloseWindow or the process's exit). The
@@ -269,6 +269,14 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
         return 0;
       }
+      if ((wparam & 0xFFF0) == SC_SIZE || (wparam & 0xFFF0) == SC_MOVE) {
+        // The system's move or size loop runs inside this call, on this thread: the sizes it
+        // gives meanwhile are the loop's (a WM_ENTERSIZEMOVE another program sends proves none).
+        Host().in_size_move = true;
+        const LRESULT result = DefWindowProcW(hwnd, message, wparam, lparam);
+        Host().in_size_move = false;
+        return result;
+      }
       return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_CONTEXTMENU:
       // Shift+F10 or the menu key (a right-click is the program's own mouse message).
@@ -282,12 +290,6 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       // that no click brings back unless it is hit as a caption: a double click then restores it.
       if (IsIconic(hwnd)) return HTCAPTION;
       return DefWindowProcW(hwnd, message, wparam, lparam);
-    case WM_ENTERSIZEMOVE:
-      Host().in_size_move = true;
-      return 0;
-    case WM_EXITSIZEMOVE:
-      Host().in_size_move = false;
-      return 0;
     case WM_SIZE:
       // The system's sizing loop delivers no mouse message while it runs: the program lays out
       // from these. Sizes outside it (the program's own, another program's) are not queued, so
