@@ -26,6 +26,36 @@ void HoldLeastSize(const FrameWindow* window) {
                         SaturatedInt32(FrameLeastHeight(window) + kNativeOverCanvas));
 }
 
+// The icon, a square of the bar's height less its insets, keeping its picture.
+void SizeIcon(FrameWindow* window) {
+  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * int64_t{FrameIconInset(window)});
+  KitResize(&window->icon, side, side);
+}
+
+// The size of a maximized window on the display the native window is on: the system's metrics,
+// which are the primary display's, on the primary; on another display the same metrics grown or
+// shrunk by what its work area has more or less than the primary's. Under Wine the metrics stay
+// the primary's on every display.
+struct MaximizedSize {
+  int32_t width;
+  int32_t height;
+};
+MaximizedSize MaximizedSizeOn(HWND native) {
+  const MaximizedSize primary = {GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYMAXIMIZED)};
+  MONITORINFO on = {};
+  on.cbSize = sizeof on;
+  const HMONITOR monitor = MonitorFromWindow(native, MONITOR_DEFAULTTOPRIMARY);
+  if (!monitor || !GetMonitorInfoA(monitor, &on) || (on.dwFlags & MONITORINFOF_PRIMARY)) return primary;
+  MONITORINFO first = {};
+  first.cbSize = sizeof first;
+  const HMONITOR primary_monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (!primary_monitor || !GetMonitorInfoA(primary_monitor, &first)) return primary;
+  const int64_t more_width = (int64_t{on.rcWork.right} - on.rcWork.left) - (int64_t{first.rcWork.right} - first.rcWork.left);
+  const int64_t more_height =
+      (int64_t{on.rcWork.bottom} - on.rcWork.top) - (int64_t{first.rcWork.bottom} - first.rcWork.top);
+  return MaximizedSize{SaturatedInt32(primary.width + more_width), SaturatedInt32(primary.height + more_height)};
+}
+
 // A maximized window is the size the system makes it, not always the size asked for: under Wine
 // a maximized window asked to be 1025 x 807 is held at 1025 x 780. The record and the canvas take
 // the size the window has, so that the first picture after a maximize is laid out for it.
@@ -80,8 +110,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   HoldLeastSize(window);
   SizeNativeWindow(native, window);
   SetNativeTitle(native, window->title);
-  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * int64_t{FrameIconInset(window)});
-  KitResize(&window->icon, side, side);
+  SizeIcon(window);
   PaintFrameWindow(window);
   KitFlushBatch();
   if (!StartFrameTracking(window)) {
@@ -121,10 +150,29 @@ void FollowFrameSize(FrameWindow* window) { ApplySize(window, true); }
 
 void MaximizeFrameWindow(FrameWindow* window) {
   if (window->resizable != 1) return;
-  ShowWindow(static_cast<HWND>(KitWindowHandle()), SW_SHOWMAXIMIZED);
-  window->width = GetSystemMetrics(SM_CXFULLSCREEN);
-  window->height = GetSystemMetrics(SM_CYMAXIMIZED);
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  ShowWindow(native, SW_SHOWMAXIMIZED);
+  const MaximizedSize size = MaximizedSizeOn(native);
+  window->width = size.width;
+  window->height = size.height;
   ApplyFrameSize(window);
+}
+
+void ApplyFrameDpi(FrameWindow* window, int32_t dpi) {
+  window->dpi = std::clamp<int32_t>(dpi, KIT_MIN_DPI, KIT_MAX_DPI);
+  window->bar.bottom = SaturatedInt32(int64_t{window->bar.top} + FrameScaled(window, kBarHeight));
+  LayoutFrameWindow(window);
+  RenderButtonFaces(window);
+  SizeIcon(window);
+  HoldLeastSize(window);
+  // The size the system suggested for the new display, which the native window has already.
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  RECT outer = {};
+  if (GetWindowRect(native, &outer)) {
+    window->width = CanvasLengthFor(int64_t{outer.right} - outer.left, FrameLeastWidth(window));
+    window->height = CanvasLengthFor(int64_t{outer.bottom} - outer.top, FrameLeastHeight(window));
+  }
+  FollowFrameSize(window);
 }
 
 void CloseFrameWindow() {

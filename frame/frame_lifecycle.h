@@ -98,7 +98,10 @@ void ApplyFrameSize(FrameWindow* window);
 // reach the window after the loop's next one, and undo it.
 // Returns: nothing. Thread: as ApplyFrameSize.
 void FollowFrameSize(FrameWindow* window);
-// Maximizes a resizable window to the system's full-screen width and maximized height.
+// Maximizes a resizable window on the display it is on: on the primary display to the system's
+// full-screen width and maximized height (SM_CXFULLSCREEN, SM_CYMAXIMIZED); on another, to the same
+// sizes worked out for that display (each the primary's grown or shrunk by what that display's
+// work area has more or less than the primary's), where the system puts it.
 // Returns: nothing; the record and the canvas have the maximized size (ApplyFrameSize), the size
 //   the system gave the window.
 // Errors: a record whose resizable is not exactly 1 is left as it is. With no window open the
@@ -106,6 +109,17 @@ void FollowFrameSize(FrameWindow* window);
 // Thread: under FrameLock() while the tracking thread runs (a double click on the bar and the
 //   maximize button call it so).
 void MaximizeFrameWindow(FrameWindow* window);
+// Lays the frame out again at a new DPI, the window having moved to a display of another scale
+// (the kit queues WM_DPICHANGED, and the tracking thread calls this): the record takes the DPI,
+// the bar its height at it, the buttons their places and newly rendered faces, the icon its side
+// (keeping its picture), the window its least size; and the canvas the size the system gave the
+// native window for that display, at least the least size, on which the bar is painted again.
+// Returns: nothing.
+// Errors: a DPI outside [KIT_MIN_DPI, KIT_MAX_DPI] is held to it; the DPI the record has already
+//   only takes the window's size.
+// Thread: under FrameLock() while the tracking thread runs; it renders the faces with the kit's
+//   target switched to images of its own (and back).
+void ApplyFrameDpi(FrameWindow* window, int32_t dpi);
 // Closes the kit window and tells the tracking thread to stop, without waiting for it. Once
 // closed, a second call does nothing more.
 // Returns: once the kit window is gone (KitCloseWindow), with tracking_stopped 1; the tracking

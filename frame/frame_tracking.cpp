@@ -248,6 +248,25 @@ void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
   FollowFrameSize(window);
 }
 
+// The window moved to a display of another scale and took the size the system suggests there:
+// the frame lays itself out again at the new DPI. A maximized or minimized window's normal size,
+// the one to restore to, is kept in the new scale, so that it comes back as large on the new
+// display as it was on the old; a normal window's is the size the system gave it.
+void FollowDpiChange(Tracker* t, int32_t dpi, UINT show_cmd) {
+  FrameWindow* window = t->window;
+  const int32_t old_dpi = window->dpi;
+  ApplyFrameDpi(window, dpi);
+  if (show_cmd == SW_SHOWNORMAL) {
+    t->normal_width = window->width;
+    t->normal_height = window->height;
+  } else {
+    t->normal_width = std::max<int32_t>(RescaleForDpi(t->normal_width, old_dpi, window->dpi),
+                                        SaturatedInt32(FrameLeastWidth(window)));
+    t->normal_height = std::max<int32_t>(RescaleForDpi(t->normal_height, old_dpi, window->dpi),
+                                         SaturatedInt32(FrameLeastHeight(window)));
+  }
+}
+
 // The button whose faces stand for maximize/restore in this show state, or none.
 const TitleButton* ShownMaxButton(const FrameWindow* window, UINT show_cmd) {
   if (show_cmd == SW_SHOWNORMAL || show_cmd == SW_SHOWMINIMIZED) return &window->max_button;
@@ -612,7 +631,8 @@ bool TrackOneMessage(Tracker* t) {
   }
   // A size the system gave was followed above; the buttons' faces go where the bar now has them,
   // as for a move outside every part. The window menu's key is no mouse message either.
-  if (m.code == WM_SIZE) m = Message{WM_MOUSEMOVE, -1, -1, false};
+  if (m.code == WM_DPICHANGED) FollowDpiChange(t, m.x, show_cmd);
+  if (m.code == WM_SIZE || m.code == WM_DPICHANGED) m = Message{WM_MOUSEMOVE, -1, -1, false};
   if (m.code == WM_COMMAND) RunPartAction(t, m.x, show_cmd, hold);
   FrameMouseCallback program = nullptr;
   if (!TrackWindowMenu(t, &m, show_cmd, hold) && m.code >= WM_MOUSEFIRST && m.code <= WM_MOUSEWHEEL) {

@@ -56,8 +56,6 @@ int RectHeight(const Rect& r) { return SaturatedInt32(int64_t{r.bottom} - r.top)
 // A coordinate moved by `delta`, saturated.
 int32_t Moved(int32_t coordinate, int64_t delta) { return SaturatedInt32(coordinate + delta); }
 
-constexpr int32_t kBarHeight = 30;
-
 // The buttons hang from the bar's right end, kButtonWidth wide each and kButtonGap apart,
 // kButtonMargin inside the bar's right, top and bottom edges (at 96 DPI).
 constexpr int64_t kButtonWidth = 24;

@@ -72,6 +72,9 @@ struct TitleButton {
 constexpr int32_t kTitleLeft = 1;     // left-aligned after the icon's square
 constexpr int32_t kTitleCentred = 2;  // centred in the bar
 
+// The title bar's height at 96 DPI (FrameScaled gives it at the record's).
+constexpr int32_t kBarHeight = 30;
+
 // The icon square lies this far inside the bar's left, top and bottom edges, at 96 DPI
 // (FrameIconInset gives it at the record's).
 constexpr int32_t kIconInset = 3;
@@ -81,14 +84,19 @@ constexpr int32_t kIconInset = 3;
 // DPI / 96, rounded to the nearest pixel (halves away from zero, as MulDiv rounds), so that the
 // frame shows the same size on every display; at 96 DPI every length is exactly the design's.
 constexpr int32_t kDesignDpi = 96;
-// Returns: length * dpi / 96, rounded, within int32. A dpi below 1 is taken as 96.
+// Returns: a length at from_dpi, at to_dpi: length * to_dpi / from_dpi, rounded, within int32. A
+//   DPI below 1 is taken as 96.
 // Thread: any; it touches nothing but its arguments.
-inline int32_t ScaleForDpi(int64_t length, int32_t dpi) {
-  if (dpi < 1) dpi = kDesignDpi;
-  const int64_t scaled = length * dpi;
-  const int64_t half = kDesignDpi / 2;
-  return SaturatedInt32(scaled >= 0 ? (scaled + half) / kDesignDpi : -((-scaled + half) / kDesignDpi));
+inline int32_t RescaleForDpi(int64_t length, int32_t from_dpi, int32_t to_dpi) {
+  if (from_dpi < 1) from_dpi = kDesignDpi;
+  if (to_dpi < 1) to_dpi = kDesignDpi;
+  const int64_t scaled = length * to_dpi;
+  const int64_t half = from_dpi / 2;
+  return SaturatedInt32(scaled >= 0 ? (scaled + half) / from_dpi : -((-scaled + half) / from_dpi));
 }
+// Returns: a length of the 96-DPI design at dpi (RescaleForDpi from 96).
+// Thread: any.
+inline int32_t ScaleForDpi(int64_t length, int32_t dpi) { return RescaleForDpi(length, kDesignDpi, dpi); }
 
 // One frame window. Constructed with empty images; InitFrameWindow gives every other field its
 // value. Never copied: while its window is open the tracking thread holds its address.

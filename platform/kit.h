@@ -483,7 +483,10 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
 //    (its style lacks WS_SYSMENU): the program shows it (KitWindowMenu);
 //  - WM_SIZE (5) with x, y the new client size, at each size the system gives the window in its
 //    own sizing loop (a keyboard size from the window menu), which runs on the window thread and
-//    delivers no mouse message meanwhile. Sizes outside the loop are not queued.
+//    delivers no mouse message meanwhile. Sizes outside the loop are not queued;
+//  - WM_DPICHANGED (0x2E0) with x the window's new DPI, when it moved to a display of another
+//    scale: the window has taken the rectangle the system suggests for that scale already, and
+//    the program lays itself out again at the new DPI (KitWindowDpi gives it from then on).
 // On Windows, a third: WM_COMMAND (0x111) with x the index of a part whose default action an
 // accessibility client asked for (KitSetParts). A reader that acts on mouse messages alone passes
 // them by.

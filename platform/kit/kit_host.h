@@ -19,10 +19,13 @@ inline bool IsMouseMessage(uint32_t code) { return code >= kFirstMouseMessage &&
 // for the window menu, and WM_SIZE, a size of the system's sizing loop.
 constexpr uint32_t kWindowMenuKey = 0x7B;
 constexpr uint32_t kSystemLoopSize = 0x05;
-// And WM_COMMAND, an accessibility client's default action on a part (KitSetParts).
+// And WM_COMMAND, an accessibility client's default action on a part (KitSetParts), and
+// WM_DPICHANGED, the window's move to a display of another scale.
 constexpr uint32_t kPartAction = 0x111;
+constexpr uint32_t kDpiChanged = 0x2E0;
 inline bool IsQueuedCode(uint32_t code) {
-  return IsMouseMessage(code) || code == kWindowMenuKey || code == kSystemLoopSize || code == kPartAction;
+  return IsMouseMessage(code) || code == kWindowMenuKey || code == kSystemLoopSize || code == kPartAction ||
+         code == kDpiChanged;
 }
 // The codes the key queue takes: WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN and WM_SYSKEYUP (not
 // the dead keys' WM_DEADCHAR, nor WM_SYSCHAR, whose Alt+letter is the system's menu key).

@@ -36,9 +36,26 @@ void ReleaseLeft();
 // The user's swap of the mouse buttons (SM_SWAPBUTTON): the scripted left button is then the
 // physical right one, which GetAsyncKeyState reads as VK_RBUTTON.
 void SwapButtons(bool swapped);
-// The display's scale in dots per inch (96 at 100 %, as after Reset; 144 at 150 %): what the kit's
-// KitWindowDpi gives, for the window and before one opens.
+// The primary display's scale in dots per inch (96 at 100 %, as after Reset; 144 at 150 %): what
+// the kit's KitWindowDpi gives before a window opens, and for a window on that display.
 void SetDpi(int dpi);
+// The displays, in screen pixels: the first is the primary (it should have its top-left at 0, 0),
+// with its work area and its DPI. After Reset there is one, the kScreenWidth x kScreenHeight
+// screen at 96 DPI with the taskbar's 40 pixels below its work area. The system's metrics
+// (GetSystemMetrics) stay the primary's whatever the others are, as Windows' and Wine's do; a
+// window is on the display that holds most of it (the one nearest its centre when none does),
+// which MonitorFromWindow names, KitWindowDpi gives the DPI of, and a maximize fills the work
+// area of. At least one: an empty list changes nothing.
+struct Monitor {
+  RECT rect{};
+  RECT work{};
+  int dpi = 96;
+};
+void SetMonitors(const std::vector<Monitor>& monitors);
+// The window moved to a display of another scale, as the kit's window thread gets WM_DPICHANGED:
+// the window takes the rectangle the system suggests (outer, screen pixels), and the kit queues
+// the change with the new DPI for the program. Nothing without a window.
+void DeliverDpiChange(int dpi, const RECT& suggested);
 // The next window the kit opens cannot be made, as when CreateWindowEx fails: the kit's host gets
 // no window.
 void FailNextWindowCreation();

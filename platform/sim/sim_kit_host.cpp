@@ -206,11 +206,12 @@ void kit::HostSizeWindowForClient(int width, int height) {
   NoteSizing(s, Width(w->rect), Height(w->rect));
 }
 
-// The window's DPI is the display's: the simulation has one display, whose DPI a test sets.
+// The window's DPI is that of the display that holds it; before a window, the primary's.
 int kit::HostWindowDpi() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
-  return s.dpi;
+  if (s.window == nullptr || !s.window->exists) return s.monitors[0].dpi;
+  return s.monitors[MonitorIndexOf(s, s.window->rect)].dpi;
 }
 
 // As the window procedure answers WM_GETMINMAXINFO: kept on the window, which SetWindowPos asks.

@@ -44,6 +44,9 @@ struct SimWindow {
   DWORD thread = 0;
 };
 
+// The displays after a Reset: the one screen, its work area above the taskbar, at 100 %.
+std::vector<sim::Monitor> DefaultMonitors();
+
 // A thread handle from CreateThread; kept forever so that a second CloseHandle can be refused.
 struct SimObject {
   bool open = true;
@@ -123,7 +126,7 @@ struct SimState {
   POINT cursor{};
   bool left_down = false;     // the user's left button, which is the physical right one when
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
-  int dpi = 96;               // the display's (sim::SetDpi)
+  std::vector<sim::Monitor> monitors = DefaultMonitors();  // the primary first (sim::SetMonitors)
   bool fail_next_window = false;  // the next window the kit opens cannot be made
   bool dragging = false;  // a caption drag runs: the window follows the cursor
   // The keys down as the kit window's thread knows them from the key messages the user made
@@ -170,6 +173,10 @@ struct SimState {
   // Outside `lock`: Sleep runs every 10 ms on two threads and needs nothing else of the state.
   std::atomic<int> sleeps{0};
 };
+
+// The display of the window (outer rectangle): the one that holds most of it, else the one nearest
+// its centre; its index in the state's monitors.
+size_t MonitorIndexOf(const SimState& s, const RECT& window);
 
 // The one state of the process; never destroyed (see the definition).
 SimState& State();

@@ -118,7 +118,32 @@ int ClientHeight(const SimWindow& window) {
 // the room is reserved, and ClearCalls keeps it.
 void NoteSizing(SimState& state, int width, int height) { state.sizings.push_back(sim::Size{width, height}); }
 
+size_t MonitorIndexOf(const SimState& s, const RECT& window) {
+  size_t best = 0;
+  int64_t best_area = 0, best_distance = INT64_MAX;
+  const int64_t cx = (int64_t{window.left} + window.right) / 2, cy = (int64_t{window.top} + window.bottom) / 2;
+  for (size_t i = 0; i < s.monitors.size(); ++i) {
+    const RECT& m = s.monitors[i].rect;
+    const int64_t w = std::min<int64_t>(window.right, m.right) - std::max<int64_t>(window.left, m.left);
+    const int64_t h = std::min<int64_t>(window.bottom, m.bottom) - std::max<int64_t>(window.top, m.top);
+    const int64_t area = w > 0 && h > 0 ? w * h : 0;
+    const int64_t dx = cx < m.left ? m.left - cx : cx >= m.right ? cx - m.right + 1 : 0;
+    const int64_t dy = cy < m.top ? m.top - cy : cy >= m.bottom ? cy - m.bottom + 1 : 0;
+    const int64_t distance = dx * dx + dy * dy;
+    if (area > best_area || (best_area == 0 && area == 0 && distance < best_distance)) {
+      best = i;
+      best_area = area;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 }  // namespace sim_internal
+
+std::vector<sim::Monitor> DefaultMonitors() {
+  return {sim::Monitor{RECT{0, 0, sim::kScreenWidth, sim::kScreenHeight}, RECT{0, 0, kWorkAreaWidth, kWorkAreaHeight}, 96}};
+}
 
 namespace {
 
@@ -182,12 +207,15 @@ std::vector<SimState::PostedQuit>::iterator PostedQuitOf(SimState& s, DWORD thre
   return std::find_if(s.quits.begin(), s.quits.end(), [thread](const SimState::PostedQuit& q) { return q.thread == thread; });
 }
 
-// Where a maximized window goes: a bordered one to (0, 0) at the maximized size; a borderless
-// one, which has no frame to hide off-screen, fills the work area above the taskbar.
-RECT MaximizedRect(LONG style) {
-  const Insets in = InsetsOf(style);
-  if (in.side == 0 && in.caption == 0) return RECT{0, 0, kWorkAreaWidth, kWorkAreaHeight};
-  return RECT{0, 0, kMaximizedWidth, kMaximizedHeight};
+// Where a maximized window goes, on the display that holds it: a bordered one to its work area's
+// top-left, its frame beyond the work area's edges (at the maximized size on the primary); a
+// borderless one, which has no frame to hide off-screen, fills the work area above the taskbar.
+RECT MaximizedRect(const SimState& s, const SimWindow& w) {
+  const RECT work = s.monitors[MonitorIndexOf(s, w.rect)].work;
+  const Insets in = InsetsOf(w.style);
+  if (in.side == 0 && in.caption == 0) return work;
+  const int grow_x = kMaximizedWidth - kWorkAreaWidth, grow_y = kMaximizedHeight - kWorkAreaHeight;
+  return RECT{work.left, work.top, work.right + grow_x, work.bottom + grow_y};
 }
 
 // The cursor in client coordinates when a mouse message would reach the kit window there: the
@@ -377,7 +405,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case SW_SHOWNORMAL:
     case SW_RESTORE:
       if (w->show_cmd == SW_SHOWMINIMIZED && w->restore_to_maximized) {
-        w->rect = MaximizedRect(w->style);
+        w->rect = MaximizedRect(call.s, *w);
         w->show_cmd = SW_SHOWMAXIMIZED;
       } else if (w->show_cmd != SW_SHOWNORMAL) {
         w->rect = w->normal;
@@ -400,7 +428,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
       // Already maximized: Windows leaves the window where it is, whatever its size now.
       if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
       if (w->show_cmd != SW_SHOWMAXIMIZED) {
-        w->rect = MaximizedRect(w->style);
+        w->rect = MaximizedRect(call.s, *w);
         w->show_cmd = SW_SHOWMAXIMIZED;
       }
       break;
@@ -467,6 +495,38 @@ BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
 BOOL WINAPI IsWindow(HWND window) {
   const WindowCall call("IsWindow", window, {Value(window)});
   return call.w != nullptr ? TRUE : FALSE;
+}
+
+// A monitor's handle is its number from 1; a handle of no display gives nothing.
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
+  const WindowCall call("MonitorFromWindow", window, {Value(window), flags});
+  if (call.w == nullptr) return flags == MONITOR_DEFAULTTONULL ? nullptr : reinterpret_cast<HMONITOR>(uintptr_t{1});
+  return reinterpret_cast<HMONITOR>(MonitorIndexOf(call.s, call.w->rect) + 1);
+}
+
+HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
+  const NativeCall call("MonitorFromPoint", {point.x, point.y, flags});
+  for (size_t i = 0; i < call.s.monitors.size(); ++i) {
+    const RECT& m = call.s.monitors[i].rect;
+    if (point.x >= m.left && point.x < m.right && point.y >= m.top && point.y < m.bottom) {
+      return reinterpret_cast<HMONITOR>(i + 1);
+    }
+  }
+  if (flags == MONITOR_DEFAULTTONULL) return nullptr;
+  return reinterpret_cast<HMONITOR>(MonitorIndexOf(call.s, RECT{point.x, point.y, point.x + 1, point.y + 1}) + 1);
+}
+
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+  const NativeCall call("GetMonitorInfoA", {static_cast<int64_t>(reinterpret_cast<uintptr_t>(monitor))});
+  const uintptr_t number = reinterpret_cast<uintptr_t>(monitor);
+  if (info == nullptr || info->cbSize != sizeof(MONITORINFO) || number == 0 || number > call.s.monitors.size()) {
+    return FALSE;
+  }
+  const sim::Monitor& m = call.s.monitors[number - 1];
+  info->rcMonitor = m.rect;
+  info->rcWork = m.work;
+  info->dwFlags = number == 1 ? MONITORINFOF_PRIMARY : 0;
+  return TRUE;
 }
 
 BOOL WINAPI IsIconic(HWND window) {
@@ -764,7 +824,7 @@ void Reset() {
     s.cursor = POINT{0, 0};
     s.left_down = false;
     s.swap_buttons = false;
-    s.dpi = 96;
+    s.monitors = DefaultMonitors();
     s.fail_next_window = false;
     s.dragging = false;
     std::fill(std::begin(s.keys_down), std::end(s.keys_down), false);
@@ -866,7 +926,14 @@ void SwapButtons(bool swapped) {
 void SetDpi(int dpi) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
-  s.dpi = dpi;
+  s.monitors[0].dpi = dpi;
+}
+
+void SetMonitors(const std::vector<Monitor>& monitors) {
+  if (monitors.empty()) return;
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.monitors = monitors;
 }
 
 void FailNextWindowCreation() {
@@ -1122,6 +1189,16 @@ void PressWindowMenuKey() {
   QueueInOrder([](SimState& s) -> std::optional<KitMouseMessage> {
     if (s.window == nullptr || !s.window->exists || (s.window->style & WS_SYSMENU)) return std::nullopt;
     return MouseMessage(WM_CONTEXTMENU, -1, -1, s.left_down);
+  });
+}
+
+void DeliverDpiChange(int dpi, const RECT& suggested) {
+  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+    SimWindow* w = s.window;
+    if (w == nullptr || !w->exists) return std::nullopt;
+    w->rect = suggested;
+    NoteSizing(s, Width(suggested), Height(suggested));
+    return MouseMessage(WM_DPICHANGED, dpi, dpi, false);
   });
 }
 

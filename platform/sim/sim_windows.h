@@ -37,7 +37,9 @@ struct SimWindow;
 struct SimCursor;
 struct SimObject;
 struct SimMenu;
+struct SimMonitor;  // never defined: a monitor's handle is its number, from 1
 typedef SimWindow* HWND;
+typedef SimMonitor* HMONITOR;
 typedef SimCursor* HCURSOR;
 typedef SimMenu* HMENU;
 typedef SimObject* HANDLE;
@@ -64,6 +66,14 @@ struct WINDOWPLACEMENT {
   POINT ptMaxPosition;
   RECT rcNormalPosition;
 };
+
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+typedef MONITORINFO* LPMONITORINFO;
 
 // A message as PeekMessage gives it. Its layout follows the host's pointer size, so it is not in
 // native_names.inc's list of layouts that are the same at every pointer size.
@@ -125,6 +135,9 @@ BOOL WINAPI ShowWindow(HWND window, int command);
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL WINAPI IsWindow(HWND window);
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
+HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 BOOL WINAPI IsIconic(HWND window);
 BOOL WINAPI IsZoomed(HWND window);
 BOOL WINAPI GetCursorPos(LPPOINT point);

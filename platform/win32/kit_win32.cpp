@@ -34,7 +34,7 @@ constexpr UINT kPartsChanged = WM_APP + 3;
 constexpr UINT_PTR kRefreshTimer = 1;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
               "the kit's mouse codes are the window system's");
-static_assert(kit::kWindowMenuKey == WM_CONTEXTMENU && kit::kSystemLoopSize == WM_SIZE,
+static_assert(kit::kWindowMenuKey == WM_CONTEXTMENU && kit::kSystemLoopSize == WM_SIZE && kit::kDpiChanged == WM_DPICHANGED,
               "the kit's other queued codes are the window system's");
 
 // A modal call another thread asks the window thread to make, and what it answered.
@@ -290,6 +290,17 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       // that no click brings back unless it is hit as a caption: a double click then restores it.
       if (IsIconic(hwnd)) return HTCAPTION;
       return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_DPICHANGED: {
+      // The window moved to a display of another scale: it takes the rectangle the system
+      // suggests for it there, and the program lays itself out again at the new DPI.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      if (suggested) {
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      QueueWindowEvent(WM_DPICHANGED, LOWORD(wparam), HIWORD(wparam));
+      return 0;
+    }
     case WM_SIZE:
       // The system's sizing loop delivers no mouse message while it runs: the program lays out
       // from these. Sizes outside it (the program's own, another program's) are not queued, so

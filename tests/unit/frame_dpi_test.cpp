@@ -321,4 +321,159 @@ TEST(ScaleForDpi, RoundsHalvesAwayFromZeroAndTakesNoDpiAsTheDesigns) {
   EXPECT_EQ(ScaleForDpi(INT32_MIN, 192), INT32_MIN);
 }
 
+// A second display beside the primary, smaller and at another scale, for the DPI change and the
+// maximize on a display of its own.
+struct SecondDisplayCase {
+  const char* name;
+  int dpi;
+};
+const SecondDisplayCase kSecondDisplays[] = {{"At125Percent", 120}, {"At150Percent", 144}, {"At200Percent", 192}};
+std::string DisplayName(const ::testing::TestParamInfo<SecondDisplayCase>& info) { return info.param.name; }
+void PrintTo(const SecondDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kSecondLeft = 1920, kSecondWidth = 1600, kSecondHeight = 900, kSecondWorkHeight = 860;
+
+class FrameOnTwoDisplays : public FrameTest, public ::testing::WithParamInterface<SecondDisplayCase> {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    sim::SetMonitors({sim::Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, 96},
+                      sim::Monitor{RECT{kSecondLeft, 0, kSecondLeft + kSecondWidth, kSecondHeight},
+                                   RECT{kSecondLeft, 0, kSecondLeft + kSecondWidth, kSecondWorkHeight}, GetParam().dpi}});
+    InitFrameWindow(&w, 200, 200, "Tarnwick", /*resizable=*/1, /*show_border=*/1);
+    w.client_color = kWhite;
+    Open(&w);
+    Send(WM_MOUSEMOVE, 100, 100);
+  }
+  void Send(uint32_t code, int x, int y) {
+    sim::QueueMouse(code, x, y);
+    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
+  }
+  int Scaled(int length) const { return ScaleForDpi(length, GetParam().dpi); }
+  // The window moves to the second display, as a drag there does, and gets the DPI change with
+  // the rectangle the system suggests: the canvas of before at the new scale, and one pixel.
+  void MoveToSecondDisplay() {
+    SetWindowPos(static_cast<HWND>(KitWindowHandle()), nullptr, kSecondLeft + 80, 100, 0, 0, SWP_NOSIZE);
+    const int side = Scaled(200) + 1;
+    sim::DeliverDpiChange(GetParam().dpi, RECT{kSecondLeft + 80, 100, kSecondLeft + 80 + side, 100 + side});
+    ASSERT_TRUE(WaitForIdleReader());
+  }
+  uint32_t At(int x, int y) {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    return sim::Presented().At(x, y);
+  }
+};
+
+TEST_P(FrameOnTwoDisplays, ADpiChangeTakesTheSuggestedSizeAndLaysTheBarOutAgainWithFacesRenderedAgain) {
+  MoveToSecondDisplay();
+  const int dpi = GetParam().dpi, bar = Scaled(30), inset = Scaled(2), button = Scaled(24);
+  std::lock_guard<std::mutex> hold(FrameLock());
+  EXPECT_EQ(KitWindowDpi(), dpi);
+  EXPECT_EQ(w.dpi, dpi);
+  EXPECT_EQ(w.width, Scaled(200));
+  EXPECT_EQ(w.height, Scaled(200));
+  EXPECT_EQ(sim::Window().width, Scaled(200) + 1);
+  EXPECT_TRUE(RectIs(w.bar, 0, 0, Scaled(200), bar));
+  EXPECT_TRUE(RectIs(w.close_button.rect, Scaled(200) - inset - button, inset, Scaled(200) - inset, bar - inset));
+  for (const TitleButton* b : {&w.close_button, &w.max_button, &w.restore_button, &w.min_button}) {
+    EXPECT_EQ(b->faces[kFaceNormal].Width(), button);
+    EXPECT_EQ(b->faces[kFaceNormal].Height(), bar - 2 * inset);
+  }
+  EXPECT_EQ(w.icon.Width(), bar - 2 * Scaled(3));
+  EXPECT_EQ(KitGetFontHeight(), Scaled(16));
+  // On the screen: the bar's outline at its new height, and the close face at its new place.
+  const sim::Picture p = sim::Presented();
+  EXPECT_EQ(p.width, Scaled(200));
+  EXPECT_EQ(p.At(100, bar), kBlack);
+  EXPECT_EQ(p.At(100, bar - 2), kWhite);
+  const Rect& close = w.close_button.rect;
+  EXPECT_EQ(p.At((close.left + close.right) / 2, (close.top + close.bottom) / 2), kNormal);
+}
+
+TEST_P(FrameOnTwoDisplays, AMaximizeOnTheSecondDisplayFillsItAndARestoreComesBackThere) {
+  MoveToSecondDisplay();
+  Send(WM_LBUTTONDBLCLK, 60, Scaled(30) / 2);
+  ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    // The primary's maximized sizes worked out for the second display's work area, where the
+    // system put the window.
+    EXPECT_EQ(w.width, GetSystemMetrics(SM_CXFULLSCREEN) + (kSecondWidth - 1920));
+    EXPECT_EQ(w.height, GetSystemMetrics(SM_CYMAXIMIZED) + (kSecondWorkHeight - 1040));
+    EXPECT_EQ(sim::Window().x, kSecondLeft);
+    EXPECT_EQ(sim::Window().y, 0);
+    EXPECT_EQ(sim::Window().width, w.width + 1);
+    EXPECT_EQ(w.close_button.rect.right, w.width - Scaled(2));
+  }
+  // The restore button, where the maximize button was: back to the normal size on this display.
+  Rect restore;
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    restore = w.max_button.rect;
+  }
+  const int x = (restore.left + restore.right) / 2, y = (restore.top + restore.bottom) / 2;
+  sim::QueueMouse(WM_LBUTTONDOWN, x, y);
+  sim::QueueMouse(WM_LBUTTONUP, x, y);
+  ASSERT_TRUE(WaitForIdleReader());
+  ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == static_cast<UINT>(SW_SHOWNORMAL); }));
+  std::lock_guard<std::mutex> hold(FrameLock());
+  EXPECT_EQ(w.width, Scaled(200));
+  EXPECT_EQ(w.height, Scaled(200));
+  EXPECT_EQ(sim::Window().x, kSecondLeft + 80);
+  EXPECT_EQ(sim::Window().y, 100);
+}
+
+TEST_P(FrameOnTwoDisplays, ADpiChangeWhileMaximizedKeepsTheNormalSizeInTheNewScale) {
+  Send(WM_LBUTTONDBLCLK, 60, 15);  // on the primary: exactly the system's metrics
+  ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    EXPECT_EQ(w.width, GetSystemMetrics(SM_CXFULLSCREEN));
+  }
+  // The primary display's scale changes under the maximized window.
+  sim::SetMonitors({sim::Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, GetParam().dpi}});
+  const sim::WindowState before = sim::Window();
+  sim::DeliverDpiChange(GetParam().dpi, RECT{before.x, before.y, before.x + before.width, before.y + before.height});
+  ASSERT_TRUE(WaitForIdleReader());
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    EXPECT_EQ(w.dpi, GetParam().dpi);
+    EXPECT_EQ(w.bar.bottom, Scaled(30));
+    EXPECT_EQ(w.width, before.width - 1);  // still the maximized size
+  }
+  Rect restore;
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    restore = w.max_button.rect;
+  }
+  const int x = (restore.left + restore.right) / 2, y = (restore.top + restore.bottom) / 2;
+  sim::QueueMouse(WM_LBUTTONDOWN, x, y);
+  sim::QueueMouse(WM_LBUTTONUP, x, y);
+  ASSERT_TRUE(WaitForIdleReader());
+  ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == static_cast<UINT>(SW_SHOWNORMAL); }));
+  std::lock_guard<std::mutex> hold(FrameLock());
+  EXPECT_EQ(w.width, Scaled(200));
+  EXPECT_EQ(w.height, Scaled(200));
+  EXPECT_EQ(sim::Window().width, Scaled(200) + 1);
+}
+
+TEST_P(FrameOnTwoDisplays, BackOnThePrimaryEveryLengthIsThe96DpiOneAgain) {
+  MoveToSecondDisplay();
+  SetWindowPos(static_cast<HWND>(KitWindowHandle()), nullptr, 300, 200, 0, 0, SWP_NOSIZE);
+  sim::DeliverDpiChange(96, RECT{300, 200, 501, 401});
+  ASSERT_TRUE(WaitForIdleReader());
+  std::lock_guard<std::mutex> hold(FrameLock());
+  EXPECT_EQ(KitWindowDpi(), 96);
+  EXPECT_EQ(w.width, 200);
+  EXPECT_TRUE(RectIs(w.bar, 0, 0, 200, 30));
+  EXPECT_TRUE(RectIs(w.close_button.rect, 174, 2, 198, 28));
+  EXPECT_TRUE(RectIs(w.min_button.rect, 122, 2, 146, 28));
+  EXPECT_EQ(w.close_button.faces[kFacePressed].Width(), 24);
+  EXPECT_EQ(w.close_button.faces[kFacePressed].Height(), 26);
+  EXPECT_EQ(w.icon.Width(), 24);
+  EXPECT_EQ(KitGetFontHeight(), 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondDisplays, FrameOnTwoDisplays, ::testing::ValuesIn(kSecondDisplays), DisplayName);
+
 }  // namespace
