@@ -26,16 +26,29 @@ if(TARGET tarnwick)
 endif()
 
 set(TARNWICK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tarnwick)
-# The toolchain files the libraries were built with, for a program to be configured with the same:
-# --toolchain P/lib/cmake/Tarnwick/mingw-i686.cmake (or clang-i686.cmake).
-install(FILES cmake/mingw-i686.cmake cmake/mingw-i686-common.cmake cmake/clang-i686.cmake
-  DESTINATION ${TARNWICK_PACKAGE_DIR})
+# The toolchain files of the libraries' processor, for a program to be configured with the same:
+# --toolchain P/lib/cmake/Tarnwick/mingw-i686.cmake (or clang-i686.cmake) for the 32-bit package,
+# mingw-x86_64.cmake for the 64-bit one.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  set(tarnwick_toolchain_files cmake/mingw-x86_64.cmake)
+else()
+  set(tarnwick_toolchain_files cmake/mingw-i686.cmake cmake/clang-i686.cmake)
+endif()
+install(FILES ${tarnwick_toolchain_files} cmake/mingw-common.cmake DESTINATION ${TARNWICK_PACKAGE_DIR})
 install(EXPORT TarnwickTargets NAMESPACE Tarnwick:: DESTINATION ${TARNWICK_PACKAGE_DIR})
+# The processor the config file names, in its message and as Tarnwick_PROCESSOR.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(TARNWICK_PACKAGE_BITS 64)
+else()
+  set(TARNWICK_PACKAGE_BITS 32)
+endif()
 configure_package_config_file(cmake/TarnwickConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/TarnwickConfig.cmake INSTALL_DESTINATION ${TARNWICK_PACKAGE_DIR})
 # Below 1.0 a minor release may change the record or the calls, so only the same major and minor
 # version is taken (0.13.x for 0.13.0); a newer patch release keeps the interface. The file also
-# turns away a consumer whose pointers differ in size: the libraries are 32-bit.
+# records the libraries' pointer size and turns away a consumer whose pointers differ: a 32-bit
+# program passes over a 64-bit package (find_package lists it as "0.13.0 (64bit)") and the other
+# way round, so that a prefix path holding both finds the right one.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/TarnwickConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TarnwickConfig.cmake

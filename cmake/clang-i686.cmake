@@ -1,6 +1,7 @@
 # Cross-builds the 32-bit Windows programs with Debian's clang and lld against the same MinGW-w64
 # headers and libraries, posix-thread libstdc++ and libgcc as the g++ build (mingw-i686.cmake).
-include(${CMAKE_CURRENT_LIST_DIR}/mingw-i686-common.cmake)
+set(tarnwick_mingw_processor i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET i686-w64-mingw32)

@@ -23,6 +23,10 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kDarkBlue = 0xAA0000;  // 0xBBGGRR, as Windows keeps colours
 
+// The window's opening size, and the greetings' font, at 96 DPI: both are scaled to the display's,
+// as the frame's bar and buttons are.
+constexpr int32_t kOpeningSide = 200;
+
 // The pause between two passes of the frame loop.
 constexpr DWORD kPassPauseMs = 10;
 
@@ -37,6 +41,7 @@ void DrawFramePass(FrameWindow* window) {
   PaintClientArea(window);
   const Rect area = FrameClientRect(window);
   KitSetTextColor(kBlack);
+  KitSetFontHeight(FrameScaled(window, KIT_DEFAULT_FONT_HEIGHT));
   const KitRect text_rect = AsKitRect(area);
   KitTextInRect("hello world", &text_rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
   // The corner is taken afresh, top then left, each from the record as it is then; under the
@@ -61,7 +66,8 @@ void ConfirmClose() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   FrameWindow window;
-  InitFrameWindow(&window, 200, 200, "Tarnwick", /*resizable=*/0, /*show_border=*/1);
+  const int32_t side = ScaleForDpi(kOpeningSide, KitWindowDpi());
+  InitFrameWindow(&window, side, side, "Tarnwick", /*resizable=*/0, /*show_border=*/1);
   window.resizable = 1;  // set after InitFrameWindow, whose layout and faces do not depend on it
   window.title_mode = kTitleCentred;
   window.show_icon = 0;

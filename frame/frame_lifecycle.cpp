@@ -28,8 +28,38 @@ void SizeNativeWindow(HWND native, const FrameWindow* window) {
 
 // Tells the kit the least size the native window takes, whoever sizes it.
 void HoldLeastSize(const FrameWindow* window) {
-  KitSetLeastWindowSize(SaturatedInt32(kLeastWidth + kNativeOverCanvas),
-                        SaturatedInt32(int64_t{window->bar.bottom} + kLeastHeightBelowBar + kNativeOverCanvas));
+  KitSetLeastWindowSize(SaturatedInt32(FrameLeastWidth(window) + kNativeOverCanvas),
+                        SaturatedInt32(FrameLeastHeight(window) + kNativeOverCanvas));
+}
+
+// The icon, a square of the bar's height less its insets, keeping its picture.
+void SizeIcon(FrameWindow* window) {
+  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * int64_t{FrameIconInset(window)});
+  KitResize(&window->icon, side, side);
+}
+
+// The size of a maximized window on the display the native window is on: the system's metrics,
+// which are the primary display's, on the primary; on another display the same metrics grown or
+// shrunk by what its work area has more or less than the primary's. Under Wine the metrics stay
+// the primary's on every display.
+struct MaximizedSize {
+  int32_t width;
+  int32_t height;
+};
+MaximizedSize MaximizedSizeOn(HWND native) {
+  const MaximizedSize primary = {GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYMAXIMIZED)};
+  MONITORINFO on = {};
+  on.cbSize = sizeof on;
+  const HMONITOR monitor = MonitorFromWindow(native, MONITOR_DEFAULTTOPRIMARY);
+  if (!monitor || !GetMonitorInfoA(monitor, &on) || (on.dwFlags & MONITORINFOF_PRIMARY)) return primary;
+  MONITORINFO first = {};
+  first.cbSize = sizeof first;
+  const HMONITOR primary_monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (!primary_monitor || !GetMonitorInfoA(primary_monitor, &first)) return primary;
+  const int64_t more_width = (int64_t{on.rcWork.right} - on.rcWork.left) - (int64_t{first.rcWork.right} - first.rcWork.left);
+  const int64_t more_height =
+      (int64_t{on.rcWork.bottom} - on.rcWork.top) - (int64_t{first.rcWork.bottom} - first.rcWork.top);
+  return MaximizedSize{SaturatedInt32(primary.width + more_width), SaturatedInt32(primary.height + more_height)};
 }
 
 // A maximized window is the size the system makes it, not always the size asked for: under Wine
@@ -39,19 +69,80 @@ void TakeMaximizedSize(HWND native, FrameWindow* window) {
   if (!IsZoomed(native)) return;
   RECT r = {};
   if (!GetWindowRect(native, &r)) return;
-  const int32_t width = CanvasLengthFor(int64_t{r.right} - r.left, kLeastWidth);
-  const int32_t height = CanvasLengthFor(int64_t{r.bottom} - r.top, int64_t{window->bar.bottom} + kLeastHeightBelowBar);
+  const int32_t width = CanvasLengthFor(int64_t{r.right} - r.left, FrameLeastWidth(window));
+  const int32_t height = CanvasLengthFor(int64_t{r.bottom} - r.top, FrameLeastHeight(window));
   if (width == window->width && height == window->height) return;
   window->width = width;
   window->height = height;
   KitResize(nullptr, width, height);
 }
 
+// The kit window's flags for the record: double clicks always (the bar's double click), and the
+// keys and the system's close request when the program takes them.
+int KitFlagsFor(const FrameWindow* window) {
+  int flags = KIT_DBLCLKS;
+  if (window->queue_keys) flags |= KIT_KEYS;
+  if (window->on_close_request) flags |= KIT_CLOSE_REQUESTS;
+  return flags;
+}
+
+// The native window's text: the title in the system's code page through SetWindowTextA, as the
+// frame always gave it, or, once the program made the kit's texts UTF-8, through the kit's wide
+// call, so that it shows as written as the bar's title does.
+void SetNativeTitle(HWND native, const char* title) {
+  if (KitGetTextEncoding() == KIT_TEXT_UTF8) {
+    KitSetWindowText(title);
+  } else {
+    SetWindowTextA(native, title);
+  }
+}
+
+}  // namespace
+
+HWND OpenFrameWindow(FrameWindow* window) {
+  std::lock_guard<std::mutex> opening(OpeningLock());
+  if (tracking_stopped != 1 || OnTrackingThread()) return nullptr;
+  // The thread of a window closed or stopped before must be gone before the new window's mouse
+  // queue starts: it would take the new window's messages for its old record.
+  EndFrameTracking();
+  HWND opened = static_cast<HWND>(KitOpenWindow(window->width, window->height, KitFlagsFor(window)));
+  if (!opened) return nullptr;
+  tracking_stopped = 0;
+  KitBeginBatch();
+  // The same window: like every frame operation, the native calls take the kit's current handle;
+  // the one the opening returned is only handed back to the caller.
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
+  HoldLeastSize(window);
+  SizeNativeWindow(native, window);
+  SetNativeTitle(native, window->title);
+  SizeIcon(window);
+  PaintFrameWindow(window);
+  KitFlushBatch();
+  if (!StartFrameTracking(window)) {
+    // Without its thread the window would never answer the mouse: it goes again.
+    CloseFrameWindow();
+    return nullptr;
+  }
+  return opened;
+}
+
+namespace {
+
+// Whether the native window is one pixel larger than the record each way.
+bool NativeHasRecordSize(HWND native, const FrameWindow* window) {
+  RECT outer = {};
+  if (!GetWindowRect(native, &outer)) return false;
+  return int64_t{outer.right} - outer.left == NativeWidth(window) &&
+         int64_t{outer.bottom} - outer.top == NativeHeight(window);
+}
+
 // How the native window takes the record's size.
 enum class NativeSizing {
-  kWaited,     // SizeNativeWindow, before the picture is drawn: it has the size when the step ends
-  kWithFlush,  // asked of the kit for the flush: the window thread gives the window the size and
-               // shows it the flushed picture, and the step does not wait for it
+  kWaited,       // SizeNativeWindow, before the picture is drawn: it has the size when the call ends
+  kWhereNeeded,  // the same, only where the native window does not have the size already
+  kWithFlush,    // asked of the kit for the flush: the window thread gives the window the size and
+                 // shows it the flushed picture, and the call does not wait for it
 };
 
 // The client area that the canvas gained beyond its last size, right and below, in the client
@@ -69,17 +160,17 @@ void PaintGainedClientArea(FrameWindow* window, int old_width, int old_height) {
   if (height > old_height) KitSolidRectangle(0, std::max(top, old_height), width, height);
 }
 
-// ApplyFrameSize's steps, with the native window sized either way.
+// ApplyFrameSize's steps, with the native window sized one way or another.
 void ApplySize(FrameWindow* window, NativeSizing sizing) {
   int old_width = 0, old_height = 0;
   KitGetCanvasSize(&old_width, &old_height);
   KitResize(nullptr, window->width, window->height);
   HWND native = static_cast<HWND>(KitWindowHandle());
-  if (sizing == NativeSizing::kWaited) {
-    SizeNativeWindow(native, window);
-    TakeMaximizedSize(native, window);
-  } else {
+  if (sizing == NativeSizing::kWithFlush) {
     KitSizeWindow(NativeWidth(window), NativeHeight(window));
+  } else {
+    if (sizing == NativeSizing::kWaited || !NativeHasRecordSize(native, window)) SizeNativeWindow(native, window);
+    TakeMaximizedSize(native, window);
   }
   window->bar.right = window->width;
   PaintGainedClientArea(window, old_width, old_height);
@@ -90,36 +181,9 @@ void ApplySize(FrameWindow* window, NativeSizing sizing) {
 
 }  // namespace
 
-HWND OpenFrameWindow(FrameWindow* window) {
-  std::lock_guard<std::mutex> opening(OpeningLock());
-  if (tracking_stopped != 1 || OnTrackingThread()) return nullptr;
-  // The thread of a window closed or stopped before must be gone before the new window's mouse
-  // queue starts: it would take the new window's messages for its old record.
-  EndFrameTracking();
-  HWND opened = static_cast<HWND>(KitOpenWindow(window->width, window->height, KIT_DBLCLKS));
-  if (!opened) return nullptr;
-  tracking_stopped = 0;
-  KitBeginBatch();
-  // The same window: like every frame operation, the native calls take the kit's current handle;
-  // the one the opening returned is only handed back to the caller.
-  HWND native = static_cast<HWND>(KitWindowHandle());
-  SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
-  HoldLeastSize(window);
-  SizeNativeWindow(native, window);
-  SetWindowTextA(native, window->title);
-  const int side = SaturatedInt32(int64_t{window->bar.bottom} - window->bar.top - 2 * kIconInset);
-  KitResize(&window->icon, side, side);
-  PaintFrameWindow(window);
-  KitFlushBatch();
-  if (!StartFrameTracking(window)) {
-    // Without its thread the window would never answer the mouse: it goes again.
-    CloseFrameWindow();
-    return nullptr;
-  }
-  return opened;
-}
-
 void ApplyFrameSize(FrameWindow* window) { ApplySize(window, NativeSizing::kWaited); }
+
+void FollowFrameSize(FrameWindow* window) { ApplySize(window, NativeSizing::kWhereNeeded); }
 
 void ApplyFrameSizeWithFlush(FrameWindow* window) {
   // A maximized window's size is the system's: it is taken back at once, as ApplyFrameSize does.
@@ -129,18 +193,35 @@ void ApplyFrameSizeWithFlush(FrameWindow* window) {
 
 void SettleFrameSize(FrameWindow* window) {
   HWND native = static_cast<HWND>(KitWindowHandle());
-  RECT r = {};
-  if (IsZoomed(native) || !GetWindowRect(native, &r)) return;
-  if (int64_t{r.right} - r.left == NativeWidth(window) && int64_t{r.bottom} - r.top == NativeHeight(window)) return;
+  if (IsZoomed(native) || NativeHasRecordSize(native, window)) return;
   SizeNativeWindow(native, window);
 }
 
 void MaximizeFrameWindow(FrameWindow* window) {
   if (window->resizable != 1) return;
-  ShowWindow(static_cast<HWND>(KitWindowHandle()), SW_SHOWMAXIMIZED);
-  window->width = GetSystemMetrics(SM_CXFULLSCREEN);
-  window->height = GetSystemMetrics(SM_CYMAXIMIZED);
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  ShowWindow(native, SW_SHOWMAXIMIZED);
+  const MaximizedSize size = MaximizedSizeOn(native);
+  window->width = size.width;
+  window->height = size.height;
   ApplyFrameSize(window);
+}
+
+void ApplyFrameDpi(FrameWindow* window, int32_t dpi) {
+  window->dpi = std::clamp<int32_t>(dpi, KIT_MIN_DPI, KIT_MAX_DPI);
+  window->bar.bottom = SaturatedInt32(int64_t{window->bar.top} + FrameScaled(window, kBarHeight));
+  LayoutFrameWindow(window);
+  RenderButtonFaces(window);
+  SizeIcon(window);
+  HoldLeastSize(window);
+  // The size the system suggested for the new display, which the native window has already.
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  RECT outer = {};
+  if (GetWindowRect(native, &outer)) {
+    window->width = CanvasLengthFor(int64_t{outer.right} - outer.left, FrameLeastWidth(window));
+    window->height = CanvasLengthFor(int64_t{outer.bottom} - outer.top, FrameLeastHeight(window));
+  }
+  FollowFrameSize(window);
 }
 
 void CloseFrameWindow() {

@@ -21,8 +21,17 @@ constexpr int64_t kNativeOverCanvas = 1;
 // some room beside the bar, and the client area some room below it. The native window is held
 // to this size plus the extra pixel whoever sizes it: a window of no size would get no mouse
 // message, and the frame follows a size change only at one.
+// At 96 DPI; the frame scales them to its record's DPI, as the two calls below give them.
 constexpr int64_t kLeastWidth = 20;
 constexpr int64_t kLeastHeightBelowBar = 20;
+
+// Returns: the least canvas width and height the record takes at its DPI: kLeastWidth and
+//   bar.bottom + kLeastHeightBelowBar, scaled (20 and 50 at 96 DPI, 30 and 75 at 144).
+// Thread: any; under FrameLock() while the window is open.
+inline int64_t FrameLeastWidth(const FrameWindow* window) { return FrameScaled(window, kLeastWidth); }
+inline int64_t FrameLeastHeight(const FrameWindow* window) {
+  return int64_t{window->bar.bottom} + FrameScaled(window, kLeastHeightBelowBar);
+}
 
 // A canvas length for a native window's outer length, never below `least`, and within the
 // record's range.
@@ -41,10 +50,12 @@ inline int32_t CanvasLengthFor(int64_t outer, int64_t least) {
 // system cannot make the window, it returns null too, and nothing is left open or running.
 //
 // In turn it opens the kit window (KitOpenWindow, which closes a kit window the program opened
-// itself), turns batch drawing on, takes the native caption and border off (the style is
-// WS_VISIBLE alone), holds the native window to the least size (kLeastWidth x bar.bottom +
-// kLeastHeightBelowBar, and the extra pixel), sizes it to the record's size and one pixel, gives
-// it the title as its text, sizes the icon to a square of bar height - 2 * kIconInset (keeping its
+// itself; with double clicks, and with the keys and the system's close request when the record's
+// queue_keys and on_close_request ask for them), turns batch drawing on, takes the native caption
+// and border off (the style is WS_VISIBLE alone), holds the native window to the least size
+// (FrameLeastWidth x FrameLeastHeight, and the extra pixel), sizes it to the record's
+// size and one pixel, gives it the title as its text (SetWindowTextA, or KitSetWindowText when the
+// kit's texts are UTF-8), sizes the icon to a square of bar height - 2 * FrameIconInset (keeping its
 // picture at the top-left), paints the whole window, flushes, and starts the tracking thread.
 //
 // Returns: the native window's handle; null when a frame window is open, when called on the
@@ -82,6 +93,12 @@ HWND OpenFrameWindow(FrameWindow* window);
 // Thread: under FrameLock() while the tracking thread runs, which calls it so itself. A program
 //   that sizes its window sets width and height and calls it under the same hold.
 void ApplyFrameSize(FrameWindow* window);
+// As ApplyFrameSize, for a size that the native window already has, the system having given it
+// (the tracking thread follows such sizes): the native window is sized only where it is not one
+// pixel larger than the record. During the system's own sizing loop a size asked for again would
+// reach the window after the loop's next one, and undo it.
+// Returns: nothing. Thread: as ApplyFrameSize.
+void FollowFrameSize(FrameWindow* window);
 // ApplyFrameSize for one step of a corner resize, which the tracking thread makes every 10 ms
 // while the pointer moves: the same steps, but the native window's size is asked of the kit with
 // the flush (KitSizeWindow) instead of set before the painting, so that the step does not wait
@@ -98,7 +115,10 @@ void ApplyFrameSizeWithFlush(FrameWindow* window);
 // Returns: nothing.
 // Thread: the tracking thread, under FrameLock().
 void SettleFrameSize(FrameWindow* window);
-// Maximizes a resizable window to the system's full-screen width and maximized height.
+// Maximizes a resizable window on the display it is on: on the primary display to the system's
+// full-screen width and maximized height (SM_CXFULLSCREEN, SM_CYMAXIMIZED); on another, to the same
+// sizes worked out for that display (each the primary's grown or shrunk by what that display's
+// work area has more or less than the primary's), where the system puts it.
 // Returns: nothing; the record and the canvas have the maximized size (ApplyFrameSize), the size
 //   the system gave the window.
 // Errors: a record whose resizable is not exactly 1 is left as it is. With no window open the
@@ -106,6 +126,17 @@ void SettleFrameSize(FrameWindow* window);
 // Thread: under FrameLock() while the tracking thread runs (a double click on the bar and the
 //   maximize button call it so).
 void MaximizeFrameWindow(FrameWindow* window);
+// Lays the frame out again at a new DPI, the window having moved to a display of another scale
+// (the kit queues WM_DPICHANGED, and the tracking thread calls this): the record takes the DPI,
+// the bar its height at it, the buttons their places and newly rendered faces, the icon its side
+// (keeping its picture), the window its least size; and the canvas the size the system gave the
+// native window for that display, at least the least size, on which the bar is painted again.
+// Returns: nothing.
+// Errors: a DPI outside [KIT_MIN_DPI, KIT_MAX_DPI] is held to it; the DPI the record has already
+//   only takes the window's size.
+// Thread: under FrameLock() while the tracking thread runs; it renders the faces with the kit's
+//   target switched to images of its own (and back).
+void ApplyFrameDpi(FrameWindow* window, int32_t dpi);
 // Closes the kit window and tells the tracking thread to stop, without waiting for it. Once
 // closed, a second call does nothing more.
 // Returns: once the kit window is gone (KitCloseWindow), with tracking_stopped 1; the tracking

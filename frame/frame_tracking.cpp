@@ -1,6 +1,9 @@
 // The mouse tracking thread of a frame window: puts the buttons' faces, runs their actions on
-// release, drags the window by its bar, maximizes on a double click and resizes from the corner,
-// and makes the frame follow the native window when the system changes its size or show state.
+// release, drags the window by its bar, maximizes on a double click, resizes from the corner,
+// shows the window menu and does what it chooses, tells the kit the caption's parts, and makes the
+// frame follow the native window when the system changes its size or show state. For a program
+// that opts in, it also hands on the mouse messages the frame does not use and asks the program
+// about the system's close request.
 #include "frame/frame_tracking.h"
 
 #include <condition_variable>
@@ -9,6 +12,7 @@
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
+#include "frame/frame_menu.h"
 
 std::atomic<uint8_t> tracking_stopped{1};
 FrameWindow* tracked_window = nullptr;
@@ -59,17 +63,18 @@ struct Tracker {
   UINT seen_show_cmd;
 };
 
-// The part of a mouse message the thread acts on: its code and canvas point.
+// The part of a mouse message the thread acts on: its code, canvas point and right button.
 struct Message {
   uint32_t code;
   int16_t x;
   int16_t y;
+  bool rbutton;
 };
 
 // The frame lock as the tracking thread holds it: released around every wait and callback.
 using Hold = std::unique_lock<std::mutex>;
 
-Message Take(const KitMouseMessage& m) { return Message{m.message, m.x, m.y}; }
+Message Take(const KitMouseMessage& m) { return Message{m.message, m.x, m.y, m.rbutton}; }
 
 bool StrictlyInside(const Rect& r, const Message& m) {
   return r.left < m.x && m.x < r.right && r.top < m.y && m.y < r.bottom;
@@ -130,25 +135,33 @@ void DropPostedQuits() {
 // Defined with the show state's reading, below.
 void NoteOwnShowState(Tracker* t);
 
-// A button's action: its callback, run without holding the frame lock since it may wait (the
-// close confirmation box), with this thread's input shared with the window thread's; or without
-// one the built-in action, under the lock. Whatever a callback did to the window's show state is
-// the program's own doing, as the built-in actions' is: the next message must not take it for the
-// system's.
-template <typename BuiltIn>
-void RunAction(Tracker* t, FrameCallback callback, BuiltIn built_in, Hold& hold) {
-  if (!callback) {
-    built_in();
-    return;
-  }
+// Runs a callback of the program's that may wait (the close confirmation box): without holding the
+// frame lock, with this thread's input shared with the window thread's. Whatever it did to the
+// window's show state is the program's own doing, as the built-in actions' is: the next message
+// must not take it for the system's.
+template <typename Call>
+void RunCallback(Tracker* t, Call call, Hold& hold) {
   hold.unlock();
   DropPostedQuits();
   {
     const SharedInput shared(t->native);
-    callback();
+    call();
   }
   hold.lock();
   NoteOwnShowState(t);
+}
+
+// A button's action: the program's callback for it, the one that takes the record first; or
+// without either the built-in action, under the lock.
+template <typename BuiltIn>
+void RunAction(Tracker* t, FrameWindowCallback with_record, FrameCallback plain, BuiltIn built_in, Hold& hold) {
+  if (with_record) {
+    RunCallback(t, [t, with_record] { with_record(t->window); }, hold);
+  } else if (plain) {
+    RunCallback(t, plain, hold);
+  } else {
+    built_in();
+  }
 }
 
 // Readies this thread for its callbacks, as it starts, so that the first callback does not pay
@@ -230,9 +243,28 @@ void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
   // This also takes the system's clamp of a size the program asked for: under Wine a maximized
   // window asked to be 1025 x 807 is held at 1025 x 780, and the frame then takes 1024 x 779, so
   // that its border and its corner lie at the window's real edge rather than below the screen.
-  window->width = CanvasLengthFor(outer.width, kLeastWidth);
-  window->height = CanvasLengthFor(outer.height, int64_t{window->bar.bottom} + kLeastHeightBelowBar);
-  ApplyFrameSize(window);
+  window->width = CanvasLengthFor(outer.width, FrameLeastWidth(window));
+  window->height = CanvasLengthFor(outer.height, FrameLeastHeight(window));
+  FollowFrameSize(window);
+}
+
+// The window moved to a display of another scale and took the size the system suggests there:
+// the frame lays itself out again at the new DPI. A maximized or minimized window's normal size,
+// the one to restore to, is kept in the new scale, so that it comes back as large on the new
+// display as it was on the old; a normal window's is the size the system gave it.
+void FollowDpiChange(Tracker* t, int32_t dpi, UINT show_cmd) {
+  FrameWindow* window = t->window;
+  const int32_t old_dpi = window->dpi;
+  ApplyFrameDpi(window, dpi);
+  if (show_cmd == SW_SHOWNORMAL) {
+    t->normal_width = window->width;
+    t->normal_height = window->height;
+  } else {
+    t->normal_width = std::max<int32_t>(RescaleForDpi(t->normal_width, old_dpi, window->dpi),
+                                        SaturatedInt32(FrameLeastWidth(window)));
+    t->normal_height = std::max<int32_t>(RescaleForDpi(t->normal_height, old_dpi, window->dpi),
+                                         SaturatedInt32(FrameLeastHeight(window)));
+  }
 }
 
 // The button whose faces stand for maximize/restore in this show state, or none.
@@ -259,10 +291,9 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
   return m->code == WM_LBUTTONUP;
 }
 
-void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
-  FrameWindow* window = t->window;
-  if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
-  RunAction(t, window->on_close, CloseFrameWindow, hold);
+// The buttons' actions on release, which the window menu's items share.
+void CloseAction(Tracker* t, Hold& hold) {
+  RunAction(t, t->window->on_close_window, t->window->on_close, CloseFrameWindow, hold);
 }
 
 // Returns a maximized or minimized window to its last normal size.
@@ -272,13 +303,10 @@ void RestoreFrameWindow(Tracker* t) {
   ReturnToNormalSize(t);
 }
 
-// Maximize/restore button: hit-tested on max_button's rectangle in every show state. Over the
-// button of a window that is not resizable nothing happens at all: no face, no follow-up.
-void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
+// Maximizes a normal window, restores a maximized or minimized one.
+void MaximizeOrRestoreAction(Tracker* t, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
-  if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
-  RunAction(t, window->on_maximize, [t, window, show_cmd] {
+  RunAction(t, window->on_maximize_window, window->on_maximize, [t, window, show_cmd] {
     if (show_cmd == SW_SHOWNORMAL) {
       MaximizeFrameWindow(window);
       NoteOwnShowState(t);
@@ -288,13 +316,108 @@ void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   }, hold);
 }
 
-void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
-  FrameWindow* window = t->window;
-  if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
-  RunAction(t, window->on_minimize, [t] {
+void MinimizeAction(Tracker* t, Hold& hold) {
+  RunAction(t, t->window->on_minimize_window, t->window->on_minimize, [t] {
     ShowWindow(t->native, SW_SHOWMINIMIZED);
     NoteOwnShowState(t);
   }, hold);
+}
+
+void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
+  FrameWindow* window = t->window;
+  if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
+  CloseAction(t, hold);
+}
+
+// Maximize/restore button: hit-tested on max_button's rectangle in every show state. Over the
+// button of a window that is not resizable nothing happens at all: no face, no follow-up.
+void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
+  FrameWindow* window = t->window;
+  if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
+  if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
+  MaximizeOrRestoreAction(t, show_cmd, hold);
+}
+
+void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
+  FrameWindow* window = t->window;
+  if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
+  MinimizeAction(t, hold);
+}
+
+// Does the window menu's command as the buttons do theirs, callbacks included; a move or a size
+// is the system's keyboard loop. The show state is read again: it may have changed while the menu
+// was open, and a command it no longer allows does nothing.
+void RunMenuCommand(Tracker* t, int command, Hold& hold) {
+  const UINT show_cmd = ReadShowCmd(t->native);
+  const unsigned allowed = WindowMenuItems(show_cmd, t->window->resizable);
+  switch (command) {
+    case SC_CLOSE:
+      CloseAction(t, hold);
+      break;
+    case SC_MINIMIZE:
+      if (allowed & KIT_MENU_MINIMIZE) MinimizeAction(t, hold);
+      break;
+    case SC_MAXIMIZE:
+      if (allowed & KIT_MENU_MAXIMIZE) MaximizeOrRestoreAction(t, show_cmd, hold);
+      break;
+    case SC_RESTORE:
+      if (allowed & KIT_MENU_RESTORE) MaximizeOrRestoreAction(t, show_cmd, hold);
+      break;
+    case SC_MOVE:
+      if (allowed & KIT_MENU_MOVE) PostMessageA(t->native, WM_SYSCOMMAND, SC_MOVE, 0);
+      break;
+    case SC_SIZE:
+      if (allowed & KIT_MENU_SIZE) PostMessageA(t->native, WM_SYSCOMMAND, SC_SIZE, 0);
+      break;
+    default:
+      break;  // dismissed
+  }
+}
+
+// The icon's place in the bar, as PaintTitleBar puts it.
+Rect IconRect(const FrameWindow* window) {
+  const int64_t left = int64_t{window->bar.left} + FrameIconInset(window);
+  const int64_t top = int64_t{window->bar.top} + FrameIconInset(window);
+  return Rect{SaturatedInt32(left), SaturatedInt32(top), SaturatedInt32(left + window->icon.Width()),
+              SaturatedInt32(top + window->icon.Height())};
+}
+
+// Whether the message lies on the shown icon and on no button: in a window so narrow that they
+// meet, the buttons, drawn over the icon, keep their press.
+bool OnIconAlone(const FrameWindow* window, const Message& m) {
+  if (!window->show_icon || !StrictlyInside(IconRect(window), m)) return false;
+  for (const TitleButton* button : {&window->close_button, &window->max_button, &window->min_button}) {
+    if (StrictlyInside(button->rect, m)) return false;
+  }
+  return true;
+}
+
+// The window menu, as a native caption gives it: a right-click on the bar (press and release,
+// the pointer may move between them) opens it at the release, a press on the icon (while it is
+// shown) and the keyboard's request below the bar's left end. A right press on the bar takes its
+// follow-ups, so that a release queued while this thread worked is not dropped; a follow-up that
+// is no release on the bar stands for the message. The menu is shown without the frame lock held,
+// so the frame loop goes on painting meanwhile. Returns whether the menu opened: nothing else then
+// acts on the message.
+bool TrackWindowMenu(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
+  FrameWindow* window = t->window;
+  int x = window->bar.left, y = window->bar.bottom;
+  if (m->code == WM_RBUTTONDOWN && StrictlyInside(window->bar, *m)) {
+    do {
+      *m = TakeFollowUp(hold);
+    } while (m->code == WM_MOUSEMOVE && m->rbutton);
+    if (m->code != WM_RBUTTONUP || !StrictlyInside(window->bar, *m)) return false;
+    x = m->x;
+    y = m->y;
+  } else if (!(m->code == WM_CONTEXTMENU || (m->code == WM_LBUTTONDOWN && OnIconAlone(window, *m)))) {
+    return false;
+  }
+  const unsigned enabled = WindowMenuItems(show_cmd, window->resizable);
+  hold.unlock();
+  const int command = KitWindowMenu(x, y, enabled);
+  hold.lock();
+  RunMenuCommand(t, command, hold);
+  return true;
 }
 
 // Title bar: a press drags the window (from its normal size when maximized); a double click
@@ -352,9 +475,9 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
     if (now.x == last.x && now.y == last.y) continue;
     // In 64 bits: the cursor's travel and the size it asks for may both be more than an int holds.
     const int64_t new_width = int64_t{start_width} + (int64_t{now.x} - anchor.x);
-    if (new_width >= kLeastWidth) window->width = SaturatedInt32(new_width);
+    if (new_width >= FrameLeastWidth(window)) window->width = SaturatedInt32(new_width);
     const int64_t new_height = int64_t{start_height} + (int64_t{now.y} - anchor.y);
-    if (new_height >= int64_t{window->bar.bottom} + kLeastHeightBelowBar) window->height = SaturatedInt32(new_height);
+    if (new_height >= FrameLeastHeight(window)) window->height = SaturatedInt32(new_height);
     // The window thread sizes the window and shows the step's picture; the step does not wait.
     ApplyFrameSizeWithFlush(window);
     last = now;
@@ -363,16 +486,23 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
 }
 
 // How far in from the canvas's right and bottom edges the resizing corner reaches, both bounds
-// excluded.
+// excluded, at 96 DPI: the grip is scaled with the rest of the frame.
 constexpr int64_t kCornerSide = 10;
+
+// Whether the point lies in the resizing corner (of any window: only a resizable one resizes).
+bool InCorner(const FrameWindow* window, const Message& m) {
+  const int64_t width = window->width, height = window->height;  // width - side must not wrap
+  const int64_t side = FrameScaled(window, kCornerSide);
+  return width - side < m.x && m.x < width && height - side < m.y && m.y < height;
+}
 
 // Makes the cursor the window's class cursor. The class is read first and set only when it has
 // another cursor: under Wine a read is the process's own, a change a request to the server, made
 // at every mouse message otherwise.
 void SetClassCursor(HWND native, HCURSOR cursor) {
-  const LONG value = static_cast<LONG>(reinterpret_cast<LONG_PTR>(cursor));
-  if (GetClassLongA(native, GCL_HCURSOR) == static_cast<DWORD>(value)) return;
-  SetClassLongA(native, GCL_HCURSOR, value);
+  const LONG_PTR value = reinterpret_cast<LONG_PTR>(cursor);
+  if (GetClassLongPtrA(native, GCLP_HCURSOR) == static_cast<ULONG_PTR>(value)) return;
+  SetClassLongPtrA(native, GCLP_HCURSOR, value);
 }
 
 // Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button
@@ -380,15 +510,44 @@ void SetClassCursor(HWND native, HCURSOR cursor) {
 void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
   FrameWindow* window = t->window;
   if (window->resizable != 1) return;
-  const int64_t width = window->width, height = window->height;  // width - kCornerSide must not wrap
-  const bool in_corner = width - kCornerSide < m.x && m.x < width && height - kCornerSide < m.y && m.y < height;
-  if (!in_corner) {
+  if (!InCorner(window, m)) {
     SetClassCursor(t->native, t->arrow_cursor);
     return;
   }
   SetClassCursor(t->native, t->sizing_cursor);
   const int left_button = LeftButtonKey();
   if (KeyDown(left_button)) ResizeFromCorner(t, left_button, hold);
+}
+
+// The program's callback for the message, or null: a program that opted in takes a message whose
+// point lies in the client area, where the frame has nothing to do, and not in the resizing corner
+// of a resizable window. No step of an iteration takes a follow-up for such a point (only a press
+// on a button does, and the buttons lie in the bar), so it stands as it came through every step.
+FrameMouseCallback ProgramTaking(const FrameWindow* window, const Message& m) {
+  if (!window->on_client_mouse) return nullptr;
+  const Rect client = FrameClientRect(window);
+  if (m.x < client.left || m.x >= client.right || m.y < client.top || m.y >= client.bottom) return nullptr;
+  if (window->resizable == 1 && InCorner(window, m)) return nullptr;
+  return window->on_client_mouse;
+}
+
+// Hands the message to the program's callback, without the frame lock (it may take it to draw).
+void HandToProgram(Tracker* t, FrameMouseCallback program, const KitMouseMessage& message, Hold& hold) {
+  hold.unlock();
+  program(t->window, &message);
+  hold.lock();
+  NoteOwnShowState(t);
+}
+
+// The system's close request, which the kit hands this thread for a window opened to take it
+// (on_close_request set at the opening): the program's answer decides, and a callback cleared since
+// leaves the request to close the window, as it asked.
+void AnswerCloseRequest(Tracker* t, Hold& hold) {
+  FrameWindow* window = t->window;
+  const FrameCloseRequestCallback ask = window->on_close_request;
+  int accepted = 1;
+  if (ask) RunCallback(t, [&accepted, ask, window] { accepted = ask(window); }, hold);
+  if (accepted != 0) CloseFrameWindow();
 }
 
 Tracker MakeTracker() {
@@ -404,13 +563,72 @@ Tracker MakeTracker() {
   return t;
 }
 
+// The buttons' names, as Windows names its caption's buttons in the program's language, in the
+// kit's text encoding: the system code page's bytes (code page 936, as the demo's texts), or UTF-8.
+struct ButtonNames {
+  const char* minimize;
+  const char* maximize;
+  const char* restore;
+  const char* close;
+};
+constexpr ButtonNames kAnsiNames = {"\xD7\xEE\xD0\xA1\xBB\xAF", "\xD7\xEE\xB4\xF3\xBB\xAF",
+                                    "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD", "\xB9\xD8\xB1\xD5"};
+constexpr ButtonNames kUtf8Names = {"\xE6\x9C\x80\xE5\xB0\x8F\xE5\x8C\x96", "\xE6\x9C\x80\xE5\xA4\xA7\xE5\x8C\x96",
+                                    "\xE5\x90\x91\xE4\xB8\x8B\xE8\xBF\x98\xE5\x8E\x9F", "\xE5\x85\xB3\xE9\x97\xAD"};
+
+// The caption's parts in the order the kit is told them: their index is what an accessibility
+// client's default action names.
+enum PartIndex { kPartBar = 0, kPartMinimize = 1, kPartMaximize = 2, kPartClose = 3, kPartCount = 4 };
+
+// Tells the kit the caption's parts as they are now (it compares, so this costs little when
+// nothing changed): their tooltips and what accessibility clients see. `m` is the message that
+// stands, whose point makes a button hot.
+void TellParts(const Tracker* t, UINT show_cmd, const Message& m) {
+  const FrameWindow* window = t->window;
+  const bool maximized = show_cmd == SW_SHOWMAXIMIZED;
+  const auto state = [&m](const TitleButton& button, bool available) {
+    uint32_t bits = available ? 0u : static_cast<uint32_t>(KIT_STATE_UNAVAILABLE);
+    if (available && StrictlyInside(button.rect, m)) bits |= KIT_STATE_HOT;
+    return bits;
+  };
+  const ButtonNames& names = KitGetTextEncoding() == KIT_TEXT_UTF8 ? kUtf8Names : kAnsiNames;
+  KitPart parts[kPartCount] = {};
+  parts[kPartBar] = KitPart{AsKitRect(window->bar), window->title, KIT_ROLE_TITLEBAR, 0};
+  parts[kPartMinimize] = KitPart{AsKitRect(window->min_button.rect), names.minimize, KIT_ROLE_PUSHBUTTON,
+                                 state(window->min_button, true)};
+  parts[kPartMaximize] = KitPart{AsKitRect(window->max_button.rect), maximized ? names.restore : names.maximize,
+                                 KIT_ROLE_PUSHBUTTON, state(window->max_button, window->resizable == 1)};
+  parts[kPartClose] = KitPart{AsKitRect(window->close_button.rect), names.close, KIT_ROLE_PUSHBUTTON,
+                              state(window->close_button, true)};
+  KitSetParts(parts, kPartCount);
+}
+
+// An accessibility client's default action on a button: what a release on it does, as the window
+// menu's command of the same meaning.
+void RunPartAction(Tracker* t, int index, UINT show_cmd, Hold& hold) {
+  if (index == kPartMinimize) RunMenuCommand(t, SC_MINIMIZE, hold);
+  if (index == kPartMaximize && t->window->resizable == 1) {
+    RunMenuCommand(t, show_cmd == SW_SHOWNORMAL ? SC_MAXIMIZE : SC_RESTORE, hold);
+  }
+  if (index == kPartClose) RunMenuCommand(t, SC_CLOSE, hold);
+}
+
 // One message: every step sees the message that stands after the previous step (a press's
-// follow-up replaces it); what queued meanwhile is dropped before the flush. Returns false when
-// the window is gone: the kit then hands out an empty message instead of waiting forever.
+// follow-up replaces it); a message the program takes goes to it last; what queued meanwhile is
+// dropped before the flush, unless the program took the message. A close request is an iteration
+// of its own. Returns false when the window is gone: the kit then hands out an empty message
+// instead of waiting forever.
 bool TrackOneMessage(Tracker* t) {
-  Message m = Take(KitNextMouseMessage());
+  const KitMouseMessage taken = KitNextMouseMessage();
+  Message m = Take(taken);
   if (m.code == 0) return false;
   Hold hold(FrameLock());
+  if (m.code == KIT_CLOSE_REQUEST) {
+    AnswerCloseRequest(t, hold);
+    KitFlushMouseMessages();
+    KitFlushBatch();
+    return true;
+  }
   // Read under the lock, so that no size change of the program's lies between them and the
   // comparison; the size first: should the system change the window between the two reads, a
   // maximize is then seen with the old size (and followed at the next message) rather than a
@@ -422,12 +640,29 @@ bool TrackOneMessage(Tracker* t) {
     t->normal_width = t->window->width;
     t->normal_height = t->window->height;
   }
-  TrackCloseButton(t, &m, hold);
-  TrackMaxButton(t, &m, show_cmd, hold);
-  TrackMinButton(t, &m, hold);
-  TrackTitleBar(t, m, show_cmd);
-  TrackCorner(t, m, hold);
-  KitFlushMouseMessages();
+  // A size the system gave was followed above; the buttons' faces go where the bar now has them,
+  // as for a move outside every part. The window menu's key is no mouse message either.
+  if (m.code == WM_DPICHANGED) FollowDpiChange(t, m.x, show_cmd);
+  if (m.code == WM_SIZE || m.code == WM_DPICHANGED) m = Message{WM_MOUSEMOVE, -1, -1, false};
+  if (m.code == WM_COMMAND) RunPartAction(t, m.x, show_cmd, hold);
+  FrameMouseCallback program = nullptr;
+  if (!TrackWindowMenu(t, &m, show_cmd, hold) && m.code >= WM_MOUSEFIRST && m.code <= WM_MOUSEWHEEL) {
+    program = ProgramTaking(t->window, m);
+    TrackCloseButton(t, &m, hold);
+    TrackMaxButton(t, &m, show_cmd, hold);
+    TrackMinButton(t, &m, hold);
+    TrackTitleBar(t, m, show_cmd);
+    TrackCorner(t, m, hold);
+  }
+  TellParts(t, ReadShowCmd(t->native), m);
+  if (program) {
+    HandToProgram(t, program, taken, hold);
+  } else {
+    // The frame's own iterations drop what queued while they ran: a release that came during a
+    // callback or a resize must not act later. One of the program's keeps it all, for the
+    // program's callback: nothing in it waited but the callback, which is the program's own.
+    KitFlushMouseMessages();
+  }
   KitFlushBatch();
   return true;
 }
@@ -477,6 +712,11 @@ DWORD WINAPI TrackFrameMouse(LPVOID) {
   NoteTrackingStarted();
   PrepareForCallbacks();
   Tracker t = MakeTracker();
+  {
+    // The parts are known before the first message: a screen reader may look at once.
+    std::lock_guard<std::mutex> hold(FrameLock());
+    TellParts(&t, t.seen_show_cmd, Message{0, -1, -1, false});
+  }
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;
   }

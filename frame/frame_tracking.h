@@ -62,7 +62,10 @@ void EndFrameTracking();
 //   false on every other thread and when none runs.
 // Thread: any.
 bool OnTrackingThread();
-// The tracking thread's routine; its parameter is not read.
+// The tracking thread's routine; its parameter is not read. Besides the frame's own answers to the
+// mouse it runs the program's callbacks: the buttons' (on_close_window or on_close...), the client
+// area's messages (on_client_mouse) and the system's close request (on_close_request), each
+// without FrameLock() held (frame_window.h says when each is called).
 // Returns: 0, once tracking_stopped is 1 or the window is gone.
 // Thread: the thread StartFrameTracking creates; a program never calls it.
 DWORD WINAPI TrackFrameMouse(LPVOID parameter);

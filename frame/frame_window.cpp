@@ -16,33 +16,36 @@ constexpr uint32_t kRestoreColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0xFF
 constexpr uint32_t kMinColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0x3CE600};
 
 // The glyphs' line thickness, and how far the maximize, restore and minimize glyphs keep from
-// the face's edges.
+// the face's edges, at 96 DPI.
 constexpr int kGlyphThickness = 3;
 constexpr int kGlyphInset = 3;
+// The restore glyph's back square ends this far in from the face's right and bottom edges, the
+// front one starts this far in from its left and top; the front square's fill hides the back one
+// where they overlap.
+constexpr int kBackFarInset = 10, kFrontNearInset = 8;
 
 enum class Glyph { kClose, kMaximize, kRestore, kMinimize };
 
-// Draws a button's glyph on the current target, in coordinates of a w x h face.
-void DrawButtonGlyph(Glyph glyph, int w, int h) {
+// Draws a button's glyph on the current target, in coordinates of a w x h face, its insets scaled
+// to the DPI.
+void DrawButtonGlyph(Glyph glyph, int w, int h, int32_t dpi) {
+  const int inset = ScaleForDpi(kGlyphInset, dpi);
   switch (glyph) {
     case Glyph::kClose:  // corner to corner, no margin
       KitLine(0, 0, w, h);
       KitLine(w, 0, 0, h);
       break;
     case Glyph::kMaximize:
-      KitRectangle(kGlyphInset, kGlyphInset, w - kGlyphInset, h - kGlyphInset);
+      KitRectangle(inset, inset, w - inset, h - inset);
       break;
     case Glyph::kRestore: {
-      // The back square ends this far in from the face's right and bottom edges, the front one
-      // starts this far in from its left and top; the front square's fill hides the back one
-      // where they overlap.
-      constexpr int kBackFarInset = 10, kFrontNearInset = 8;
-      KitRectangle(kGlyphInset, kGlyphInset, w - kBackFarInset, h - kBackFarInset);
-      KitFillRectangle(kFrontNearInset, kFrontNearInset, w - kGlyphInset, h - kGlyphInset);
+      const int back_far = ScaleForDpi(kBackFarInset, dpi), front_near = ScaleForDpi(kFrontNearInset, dpi);
+      KitRectangle(inset, inset, w - back_far, h - back_far);
+      KitFillRectangle(front_near, front_near, w - inset, h - inset);
       break;
     }
     case Glyph::kMinimize:
-      KitLine(kGlyphInset, h / 2, w - kGlyphInset, h / 2);
+      KitLine(inset, h / 2, w - inset, h / 2);
       break;
   }
 }
@@ -53,23 +56,24 @@ int RectHeight(const Rect& r) { return SaturatedInt32(int64_t{r.bottom} - r.top)
 // A coordinate moved by `delta`, saturated.
 int32_t Moved(int32_t coordinate, int64_t delta) { return SaturatedInt32(coordinate + delta); }
 
-constexpr int32_t kBarHeight = 30;
-
 // The buttons hang from the bar's right end, kButtonWidth wide each and kButtonGap apart,
-// kButtonMargin inside the bar's right, top and bottom edges.
+// kButtonMargin inside the bar's right, top and bottom edges (at 96 DPI).
 constexpr int64_t kButtonWidth = 24;
 constexpr int64_t kButtonGap = 2;
 constexpr int64_t kButtonMargin = 2;
 
-// The rectangle of the button in `slot`, counted from the bar's right end.
-Rect ButtonRect(const Rect& bar, int slot) {
-  const int64_t right_inset = kButtonMargin + slot * (kButtonWidth + kButtonGap);
-  return Rect{Moved(bar.right, -(right_inset + kButtonWidth)), Moved(bar.top, kButtonMargin),
-              Moved(bar.right, -right_inset), Moved(bar.bottom, -kButtonMargin)};
+// The rectangle of the button in `slot`, counted from the bar's right end, at the DPI.
+Rect ButtonRect(const Rect& bar, int slot, int32_t dpi) {
+  const int64_t width = ScaleForDpi(kButtonWidth, dpi), gap = ScaleForDpi(kButtonGap, dpi);
+  const int64_t margin = ScaleForDpi(kButtonMargin, dpi);
+  const int64_t right_inset = margin + slot * (width + gap);
+  return Rect{Moved(bar.right, -(right_inset + width)), Moved(bar.top, margin), Moved(bar.right, -right_inset),
+              Moved(bar.bottom, -margin)};
 }
 
 // Renders one button's three faces through a scratch image that the caller made the target.
-void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint32_t (&colors)[kFaceCount]) {
+void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint32_t (&colors)[kFaceCount],
+                 int32_t dpi) {
   // A face of no width or height, or larger than the kit's largest image, is an empty image
   // whatever is drawn on it; within that range the glyph's coordinates cannot overflow.
   const int w = std::clamp(RectWidth(button->rect), 0, KIT_MAX_SIDE);
@@ -77,7 +81,7 @@ void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint
   for (int face = kFaceNormal; face <= kFacePressed; ++face) {
     KitClear();
     KitSetLineColor(colors[face]);
-    DrawButtonGlyph(glyph, w, h);
+    DrawButtonGlyph(glyph, w, h, dpi);
     button->faces[face] = *scratch;
   }
 }
@@ -89,7 +93,8 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
   window->width = width;
   window->height = height;
   window->title = title;
-  window->bar = Rect{0, 0, width, kBarHeight};
+  window->dpi = KitWindowDpi();
+  window->bar = Rect{0, 0, width, FrameScaled(window, kBarHeight)};
   window->show_icon = 1;
   window->title_mode = kTitleCentred;
   window->title_color = 0x787878;   // grey
@@ -101,15 +106,23 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
   window->on_minimize = nullptr;
   window->resizable = resizable;
   window->show_border = show_border;
+  window->user_data = nullptr;
+  window->on_close_window = nullptr;
+  window->on_maximize_window = nullptr;
+  window->on_minimize_window = nullptr;
+  window->on_client_mouse = nullptr;
+  window->on_close_request = nullptr;
+  window->queue_keys = 0;
   LayoutFrameWindow(window);
   RenderButtonFaces(window);
 }
 
 void LayoutFrameWindow(FrameWindow* window) {
-  window->close_button.rect = ButtonRect(window->bar, 0);
-  window->max_button.rect = ButtonRect(window->bar, 1);
-  window->restore_button.rect = ButtonRect(window->bar, 1);  // shown in the maximize button's place
-  window->min_button.rect = ButtonRect(window->bar, 2);
+  const int32_t dpi = window->dpi;
+  window->close_button.rect = ButtonRect(window->bar, 0, dpi);
+  window->max_button.rect = ButtonRect(window->bar, 1, dpi);
+  window->restore_button.rect = ButtonRect(window->bar, 1, dpi);  // shown in the maximize button's place
+  window->min_button.rect = ButtonRect(window->bar, 2, dpi);
 }
 
 void RenderButtonFaces(FrameWindow* window) {
@@ -131,8 +144,8 @@ void RenderButtonFaces(FrameWindow* window) {
     KitImage* image = &scratch[i].emplace(RectWidth(r), RectHeight(r));
     KitSetTarget(image);
     KitSetBackgroundColor(window->bar_color);
-    KitSetLineStyle(KIT_SOLID, kGlyphThickness, nullptr, 0);
-    RenderFaces(jobs[i].button, image, jobs[i].glyph, jobs[i].colors);
+    KitSetLineStyle(KIT_SOLID, FrameScaled(window, kGlyphThickness), nullptr, 0);
+    RenderFaces(jobs[i].button, image, jobs[i].glyph, jobs[i].colors, window->dpi);
   }
   KitSetTarget(remembered);
 }
@@ -147,10 +160,12 @@ void PaintTitleBar(FrameWindow* window) {
   KitSetLineColor(window->border_color);
   KitFillRectangle(bar.left, bar.top, bar.right, bar.bottom);
   if (window->show_icon) {
-    KitPutImage(Moved(bar.left, kIconInset), Moved(bar.top, kIconInset), &window->icon, KIT_SRCCOPY);
+    const int32_t inset = FrameIconInset(window);
+    KitPutImage(Moved(bar.left, inset), Moved(bar.top, inset), &window->icon, KIT_SRCCOPY);
   }
   KitSetBackgroundMode(KIT_TRANSPARENT);
   KitSetTextColor(window->title_color);
+  KitSetFontHeight(FrameScaled(window, KIT_DEFAULT_FONT_HEIGHT));
   if (window->title_mode == kTitleLeft) {
     // Left-aligned after the square at the bar's left end that holds the icon.
     const KitRect text = AsKitRect(Rect{Moved(bar.left, RectHeight(bar)), bar.top, bar.right, bar.bottom});

@@ -45,6 +45,20 @@ inline KitRect AsKitRect(const Rect& r) { return KitRect{r.left, r.top, r.right,
 // A callback with no arguments and no result; null selects a button's built-in behaviour.
 using FrameCallback = void (*)();
 
+struct FrameWindow;
+// The callbacks a program opts in to take the record they serve, so that they reach it, and the
+// program's own data through its user_data, without globals. Each runs on the tracking thread,
+// without FrameLock() held (take it to draw or to read the record's size); the Thread lines at the
+// record's fields below say the rest.
+//
+// A button's action, with the record: in place of the FrameCallback of the same button.
+using FrameWindowCallback = void (*)(FrameWindow* window);
+// A mouse message the frame does not use: x and y are client pixels, the message as the kit
+// queued it (platform/kit.h). Lifetime: message is valid during the call only.
+using FrameMouseCallback = void (*)(FrameWindow* window, const KitMouseMessage* message);
+// The system's close request: non-zero closes the window, 0 keeps it.
+using FrameCloseRequestCallback = int (*)(FrameWindow* window);
+
 // The three faces a title-bar button shows, in this order.
 enum FaceIndex { kFaceNormal = 0, kFaceHover = 1, kFacePressed = 2, kFaceCount = 3 };
 
@@ -58,8 +72,31 @@ struct TitleButton {
 constexpr int32_t kTitleLeft = 1;     // left-aligned after the icon's square
 constexpr int32_t kTitleCentred = 2;  // centred in the bar
 
-// The icon square lies this far inside the bar's left, top and bottom edges.
+// The title bar's height at 96 DPI (FrameScaled gives it at the record's).
+constexpr int32_t kBarHeight = 30;
+
+// The icon square lies this far inside the bar's left, top and bottom edges, at 96 DPI
+// (FrameIconInset gives it at the record's).
 constexpr int32_t kIconInset = 3;
+
+// The frame's lengths are designed at 96 DPI (100 %): the bar 30 pixels high, the buttons 24 wide,
+// the glyphs' lines 3 thick, the title's font 16 high. At another DPI each is that length times
+// DPI / 96, rounded to the nearest pixel (halves away from zero, as MulDiv rounds), so that the
+// frame shows the same size on every display; at 96 DPI every length is exactly the design's.
+constexpr int32_t kDesignDpi = 96;
+// Returns: a length at from_dpi, at to_dpi: length * to_dpi / from_dpi, rounded, within int32. A
+//   DPI below 1 is taken as 96.
+// Thread: any; it touches nothing but its arguments.
+inline int32_t RescaleForDpi(int64_t length, int32_t from_dpi, int32_t to_dpi) {
+  if (from_dpi < 1) from_dpi = kDesignDpi;
+  if (to_dpi < 1) to_dpi = kDesignDpi;
+  const int64_t scaled = length * to_dpi;
+  const int64_t half = from_dpi / 2;
+  return SaturatedInt32(scaled >= 0 ? (scaled + half) / from_dpi : -((-scaled + half) / from_dpi));
+}
+// Returns: a length of the 96-DPI design at dpi (RescaleForDpi from 96).
+// Thread: any.
+inline int32_t ScaleForDpi(int64_t length, int32_t dpi) { return RescaleForDpi(length, kDesignDpi, dpi); }
 
 // One frame window. Constructed with empty images; InitFrameWindow gives every other field its
 // value. Never copied: while its window is open the tracking thread holds its address.
@@ -98,15 +135,79 @@ struct FrameWindow {
   uint32_t border_color;
   int32_t resizable;            // exactly 1: maximizing and the corner resize; any other: neither
 
+  // What a program opts in to; InitFrameWindow makes each null or 0, which leaves the frame
+  // exactly as it is without them. The frame never reads user_data: it is the program's, for its
+  // callbacks to find their data by.
+  void* user_data;
+  // The buttons' actions with the record, each in place of the plain callback of its button when
+  // set (then the plain one is not called); null: the plain one, or without it the built-in one.
+  FrameWindowCallback on_close_window;
+  FrameWindowCallback on_maximize_window;
+  FrameWindowCallback on_minimize_window;
+  // Every mouse message the frame does not use: one whose point lies in the client area
+  // (FrameClientRect: below the bar, left of the window's right edge), outside the resizing corner
+  // of a resizable window, with the message as the kit gave it (buttons, keys held, the wheel).
+  // The bar, the buttons and the corner keep theirs, and so does a button that took a message as
+  // the follow-up of a press on it (its release runs the button wherever it lies).
+  //
+  // Thread: called on the tracking thread, once per message, in their order, without FrameLock()
+  //   held, and read at every message (set it under FrameLock() while the window is open). It runs
+  //   in the iteration of its message, so the buttons and the bar do not answer until it returns:
+  //   keep it short (it may take FrameLock() to draw). The messages that queue while it runs are
+  //   kept for it (the kit's queue holds KIT_MOUSE_QUEUE_CAPACITY), where the frame's own
+  //   iterations drop them. A window it opens itself does not become active: ask KitMessageBox.
+  // Errors: null: such a message does nothing, as without the field.
+  // Lifetime: the message is valid during the call only.
+  FrameMouseCallback on_client_mouse;
+  // The system's close request (Alt+F4, the taskbar, the window menu, WM_CLOSE from another
+  // program), in place of the process's end at once: the window is opened so that the kit hands
+  // the request to the tracking thread, which calls this. It decides: non-zero closes the window
+  // as the built-in close button does (CloseFrameWindow: tracking_stopped becomes 1, which the
+  // program's loop watches, and the program ends when it will, its own clean-up run); 0 keeps the
+  // window, which goes on as before the request.
+  //
+  // Thread: called on the tracking thread without FrameLock() held, with this thread's input
+  //   attached to the window thread's as for a button's callback: it may wait (a confirmation box,
+  //   best asked of KitMessageBox). The window thread never waits for it. Requests that come while
+  //   it runs, or while the thread is busy (a button's callback, a corner resize), are one request,
+  //   answered once it is free. Once StopFrameTracking has stopped the thread no one answers: a
+  //   request then waits, and the window stays until the program closes it (CloseFrameWindow).
+  // Errors: read at OpenFrameWindow: set then, the system's close request is the program's until
+  //   the window closes; null then, a close request ends the process with exit code 0 at once, as
+  //   without the field. Cleared after the opening, a request closes the window as a non-zero
+  //   answer does.
+  FrameCloseRequestCallback on_close_request;
+  // Non-zero: the window queues its key and character messages for the program, which takes them
+  //   with KitNextKeyMessage or KitTakeKeyMessage (platform/kit.h) on a thread of its own (its loop,
+  //   once a pass). 0: the window queues no key. Read at OpenFrameWindow.
+  uint8_t queue_keys;
+
+  // The dots per inch the frame's lengths are scaled to (the bar, the buttons, their faces and
+  // glyphs, the icon, the title's font, the corner's grip, the least size): the display's, as
+  // KitWindowDpi gave it to InitFrameWindow, and the window's own from then on. The tracking thread
+  // rewrites it, and the bar and the faces with it, when the window moves to a display of another
+  // scale (read it under FrameLock()). A program that sizes its own drawing for the display reads
+  // it, or scales with FrameScaled.
+  int32_t dpi;
+
   FrameWindow() = default;
   FrameWindow(const FrameWindow&) = delete;
   FrameWindow& operator=(const FrameWindow&) = delete;
 };
 
+// Returns: a length of the 96-DPI design at the record's DPI (ScaleForDpi with window->dpi).
+// Thread: any; under FrameLock() while the window is open, as the tracking thread rewrites dpi.
+inline int32_t FrameScaled(const FrameWindow* window, int64_t length) { return ScaleForDpi(length, window->dpi); }
+// Returns: how far the icon lies inside the bar's left, top and bottom edges: kIconInset, scaled.
+// Thread: as FrameScaled.
+inline int32_t FrameIconInset(const FrameWindow* window) { return FrameScaled(window, kIconInset); }
+
 // Gives the record its defaults, lays out its buttons and renders their faces. Every field is
-// set: width, height, title, resizable and show_border from the arguments; the bar 0, 0, width,
-// 30; show_icon 1 with an icon left as it was (empty in a new record); the title centred in
-// 0x787878 on a 0xFFFFFF bar; client colour 0xAA0000, border colour 0x000000; no callbacks.
+// set: width, height, title, resizable and show_border from the arguments; dpi from KitWindowDpi
+// (the display's, before the window opens), and every length below at that DPI (the numbers are
+// the 96-DPI ones: at 144 DPI the bar is 45 high, a button 36 x 39); the bar 0, 0, width, 30; show_icon 1 with an icon left as it was (empty in a new record); the title centred in
+// 0x787878 on a 0xFFFFFF bar; client colour 0xAA0000, border colour 0x000000; no callbacks, no
+// user_data, no keys.
 // Returns: nothing; the record is ready for the fields a program sets and for OpenFrameWindow.
 // Errors: any width and height are taken: the buttons are laid out at the ends of int without
 //   wrapping (SaturatedInt32), a face larger than KIT_MAX_SIDE a side is an empty image, and
@@ -121,7 +222,8 @@ struct FrameWindow {
 void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const char* title, int32_t resizable,
                      uint8_t show_border);
 // Hangs the four buttons from the right end of the bar: close, then maximize and restore in the
-// same place, then minimize, 24 pixels wide each, 2 apart and 2 inside the bar's edges.
+// same place, then minimize, 24 pixels wide each, 2 apart and 2 inside the bar's edges (at 96
+// DPI; scaled to the record's dpi).
 // Returns: nothing; the buttons' rectangles are set, their faces are not rendered again.
 // Errors: a bar at the ends of int gives rectangles at the ends of int, not wrapped around.
 // Thread: any; under FrameLock() while the window is open (ApplyFrameSize calls it so).
@@ -141,10 +243,11 @@ void RenderButtonFaces(FrameWindow* window);
 //   fields it reads.
 Rect FrameClientRect(const FrameWindow* window);
 // Paints the bar (filled with bar_color, outlined in border_color), its icon when show_icon is
-// non-zero, its title as title_mode says, and, when show_border is non-zero, the window border in
-// border_color; on the current target (the canvas, unless the program set another), with its line
-// thickness. It leaves the target's fill colour at bar_color, its line colour at border_color, its
-// text colour at title_color and its background mode at KIT_TRANSPARENT. With a line thickness
+// non-zero, its title as title_mode says in the kit's font scaled to the record's DPI (16 pixels
+// high at 96), and, when show_border is non-zero, the window border in border_color; on the
+// current target (the canvas, unless the program set another), with its line thickness. It leaves
+// the target's fill colour at bar_color, its line colour at border_color, its text colour at
+// title_color, its font height at the title's and its background mode at KIT_TRANSPARENT. With a line thickness
 // of 1, the border's right and bottom sides fall on the column and row past the canvas, where the
 // native window's extra pixel shows black instead.
 // Returns: nothing; nothing is flushed (KitFlushBatch shows it).

@@ -129,7 +129,7 @@ const Exhibit* ChosenExhibit(const char* command_line) {
 // picture. Runs before the window opens: the drawing target is switched, and no other thread may
 // draw meanwhile.
 void DrawIcon(FrameWindow* window) {
-  const int side = window->bar.bottom - window->bar.top - 2 * kIconInset;
+  const int side = window->bar.bottom - window->bar.top - 2 * FrameIconInset(window);
   KitResize(&window->icon, side, side);
   KitImage* const previous = KitGetTarget();
   KitSetTarget(&window->icon);

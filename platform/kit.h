@@ -1,5 +1,6 @@
 // The graphics kit's API: one window backed by an off-screen canvas, images, drawing, batch
-// presenting and a mouse queue. Portable declarations; a host (win32 or sim) supplies the window.
+// presenting, a mouse queue and, for a program that asks, a key queue and the system's close
+// request. Portable declarations; a host (win32 or sim) supplies the window.
 //
 // What it does and does not do:
 //  - One window at a time, backed by an off-screen canvas: drawing lands in the canvas (or an
@@ -8,8 +9,13 @@
 //  - Images are drawn with KIT_SRCCOPY only; any other raster operation draws nothing.
 //  - Lines and fills are solid only: line patterns, hatches and pattern images are accepted and
 //    ignored.
-//  - Text is one line in one fixed font ("System", 16 px, not antialiased); an '&' is drawn as
-//    itself, not taken as a prefix.
+//  - Text is one line in one font ("System", not antialiased), 16 px high unless the program sets
+//    another height for the target (KitSetFontHeight); an '&' is drawn as itself, not taken as a
+//    prefix. Texts are in the system's code page unless the program asks
+//    for UTF-8 (KitSetTextEncoding).
+//  - Input: the window's mouse messages, always; its key and character messages and the system's
+//    close request only for a window opened with KIT_KEYS and KIT_CLOSE_REQUESTS. Without them
+//    the window queues no key, and a close request ends the process as it always has.
 //  - A canvas or an image holds at most KIT_MAX_SIDE pixels on each side and KIT_MAX_PIXELS in
 //    all (below).
 //  - Threads: each operation runs whole under one kit lock; the mouse queue has its own lock, so
@@ -34,12 +40,13 @@
 //   Lifetime: what it reads, keeps or hands out, and for how long.
 //
 // The threads, for every call: any thread may make any call, each runs whole under the kit lock
-// (the mouse queue's calls under the queue's lock alone). A sequence of calls is not one, though:
+// (the mouse and key queues' calls under the queues' lock alone). A sequence of calls is not one, though:
 // the current target and the drawing state belong to the whole process, not to a thread, so
 // threads that draw hold a lock of their own around each sequence (the frame window's is
 // FrameLock(), frame/frame_lock.h), or a colour set by one is drawn with by the other. The kit's
 // window thread runs none of the program's code, but for the exit that a system close request
-// makes (see KitOpenWindow).
+// makes (see KitOpenWindow), and it never waits for a lock of the program's: what it hands the
+// program (mouse and key messages, a close request) it queues, and the program's threads take.
 //
 // Colours are 0x00BBGGRR (red in the low byte), as Windows keeps them; the top byte is ignored.
 #pragma once
@@ -98,7 +105,9 @@ class KitImage {
 
 // One mouse message as the window thread queued it; x and y are client pixels.
 struct KitMouseMessage {
-  uint32_t message;  // the Windows code, WM_MOUSEMOVE (0x200) to WM_MOUSEWHEEL (0x20A); 0: none
+  uint32_t message;  // the Windows code, WM_MOUSEMOVE (0x200) to WM_MOUSEWHEEL (0x20A), or one of
+                     //   the others the queue carries (below); 0: none;
+                     //   KIT_CLOSE_REQUEST: the system asks the window to close (KIT_CLOSE_REQUESTS)
   bool ctrl;         // the keys and buttons down with it, as the message's MK_* flags say
   bool shift;
   bool lbutton;
@@ -107,6 +116,21 @@ struct KitMouseMessage {
   int16_t x;      // client pixels from the window's top-left (a wheel's, which the system gives
   int16_t y;      // in screen pixels, too)
   int16_t wheel;  // WM_MOUSEWHEEL: the wheel's turn, WHEEL_DELTA (120) a notch; 0 otherwise
+};
+
+// One key or character message as the window thread queued it, for a window opened with
+// KIT_KEYS. The system's own keys stay the system's: the window thread queues Alt+F4 and hands it
+// on, so it still asks the window to close, and Alt+Space, F10 and the like do what they did.
+struct KitKeyMessage {
+  uint32_t message;    // WM_KEYDOWN (0x100), WM_KEYUP (0x101), WM_CHAR (0x102), WM_SYSKEYDOWN
+                       //   (0x104: a key with Alt held, or F10), WM_SYSKEYUP (0x105); 0: none
+  uint32_t key;        // the key messages: the virtual-key code (VK_*, 'A' for the A key); WM_CHAR: 0
+  uint32_t character;  // WM_CHAR: the character typed, as a Unicode code point; 0 otherwise
+  uint32_t flags;      // the message's lparam as the system gave it: repeat count (bits 0-15), scan
+                       //   code (16-23), extended key (24), Alt held (29), down before (30), going up (31)
+  bool ctrl;           // the modifiers held as the message came, as the window thread's key state
+  bool shift;          //   had them (GetKeyState)
+  bool alt;
 };
 
 // A rectangle with the layout of the Win32 RECT, as KitTextInRect takes it.
@@ -121,7 +145,9 @@ struct KitRect {
 using KitNativeHandle = void*;
 
 enum : int {
-  KIT_DBLCLKS = 8,         // KitOpenWindow: the window's class receives double clicks
+  KIT_DBLCLKS = 8,          // KitOpenWindow: the window's class receives double clicks
+  KIT_KEYS = 16,            // KitOpenWindow: the window queues its key messages (KitNextKeyMessage)
+  KIT_CLOSE_REQUESTS = 32,  // KitOpenWindow: the system's close request is queued, not obeyed
   KIT_TRANSPARENT = 1,     // KitSetBackgroundMode: text leaves the background alone
   KIT_OPAQUE = 2,          // KitSetBackgroundMode: text paints the background colour behind it
   KIT_SOLID = 0,           // line and fill style
@@ -131,6 +157,13 @@ constexpr unsigned KIT_DT_CENTER = 0x01;
 constexpr unsigned KIT_DT_VCENTER = 0x04;
 constexpr unsigned KIT_DT_SINGLELINE = 0x20;
 constexpr int KIT_MOUSE_QUEUE_CAPACITY = 63;
+constexpr int KIT_KEY_QUEUE_CAPACITY = 63;
+// KitMouseMessage::message of the system's close request (WM_CLOSE's code).
+constexpr uint32_t KIT_CLOSE_REQUEST = 0x0010;
+// The encodings of the kit's texts (KitSetTextEncoding), as the Windows code pages name them: the
+// system's code page (CP_ACP) and UTF-8 (CP_UTF8).
+constexpr int KIT_TEXT_ANSI = 0;
+constexpr int KIT_TEXT_UTF8 = 65001;
 // The largest canvas and image: each side, and width * height (128 MiB of 32-bit pixels, which a
 // 32-bit process can still address and whose byte count fits its size_t).
 constexpr int KIT_MAX_SIDE = 16384;
@@ -147,16 +180,23 @@ constexpr int KIT_MAX_PIXELS = 1 << 25;
 // thread of its own that runs its message loop. The window has a caption, a system menu and a
 // minimize box, a frame the user cannot size, the program's file name (without folder and
 // extension) as its text, and the system's default position. flags: KIT_DBLCLKS for double clicks
-// (WM_LBUTTONDBLCLK and its kin); other bits are ignored.
+// (WM_LBUTTONDBLCLK and its kin); KIT_KEYS to queue the window's key messages for
+// KitNextKeyMessage; KIT_CLOSE_REQUESTS to queue the system's close request (below); other bits
+// are ignored.
 //
 // The canvas starts black, with a fresh drawing state, as the current target (also when an image
-// was), with batch drawing off, no least window size and an empty mouse queue.
+// was), with batch drawing off, no least window size and empty mouse and key queues.
 //
-// The system's close request (the caption's close button, Alt+F4, the window menu, WM_CLOSE)
-// calls nothing of the program's: the kit closes the window and ends the process with
-// std::exit(0) from the window thread, whose exit handlers and static destructors run there
-// while the program's threads may still be drawing (the kit's state stays intact for them). A
-// window destroyed, or a message loop ended, behind the kit's back ends the process the same way.
+// The system's close request (the caption's close button, Alt+F4, the window menu, the taskbar,
+// WM_CLOSE from another program) calls nothing of the program's: the kit closes the window and
+// ends the process with std::exit(0) from the window thread, whose exit handlers and static
+// destructors run there while the program's threads may still be drawing (the kit's state stays
+// intact for them). With KIT_CLOSE_REQUESTS the window stays and the request waits for the reader
+// of the mouse queue instead: KitNextMouseMessage hands it out as a message of its own
+// (KIT_CLOSE_REQUEST), before any mouse message queued, and the program decides (KitCloseWindow,
+// or nothing, and the window stays). Requests that come while one waits are one request;
+// KitFlushMouseMessages leaves it waiting; a window that closes takes it with it. A window
+// destroyed, or a message loop ended, behind the kit's back ends the process as above either way.
 //
 // Returns: the native handle of the window (its HWND on Windows) once it is shown; null when the
 //   system could not make the window (or its thread).
@@ -178,9 +218,18 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags);
 // Thread: any; it takes no kit lock.
 // Lifetime: as KitOpenWindow's handle.
 KitNativeHandle KitWindowHandle();
+// The dots per inch of the display the window is on (96 at 100 %, 144 at 150 %, 192 at 200 %), so
+// that a program can draw its lengths at the display's scale: on Windows GetDpiForWindow where the
+// system has it, else the screen's LOGPIXELSX. With no window open, the DPI a window opens at on
+// the primary display (GetDpiForSystem, else LOGPIXELSX), so that a program can size its window
+// before it opens it.
+// Returns: the DPI, within [KIT_MIN_DPI, KIT_MAX_DPI]; KIT_DEFAULT_DPI when the system gives none.
+// Thread: any; it takes no kit lock.
+enum : int { KIT_DEFAULT_DPI = 96, KIT_MIN_DPI = 48, KIT_MAX_DPI = 960 };
+int KitWindowDpi();
 // Hides and closes the window; the canvas, its drawing state and the images stay, and drawing
 // goes on into the canvas, which no flush presents until a window opens again. Readers of the
-// mouse queue get what was queued, then empty messages.
+// mouse and key queues get what was queued, then empty messages; a close request that waited goes.
 //
 // Returns: once the window and its thread are gone.
 // Errors: with no window open it does nothing, so a second call does nothing.
@@ -216,9 +265,9 @@ void KitSetLeastWindowSize(int width, int height);
 // Thread: any; under the kit lock.
 void KitSizeWindow(int width, int height);
 // A modal message box owned by the window (MessageBoxA with the window as owner, the text and
-// the caption in the system's code page, the MB_ type as given), made by the window's own thread
-// while the caller waits: it opens as a window's own box does, active with the keyboard on its
-// default button, and as soon as one made in the window procedure.
+// the caption in the kit's text encoding, MessageBoxW for UTF-8; the MB_ type as given), made by
+// the window's own thread while the caller waits: it opens as a window's own box does, active
+// with the keyboard on its default button, and as soon as one made in the window procedure.
 //
 // Returns: the id of the button chosen (IDOK 1, IDCANCEL 2, ...); 0 when there is no window, the
 //   box could not be shown, or it ended without an answer (the window closed, or a WM_QUIT reached
@@ -228,6 +277,66 @@ void KitSizeWindow(int width, int height);
 // Thread: any; the caller waits, holding no kit lock, so it must not hold a lock that a drawing
 //   thread the box's answer depends on waits for. The window thread's repaints go on meanwhile.
 int KitMessageBox(const char* text, const char* caption, unsigned type);
+
+// The window menu's items, for KitWindowMenu's `enabled`: bits of one unsigned.
+enum : unsigned {
+  KIT_MENU_RESTORE = 1u << 0,
+  KIT_MENU_MOVE = 1u << 1,
+  KIT_MENU_SIZE = 1u << 2,
+  KIT_MENU_MINIMIZE = 1u << 3,
+  KIT_MENU_MAXIMIZE = 1u << 4,
+  KIT_MENU_CLOSE = 1u << 5,
+};
+// Shows the window's menu, for a program that draws its own caption: the system's own items for
+// restore, move, size, minimize, maximize, a separator and close, in that order and with the
+// system's texts in the program's language (the close item without its shortcut, as the program
+// decides what a close from the menu does), those not in `enabled` greyed. Its top-left corner
+// lies at the client point (x, y); the window thread shows it, as the window's own, while the
+// caller waits. Nothing is run: the caller does what the command says (a move or a size is the
+// system's keyboard loop, started by posting WM_SYSCOMMAND with it to the window).
+//
+// Returns: the command chosen, as WM_SYSCOMMAND's: SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE,
+//   SC_MAXIMIZE or SC_CLOSE; 0 when the menu was dismissed, there is no window, or the menu could
+//   not be shown.
+// Errors: bits beyond KIT_MENU_CLOSE are ignored; a point off the screen is moved onto it by the
+//   system. One menu or box at a time: while one is open, another thread's call returns 0 at once.
+// Thread: any, as KitMessageBox.
+int KitWindowMenu(int x, int y, unsigned enabled);
+
+// The parts of a caption a program draws itself, as the system's tooltips and accessibility show
+// them: roles and states with the values Windows' accessibility gives them.
+enum : int32_t {
+  KIT_ROLE_TITLEBAR = 0x01,    // ROLE_SYSTEM_TITLEBAR
+  KIT_ROLE_PUSHBUTTON = 0x2B,  // ROLE_SYSTEM_PUSHBUTTON
+};
+enum : uint32_t {
+  KIT_STATE_UNAVAILABLE = 0x01,  // STATE_SYSTEM_UNAVAILABLE: shown, does nothing
+  KIT_STATE_PRESSED = 0x08,      // STATE_SYSTEM_PRESSED
+  KIT_STATE_HOT = 0x80,          // STATE_SYSTEM_HOTTRACKED: under the pointer
+};
+constexpr int KIT_MAX_PARTS = 8;
+constexpr int KIT_MAX_PART_NAME = 63;  // bytes, without the terminating zero
+struct KitPart {
+  KitRect rect;      // client pixels, right and bottom excluded
+  const char* name;  // in the kit's text encoding (KitSetTextEncoding); copied
+  int32_t role;      // KIT_ROLE_*
+  uint32_t state;    // KIT_STATE_* bits
+};
+// Tells the kit what the parts of the window's caption are, replacing what it was told before.
+// A push button that is not unavailable shows its name as a tooltip when the pointer rests on it
+// for the system's hover time; the tooltip goes when the pointer leaves it or presses. On
+// Windows, accessibility clients (screen readers) see the parts as the window's children, and
+// the default action of a push button queues WM_COMMAND (0x111) in the mouse queue, with x the
+// part's index in `parts` and y 0, for the program to do what a click on it does.
+//
+// Returns: nothing; the window's tooltips and accessible parts follow at once.
+// Errors: a count <= 0 or null parts clears them; parts past KIT_MAX_PARTS are ignored, names past
+//   KIT_MAX_PART_NAME bytes are cut, a null name is "". A call that changes nothing costs a
+//   comparison. With no window open they are kept for none: every KitOpenWindow starts with none.
+// Thread: any; it reads the text encoding under the kit lock, and keeps the parts under a small
+//   lock of their own, so the window thread never waits for drawing to read them.
+// Lifetime: parts and their names are read during the call only.
+void KitSetParts(const KitPart* parts, int count);
 
 // Presenting.
 
@@ -318,6 +427,17 @@ void KitSetLineStyle(int style, int thickness, const uint32_t* pattern, int coun
 // Thread: any; it takes no lock.
 // Lifetime: pattern is never read or kept, and may be null.
 void KitSetFillStyle(int style, long hatch, KitImage* pattern);
+// The height of the font text is drawn in on the current target, in pixels (the cell height, as
+// CreateFont takes a positive height); a target starts with KIT_DEFAULT_FONT_HEIGHT, 16. The kit
+// has one face ("System"): a program scaling its text for the display's DPI asks for a taller one.
+// Returns: nothing.
+// Errors: a height below 1 is taken as 1, one above KIT_MAX_FONT_HEIGHT as KIT_MAX_FONT_HEIGHT.
+// Thread: any; under the kit lock, on the current target.
+enum : int { KIT_DEFAULT_FONT_HEIGHT = 16, KIT_MAX_FONT_HEIGHT = 256 };
+void KitSetFontHeight(int height);
+// Returns: the font height of the current target (KitSetFontHeight).
+// Thread: any; under the kit lock.
+int KitGetFontHeight();
 // KIT_OPAQUE: text paints the background colour over its whole box behind the glyphs; any other
 // value (KIT_TRANSPARENT): only the glyphs are painted.
 // Returns: nothing.
@@ -346,8 +466,9 @@ void KitRectangle(int left, int top, int right, int bottom);
 void KitFillRectangle(int left, int top, int right, int bottom);
 // The rectangle filled with the fill colour, with no outline.
 void KitSolidRectangle(int left, int top, int right, int bottom);
-// One line of narrow text (the system's code page on Windows) whose box has its top-left at
-// (x, y), in the text colour, on the background colour in KIT_OPAQUE mode.
+// One line of narrow text in the kit's text encoding (KitSetTextEncoding: the system's code page
+// unless the program asked for UTF-8) whose box has its top-left at (x, y), in the text colour, on
+// the background colour in KIT_OPAQUE mode.
 // Errors: a null text draws nothing, and so does an empty one; the kit breaks no lines. On Windows
 //   a line wider than 2^26 pixels (GDI's coordinates) draws nothing.
 // Lifetime: text is read during the call only (the kit copies what it keeps of it).
@@ -373,17 +494,89 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
 // KIT_MOUSE_QUEUE_CAPACITY of them: while the queue is full, new ones are dropped. The queue has a
 // lock of its own, held for a few instructions, so it never waits for drawing, and drawing never
 // waits for it.
+//
+// Other codes come through it, for a program that draws its own caption and lays itself out:
+//  - WM_CONTEXTMENU (0x7B) with x = y = -1, when the user asks for the window menu from the
+//    keyboard (Alt+Space, Shift+F10, the menu key) and the window has no system menu of its own
+//    (its style lacks WS_SYSMENU): the program shows it (KitWindowMenu);
+//  - WM_SIZE (5) with x, y the new client size, at each size the system gives the window in its
+//    own sizing loop (a keyboard size from the window menu), which runs on the window thread and
+//    delivers no mouse message meanwhile. Sizes outside the loop are not queued;
+//  - WM_DPICHANGED (0x2E0) with x the window's new DPI, when it moved to a display of another
+//    scale: the window has taken the rectangle the system suggests for that scale already, and
+//    the program lays itself out again at the new DPI (KitWindowDpi gives it from then on).
+// On Windows, a third: WM_COMMAND (0x111) with x the index of a part whose default action an
+// accessibility client asked for (KitSetParts). A reader that acts on mouse messages alone passes
+// them by.
 
-// Returns: the oldest queued message, taken off the queue; it waits while none is queued. Once the
-//   window is closed, or an opening failed, and the queue is empty, no message can come: it gives
-//   an empty message (message 0) at once, and does so until a window opens again.
+// Returns: the oldest queued message, taken off the queue; it waits while none is queued. A close
+//   request that waits (a window opened with KIT_CLOSE_REQUESTS) comes first, as a message whose
+//   code is KIT_CLOSE_REQUEST and whose other fields are 0. Once the window is closed, or an
+//   opening failed, and the queue is empty, no message can come: it gives an empty message
+//   (message 0) at once, and does so until a window opens again.
 // Errors: before the first window opens it waits, for a message of the window opened next (or an
 //   empty one, should that opening fail).
 // Thread: any; several readers each get messages of their own. It may wait long: call it holding
 //   no lock another thread needs (the frame window's tracking thread waits with FrameLock()
 //   released).
 KitMouseMessage KitNextMouseMessage();
-// Drops every queued message; readers that wait go on waiting for the next one.
+// Drops every queued message; readers that wait go on waiting for the next one. A close request
+// that waits (KIT_CLOSE_REQUESTS) is no mouse message: it stays.
 // Returns: nothing.
 // Thread: any; under the queue's lock.
 void KitFlushMouseMessages();
+
+// Key queue: only for a window opened with KIT_KEYS; without it the window queues no key and
+// these calls find none.
+//
+// The window thread queues the window's WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP and
+// WM_CHAR as they come (the keys go to the window while it is active), at most
+// KIT_KEY_QUEUE_CAPACITY of them: while the queue is full, new ones are dropped. It hands every
+// one on to the system too, so the system's own keys keep their meaning (Alt+F4 asks the window to
+// close). The queue shares the mouse queue's small lock but not its readers: a thread waiting for
+// a key is woken by keys only, and one waiting for the mouse by the mouse only.
+
+// Returns: the oldest queued key message, taken off the queue; it waits while none is queued. Once
+//   the window is closed, or an opening failed, and the queue is empty, it gives an empty message
+//   (message 0) at once, as KitNextMouseMessage does; so it does for a window opened without
+//   KIT_KEYS, which queues none.
+// Errors: before the first window opens it waits, for a key of the window opened next (or an empty
+//   message, should that window not take keys or its opening fail).
+// Thread: any; it may wait long, so call it holding no lock another thread needs.
+KitKeyMessage KitNextKeyMessage();
+// Takes the oldest queued key message without waiting: for a program's loop that reads the keys
+// once a pass.
+// Returns: true with the message in *message; false, with *message untouched, when none is queued.
+// Errors: a null message takes nothing and gives false.
+// Thread: any; under the queues' lock.
+// Lifetime: *message is written during the call only.
+bool KitTakeKeyMessage(KitKeyMessage* message);
+
+// Text encoding.
+//
+// The kit's texts (KitTextAt, KitTextInRect, KitMessageBox, KitSetWindowText) are in the system's
+// code page (KIT_TEXT_ANSI, the Windows "A" calls) unless the program asks for UTF-8
+// (KIT_TEXT_UTF8): then each text is turned into UTF-16 (MultiByteToWideChar) and drawn, shown and
+// given to the window through the wide "W" calls, so that any character the font has shows as
+// written whatever the system's code page. Bytes that are no UTF-8 show as the replacement
+// character U+FFFD, one for each.
+
+// Sets the encoding of every text the kit takes from then on, for the whole process and every
+// window (an opening does not change it); what was drawn before stays as it was drawn.
+// Returns: nothing.
+// Errors: any value but KIT_TEXT_UTF8 is taken as KIT_TEXT_ANSI.
+// Thread: any; under the kit lock. It is the whole process's: a thread that changes it while
+//   another draws text changes that thread's text too, so set it once, before the window opens.
+void KitSetTextEncoding(int encoding);
+// Returns: the encoding the kit's texts are taken in: KIT_TEXT_ANSI until KitSetTextEncoding asks
+//   for KIT_TEXT_UTF8.
+// Thread: any; under the kit lock.
+int KitGetTextEncoding();
+// Gives the window its text (its caption, the taskbar's and Alt+Tab's name for it), in the kit's
+// text encoding: SetWindowTextA, or for UTF-8 SetWindowTextW of the text turned into UTF-16.
+// Returns: nothing.
+// Errors: with no window open it does nothing; a null text is taken as "".
+// Thread: any but the window thread's own message handling; it takes no kit lock while the window
+//   thread sets the text.
+// Lifetime: text is read during the call only.
+void KitSetWindowText(const char* text);

@@ -12,13 +12,15 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-# Debian packages, native and i386 (wine32 needs the i386 architecture).
+# Debian packages, native and i386 (wine32 needs the i386 architecture). The x86_64 MinGW-w64
+# toolchain and wine64 are the 64-bit build's and its e2e tests' (a 64-bit Wine prefix of its own).
 PACKAGES=(
   cmake ninja-build g++ file git
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix mingw-w64-i686-dev
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   clang lld
-  wine wine32:i386
+  wine wine32:i386 wine64
   xvfb xdotool x11-utils x11-xserver-utils imagemagick libx11-dev libxtst-dev libxfixes-dev zlib1g-dev
   fonts-wqy-microhei locales procps
 )

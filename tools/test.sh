@@ -13,9 +13,11 @@ Usage: bash tools/test.sh [--only PART[,PART...]] [--jobs N]
 With no options: every part below, in this order, as CI runs it.
 
   --only PART[,PART...]  run these parts alone, in the order below (--only may be given again):
-      build     the Windows programs: the win32, win32-clang and win32-debug presets
+      build     the Windows programs: the win32, win32-clang, win32-debug and win64 presets
       consumer  the win32 and win32-debug builds installed into build/install, and a program
-                built on them by each route (needs what build made)
+                built on them by each route; the win64 build installed into build/install-win64,
+                a 64-bit program built on it, and a 32-bit one that passes over it (needs what
+                build made)
       sim       the sim preset built, then its tests
       e2e       the e2e preset built, then its tests under Wine (needs what build and consumer made)
       asan      the sim-asan preset built, then its tests
@@ -98,24 +100,41 @@ needs() {
   done
 }
 if runs consumer; then
-  needs consumer build build/win32/CMakeCache.txt build/win32-debug/CMakeCache.txt
+  needs consumer build build/win32/CMakeCache.txt build/win32-debug/CMakeCache.txt build/win64/CMakeCache.txt
 fi
 if runs e2e; then
-  needs e2e build build/win32/demo/tarnwick.exe build/win32-clang/demo/tarnwick.exe
+  needs e2e build build/win32/demo/tarnwick.exe build/win32-clang/demo/tarnwick.exe build/win64/demo/tarnwick.exe
   needs e2e consumer build/consumer/tarnwick_consumer.exe
 fi
 
 bash tools/setup.sh
 
-# The Windows programs by g++ and by clang++, which the e2e preset runs tests on, and by g++
-# unoptimised: code that builds only when the optimiser inlines it is caught here.
+# What `file` says of a GUI program of each build: the 32-bit product's, and the 64-bit build's.
+gui32='PE32 executable (GUI) Intel 80386'
+gui64='PE32+ executable (GUI) x86-64'
+# Fails unless the file is the kind of program named ("$gui32" or "$gui64").
+is_program() {
+  local exe=$1 kind=$2
+  file "$exe" | grep -qF "$kind" || { echo "$exe is not a '$kind' program: $(file -b "$exe")" >&2; exit 1; }
+}
+
+# The Windows programs by g++ and by clang++, which the e2e preset runs tests on, by g++
+# unoptimised (code that builds only when the optimiser inlines it is caught here), and by the
+# x86_64 g++ as 64-bit programs, which the e2e preset runs the demo's tests on too.
 if runs build; then
-  for preset in win32 win32-clang win32-debug; do
+  for preset in win32 win32-clang win32-debug win64; do
     echo "== $preset: cross-build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    file "build/$preset/demo/tarnwick.exe" | grep -q 'PE32 executable (GUI) Intel 80386' \
-      || { echo "$preset: tarnwick.exe is not a 32-bit GUI executable" >&2; exit 1; }
+    kind=$gui32
+    [ "$preset" = win64 ] && kind=$gui64
+    is_program "build/$preset/demo/tarnwick.exe" "$kind"
+    is_program "build/$preset/gallery/gallery.exe" "$kind"
+  done
+  # The 64-bit build's libraries hold x86-64 code only.
+  for lib in build/win64/platform/libtarnwick_kit.a build/win64/frame/libtarnwick_frame.a; do
+    machines=$(x86_64-w64-mingw32-objdump -f "$lib" | sed -n 's/^architecture: \([^,]*\).*/\1/p' | sort -u)
+    [ "$machines" = "i386:x86-64" ] || { echo "$lib is not x86-64 code alone: ${machines:-nothing}" >&2; exit 1; }
   done
 fi
 
@@ -131,14 +150,14 @@ if runs consumer; then
   for lib in tarnwick_kit tarnwick_frame tarnwick_kitd tarnwick_framed; do
     [ -f "build/install/lib/lib$lib.a" ] || { echo "the install has no lib$lib.a" >&2; exit 1; }
   done
+  # The 32-bit program unless TOOLCHAIN and KIND say otherwise.
   consumer() {
     local route=$1 dir=$2
     shift 2
-    cmake -S tests/consumer -B "$dir" -G Ninja --toolchain "$PWD/cmake/mingw-i686.cmake" \
+    cmake -S tests/consumer -B "$dir" -G Ninja --toolchain "${TOOLCHAIN:-$PWD/cmake/mingw-i686.cmake}" \
       -DCMAKE_BUILD_TYPE=Release -DTARNWICK_ROUTE="$route" "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
-    file "$dir/tarnwick_consumer.exe" | grep -q 'PE32 executable (GUI) Intel 80386' \
-      || { echo "consumer by $route: no 32-bit GUI executable" >&2; exit 1; }
+    is_program "$dir/tarnwick_consumer.exe" "${KIND:-$gui32}"
   }
   consumer package build/consumer -DCMAKE_PREFIX_PATH="$PWD/build/install"
   grep -qx "Tarnwick_DIR:PATH=$PWD/build/install/lib/cmake/Tarnwick" build/consumer/CMakeCache.txt \
@@ -155,6 +174,30 @@ if runs consumer; then
     echo "add_subdirectory: installing the program installed Tarnwick too" >&2
     exit 1
   fi
+
+  # The 64-bit package, in a prefix of its own, with the toolchain file it installs: a 64-bit
+  # program builds on it. A 32-bit program is never given it: with only the 64-bit package in its
+  # path it finds none and find_package says why, and with both it takes the 32-bit one whichever
+  # comes first.
+  echo "== consumer: the 64-bit package, and a 32-bit program beside it"
+  rm -rf build/install-win64 build/consumer-win64 build/consumer-bits
+  mkdir -p build/consumer-bits
+  cmake --install build/win64 --prefix "$PWD/build/install-win64" >/dev/null
+  TOOLCHAIN=$PWD/build/install-win64/lib/cmake/Tarnwick/mingw-x86_64.cmake KIND=$gui64 \
+    consumer package build/consumer-win64 -DCMAKE_PREFIX_PATH="$PWD/build/install-win64"
+  grep -qx "Tarnwick_DIR:PATH=$PWD/build/install-win64/lib/cmake/Tarnwick" build/consumer-win64/CMakeCache.txt \
+    || { echo "the 64-bit consumer did not find the 64-bit package" >&2; exit 1; }
+  if cmake -S tests/consumer -B build/consumer-bits/alone -G Ninja --toolchain "$PWD/cmake/mingw-i686.cmake" \
+      -DCMAKE_PREFIX_PATH="$PWD/build/install-win64" >build/consumer-bits/alone.log 2>&1; then
+    echo "a 32-bit program took the 64-bit package" >&2
+    exit 1
+  fi
+  grep -qF '(64bit)' build/consumer-bits/alone.log \
+    || { echo "find_package did not say the 64-bit package is 64-bit:" >&2; cat build/consumer-bits/alone.log >&2; exit 1; }
+  cmake -S tests/consumer -B build/consumer-bits/both -G Ninja --toolchain "$PWD/cmake/mingw-i686.cmake" \
+    -DCMAKE_PREFIX_PATH="$PWD/build/install-win64;$PWD/build/install" >/dev/null
+  grep -qx "Tarnwick_DIR:PATH=$PWD/build/install/lib/cmake/Tarnwick" build/consumer-bits/both/CMakeCache.txt \
+    || { echo "a 32-bit program with both packages in its path did not take the 32-bit one" >&2; exit 1; }
 fi
 
 presets=()

@@ -1,6 +1,6 @@
 // The kit core's shared state: the canvas, its damage and record of calls, the front buffer, the
-// current target, batch mode and the window's phase, under the one kit lock; and the mouse queue
-// under a lock of its own. Internal to platform/kit; platform/kit/README.md tells how the pieces
+// current target, batch mode, the text encoding and the window's phase, under the one kit lock;
+// and the mouse and key queues under a lock of their own. Internal to platform/kit; platform/kit/README.md tells how the pieces
 // meet.
 #pragma once
 
@@ -32,6 +32,7 @@ struct CoreState {
   // The window's outer size asked for the next flush (KitSizeWindow); 0 x 0 when none is.
   int asked_width = 0;
   int asked_height = 0;
+  bool text_utf8 = false;       // KitSetTextEncoding(KIT_TEXT_UTF8): texts are UTF-8
   uint64_t last_refresh_ms = 0;
   WindowPhase phase = WindowPhase::kNeverOpened;
 };
@@ -52,6 +53,10 @@ bool CloseOnce(bool wait);
 // Closes the window from the process's exit without waiting for the window thread.
 void CloseAtExit();
 
+// Whether the kit's texts are UTF-8 now (KitSetTextEncoding); takes the kit lock, so call it
+// without.
+bool TextIsUtf8();
+
 // The mouse queue: a bounded ring of messages with its own small lock (the host's), apart from
 // the kit lock, so the window thread can always queue at once, even while another thread draws.
 // Allocated once and never destroyed, like the kit state.
@@ -60,9 +65,24 @@ struct MouseQueue {
   int head = 0;
   int count = 0;
   bool closed = false;  // the window is gone: no message will ever come
+  // The window was opened with KIT_CLOSE_REQUESTS, and a close request waits for the reader. It
+  // is no message in the ring: a full ring or a flush of the mouse messages must not lose it.
+  bool takes_close_requests = false;
+  bool close_pending = false;
 };
 
 MouseQueue& Queue();
+
+// The key queue: a ring like the mouse queue's, under the same lock, with readers of its own.
+struct KeyQueue {
+  KitKeyMessage ring[KIT_KEY_QUEUE_CAPACITY];
+  int head = 0;
+  int count = 0;
+  bool taken = false;   // the window was opened with KIT_KEYS
+  bool closed = false;  // the window is gone, or takes no keys: no key will ever come
+};
+
+KeyQueue& Keys();
 // Holds the mouse queue's lock for a scope.
 class QueueHold {
  public:
@@ -71,8 +91,10 @@ class QueueHold {
   QueueHold(const QueueHold&) = delete;
   QueueHold& operator=(const QueueHold&) = delete;
 };
-// Empties the queue and has it wait for messages again (a window is opened).
-void ResetMouseQueue();
+// Empties both queues and has them wait for messages again: for a window that opens, as its
+// KitOpenWindow flags say (KIT_KEYS, KIT_CLOSE_REQUESTS; a window without KIT_KEYS will queue no
+// key, so its key readers are answered at once), or, with no window opening, as before the first.
+void ResetInputQueues(bool opening, int flags);
 
 // What the sim build's tests count (kit_testing.h): a reader that starts (+1) or stops (-1)
 // waiting in KitNextMouseMessage, told with the queue's lock held; each flush while the window is

@@ -15,6 +15,24 @@ namespace kit {
 constexpr uint32_t kFirstMouseMessage = 0x200;
 constexpr uint32_t kLastMouseMessage = 0x20A;
 inline bool IsMouseMessage(uint32_t code) { return code >= kFirstMouseMessage && code <= kLastMouseMessage; }
+// The two other codes the queue carries (platform/kit.h): WM_CONTEXTMENU, the keyboard's request
+// for the window menu, and WM_SIZE, a size of the system's sizing loop.
+constexpr uint32_t kWindowMenuKey = 0x7B;
+constexpr uint32_t kSystemLoopSize = 0x05;
+// And WM_COMMAND, an accessibility client's default action on a part (KitSetParts), and
+// WM_DPICHANGED, the window's move to a display of another scale.
+constexpr uint32_t kPartAction = 0x111;
+constexpr uint32_t kDpiChanged = 0x2E0;
+inline bool IsQueuedCode(uint32_t code) {
+  return IsMouseMessage(code) || code == kWindowMenuKey || code == kSystemLoopSize || code == kPartAction ||
+         code == kDpiChanged;
+}
+// The codes the key queue takes: WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN and WM_SYSKEYUP (not
+// the dead keys' WM_DEADCHAR, nor WM_SYSCHAR, whose Alt+letter is the system's menu key).
+constexpr uint32_t kKeyDown = 0x100, kKeyUp = 0x101, kChar = 0x102, kSysKeyDown = 0x104, kSysKeyUp = 0x105;
+inline bool IsKeyMessage(uint32_t code) {
+  return code == kKeyDown || code == kKeyUp || code == kChar || code == kSysKeyDown || code == kSysKeyUp;
+}
 
 // How often the host's refresh timer calls RefreshTick, and the least time between two
 // automatic refreshes.
@@ -39,7 +57,7 @@ struct PixelRect {
 // The most rectangles one present sends.
 constexpr int kMaxPresentRects = 8;
 
-// The box of one line of text in the kit's font (DrawText's box): its width and height.
+// The box of one line of text in the kit's font at a height (DrawText's box): its width and height.
 struct TextSize {
   int width = 0;
   int height = 0;
@@ -47,19 +65,21 @@ struct TextSize {
 
 // ---- Provided by the host. ----
 
-// The mouse queue's lock and the wake-up of its readers. The host gives them because a reader
+// The input queues' lock and the wake-up of their readers. The host gives them because a reader
 // must wake as soon as a message is queued: on Windows they are the system's slim lock and
 // condition variable. The C++ library's condition variable goes through MinGW-w64's POSIX-thread
 // layer there, whose wake-up under Wine took 5.6 ms at the 95th percentile (51 us at the median)
 // where the system's took 12 us. The queue's lock is taken with no other lock held and held for
-// a few instructions only.
+// a few instructions only. The mouse and key queues share the lock, each with readers of its own:
+// a key must not wake a mouse reader in place of a key reader, nor a mouse message a key reader.
+enum class QueueReaders { kMouse, kKeys };
 void HostLockQueue();
 void HostUnlockQueue();
-// Called with the queue's lock held: releases it until HostWakeQueue (or, now and then, for no
-// reason), then takes it again.
-void HostWaitForQueue();
-// Wakes one waiting reader, or all of them.
-void HostWakeQueue(bool all);
+// Called with the queue's lock held: releases it until HostWakeQueue for these readers (or, now
+// and then, for no reason), then takes it again.
+void HostWaitForQueue(QueueReaders readers = QueueReaders::kMouse);
+// Wakes one waiting reader of the queue, or all of them.
+void HostWakeQueue(bool all, QueueReaders readers = QueueReaders::kMouse);
 // The core calls HostMeasureText and HostRenderText with the kit lock held, HostPresent with the
 // front buffer's lock held (and, from a flush, the kit lock too), HostShowSized with the kit lock
 // held, and the calls that talk to the window thread and wait for it (open, close, size,
@@ -77,8 +97,16 @@ KitNativeHandle HostOpenWindow(int width, int height, int flags);
 // with the process.
 void HostCloseWindow(bool wait);
 KitNativeHandle HostWindowHandle();
+// KitWindowMenu: shows the menu from the window's thread and returns the command, 0 without one.
+int HostWindowMenu(int x, int y, unsigned enabled);
+// The parts changed (KitSetParts); the host reads them with CurrentParts (platform/kit/kit_parts.h).
+// Called from any thread, outside every kit lock.
+void HostPartsChanged();
 // KitMessageBox: shows the box from the window's thread and returns its answer, 0 without one.
-int HostMessageBox(const char* text, const char* caption, unsigned type);
+// utf8: the texts are UTF-8 (KIT_TEXT_UTF8), else in the system's code page.
+int HostMessageBox(const char* text, const char* caption, unsigned type, bool utf8);
+// KitSetWindowText: the window's text, UTF-8 or in the system's code page; nothing with no window.
+void HostSetWindowText(const char* text, bool utf8);
 // Copies the rectangles (count of them, within the frame, none empty) of the frame, top-down
 // 0x00RRGGBB rows of width x height that start stride pixels apart, to the window; the rest of
 // the window keeps what it shows.
@@ -104,12 +132,18 @@ void HostSizeWindowForClient(int width, int height);
 // The least client area the window takes from then on, whoever sizes it; 0 x 0 for the system's
 // own. A new window starts with none.
 void HostSetLeastClientSize(int width, int height);
-TextSize HostMeasureText(const char* text);
+// The text is UTF-8 when utf8 is set (KIT_TEXT_UTF8), else in the system's code page; height is
+// the font's (KitSetFontHeight), within [1, KIT_MAX_FONT_HEIGHT].
+TextSize HostMeasureText(const char* text, bool utf8 = false, int height = KIT_DEFAULT_FONT_HEIGHT);
 // Renders the columns [first_column, first_column + columns) of the text's box, as
 // HostMeasureText gave it, as a mask of columns x box height; the columns lie within the box and
 // are no more than a target's width, so a text never costs more than the part of it that can
 // show. An empty mask (null bits) when it cannot be rendered.
-TextMask HostRenderText(const char* text, TextSize box, int first_column, int columns);
+TextMask HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8 = false,
+                        int height = KIT_DEFAULT_FONT_HEIGHT);
+// KitWindowDpi: the DPI of the window open now, or the system's with none; 0 when the system gives
+// none. Takes no lock of the kit's.
+int HostWindowDpi();
 
 // ---- Provided by the core for the host. ----
 
@@ -124,7 +158,7 @@ bool RefreshTick(uint64_t now_ms);
 // Presents the area of the last flushed frame (the host's repaint of an exposed window), never
 // the canvas as a drawing pass left it. Takes the front buffer's lock only, not the kit lock.
 void PresentNow(const PixelRect& area);
-// Called by the host when the window is gone: wakes readers of the mouse queue.
+// Called by the host when the window is gone: wakes readers of the mouse and key queues.
 void WindowClosed();
 // The outer window size asked with the last flushed frame that asked one (KitSizeWindow), and the
 // number of that flush: a later flush that asks again has a higher one. 0 x 0 and number 0 when no
@@ -139,5 +173,16 @@ SizedFrame AskedWindowSize();
 // numbered `serial`; false, presenting nothing, when one has (the host gives the window that size
 // first). Takes the front buffer's lock only, like PresentNow.
 bool PresentSized(uint64_t serial);
+// Whether the window open now was opened with KIT_KEYS: the host builds and queues its key
+// messages only then. Takes the queues' lock.
+bool TakesKeys();
+// Queues one key message for KitNextKeyMessage (dropped when the window takes no keys, the queue
+// is full or the code is not a key message); never blocks on the reader.
+void QueueKeyMessage(const KitKeyMessage& message);
+// The system asks the window to close (WM_CLOSE). True when the window was opened with
+// KIT_CLOSE_REQUESTS: the request waits for the mouse queue's reader (one at a time; more while it
+// waits are the same one) and the host does nothing more. False when the host is to close the
+// window and end the process, as a window without it does.
+bool QueueCloseRequest();
 
 }  // namespace kit

@@ -1,4 +1,6 @@
-// The kit's mouse queue: the window thread queues, readers wait without polling.
+// The kit's mouse queue: the window thread queues, readers wait without polling. The system's
+// close request, for a window that takes it, waits here too, beside the ring: it goes to the
+// mouse queue's reader, which in a frame window is the thread that answers the window's input.
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
 
@@ -10,7 +12,7 @@ MouseQueue& Queue() {
 }
 
 void QueueMouseMessage(const KitMouseMessage& message) {
-  if (!IsMouseMessage(message.message)) return;
+  if (!IsQueuedCode(message.message)) return;
   MouseQueue& q = Queue();
   {
     QueueHold hold;
@@ -21,34 +23,68 @@ void QueueMouseMessage(const KitMouseMessage& message) {
   HostWakeQueue(/*all=*/false);
 }
 
-void WindowClosed() {
+bool QueueCloseRequest() {
   MouseQueue& q = Queue();
   {
     QueueHold hold;
-    q.closed = true;
+    if (!q.takes_close_requests) return false;
+    // A window on its way out takes no request, and must not end the process for one either.
+    if (q.closed || q.close_pending) return true;
+    q.close_pending = true;
   }
-  HostWakeQueue(/*all=*/true);
+  HostWakeQueue(/*all=*/false);
+  return true;
 }
 
-void ResetMouseQueue() {
+void WindowClosed() {
   MouseQueue& q = Queue();
-  QueueHold hold;
-  q.head = 0;
-  q.count = 0;
-  q.closed = false;
+  KeyQueue& k = Keys();
+  {
+    QueueHold hold;
+    q.closed = true;
+    q.close_pending = false;  // the window it asked to close is gone
+    k.closed = true;
+  }
+  HostWakeQueue(/*all=*/true);
+  HostWakeQueue(/*all=*/true, QueueReaders::kKeys);
+}
+
+void ResetInputQueues(bool opening, int flags) {
+  MouseQueue& q = Queue();
+  KeyQueue& k = Keys();
+  {
+    QueueHold hold;
+    q.head = 0;
+    q.count = 0;
+    q.closed = false;
+    q.takes_close_requests = opening && (flags & KIT_CLOSE_REQUESTS) != 0;
+    q.close_pending = false;
+    k.head = 0;
+    k.count = 0;
+    k.taken = opening && (flags & KIT_KEYS) != 0;
+    k.closed = opening && !k.taken;
+  }
+  HostWakeQueue(/*all=*/true, QueueReaders::kKeys);
 }
 
 }  // namespace kit
 
-// The oldest message; waits while none is queued. Once the window is closed and the queue is
-// empty no message can come, so a reader gets an empty message (code 0) instead of waiting
-// forever.
+// The oldest message; waits while none is queued. A close request that waits comes first: it is
+// the one message a busy pointer must not keep from the program. Once the window is closed and
+// the queue is empty no message can come, so a reader gets an empty message (code 0) instead of
+// waiting forever.
 KitMouseMessage KitNextMouseMessage() {
   kit::MouseQueue& q = kit::Queue();
   kit::QueueHold hold;
   kit::CountWaitingReaders(+1);
-  while (q.count == 0 && !q.closed) kit::HostWaitForQueue();
+  while (q.count == 0 && !q.close_pending && !q.closed) kit::HostWaitForQueue();
   kit::CountWaitingReaders(-1);
+  if (q.close_pending) {
+    q.close_pending = false;
+    KitMouseMessage request{};
+    request.message = KIT_CLOSE_REQUEST;
+    return request;
+  }
   if (q.count == 0) return KitMouseMessage{};
   KitMouseMessage message = q.ring[q.head];
   q.head = (q.head + 1) % KIT_MOUSE_QUEUE_CAPACITY;

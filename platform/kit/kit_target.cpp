@@ -146,3 +146,12 @@ void KitSetFillStyle(int, long, KitImage*) {}
 void KitSetBackgroundMode(int mode) {
   ChangeState([=](kit::DrawState& s) { s.background_mode = mode; });
 }
+
+void KitSetFontHeight(int height) {
+  ChangeState([=](kit::DrawState& s) { s.font_height = std::clamp(height, 1, int{KIT_MAX_FONT_HEIGHT}); });
+}
+
+int KitGetFontHeight() {
+  std::lock_guard<std::mutex> hold(kit::Core().lock);
+  return kit::CurrentTarget(kit::Core()).state.font_height;
+}

@@ -18,7 +18,8 @@ namespace kit {
 
 // The drawing state every target owns; colours are 0x00BBGGRR as callers give them. Lines and
 // fills are solid only: the styles, hatches and patterns KitSetLineStyle and KitSetFillStyle take
-// are not kept. The font is fixed ("System", 16 px high, not antialiased); the host renders it.
+// are not kept. The font has one face ("System", not antialiased) in the target's height; the
+// host renders it.
 struct DrawState {
   uint32_t line_color = 0xFFFFFF;
   uint32_t fill_color = 0xFFFFFF;
@@ -26,6 +27,7 @@ struct DrawState {
   uint32_t background_color = 0x000000;
   int line_thickness = 1;
   int background_mode = KIT_OPAQUE;
+  int font_height = KIT_DEFAULT_FONT_HEIGHT;
 };
 
 // All of the drawing state, for a drawing call's digest: a field added to DrawState and left out
@@ -77,10 +79,12 @@ struct ImageTarget {
 };
 
 inline uint64_t StateDigest(const DrawState& state) {
-  const auto& [line_color, fill_color, text_color, background_color, line_thickness, background_mode] = state;
+  const auto& [line_color, fill_color, text_color, background_color, line_thickness, background_mode, font_height] =
+      state;
   const uint64_t digest =
       Mix((uint64_t{line_color} << 32) | fill_color, (uint64_t{text_color} << 32) | background_color);
-  return Mix(digest, (uint64_t{static_cast<uint32_t>(line_thickness)} << 32) | static_cast<uint32_t>(background_mode));
+  return Mix(Mix(digest, (uint64_t{static_cast<uint32_t>(line_thickness)} << 32) | static_cast<uint32_t>(background_mode)),
+             static_cast<uint32_t>(font_height));
 }
 
 }  // namespace kit

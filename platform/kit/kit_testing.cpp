@@ -86,9 +86,10 @@ void Reset() {
     comparing_flushes.store(0, std::memory_order_relaxed);
     fill_painted.store(0, std::memory_order_relaxed);
     core.phase = WindowPhase::kNeverOpened;
+    core.text_utf8 = false;
     ForgetTexts();
   }
-  ResetMouseQueue();
+  ResetInputQueues(/*opening=*/false, 0);
 }
 
 }  // namespace kit

@@ -29,6 +29,8 @@ struct Entry {
   uint64_t font = 0;      // the font generation the entry was made in; 0: never used
   uint64_t last_use = 0;  // the cache's clock at the entry's last hit or store
   std::string text;       // the text's bytes, compared in full: callers reuse their buffers
+  bool utf8 = false;      // the encoding the bytes were measured and rendered in
+  int height = 0;         // the font height they were measured and rendered at
   TextSize box;
   bool rendered = false;  // the mask below holds the columns [first_column, first_column + columns)
   int first_column = 0;
@@ -58,8 +60,9 @@ size_t CacheableLength(const char* text) {
   return n;
 }
 
-bool Holds(const Cache& cache, const Entry& e, const char* text, size_t length) {
-  return e.font == cache.font && e.text.size() == length && std::memcmp(e.text.data(), text, length) == 0;
+bool Holds(const Cache& cache, const Entry& e, const char* text, size_t length, bool utf8, int height) {
+  return e.font == cache.font && e.utf8 == utf8 && e.height == height && e.text.size() == length &&
+         std::memcmp(e.text.data(), text, length) == 0;
 }
 
 // The entry a new text takes: one unused or of an older font, else the least recently used.
@@ -83,7 +86,7 @@ RenderedText Uncached(const TextMask& mask) {
 
 // Makes the entry hold the text and its box, without a mask; false (and the entry unused) when
 // its storage cannot be had.
-bool Store(Cache& cache, Entry& e, const char* text, size_t length, TextSize box) {
+bool Store(Cache& cache, Entry& e, const char* text, size_t length, bool utf8, int height, TextSize box) {
   e.font = 0;
   try {
     if (e.text.capacity() < kLongestText) e.text.reserve(kLongestText);  // once: any text fits after
@@ -92,6 +95,8 @@ bool Store(Cache& cache, Entry& e, const char* text, size_t length, TextSize box
     return false;
   }
   e.font = cache.font;
+  e.utf8 = utf8;
+  e.height = height;
   e.last_use = ++cache.clock;
   e.box = box;
   e.rendered = false;
@@ -100,31 +105,31 @@ bool Store(Cache& cache, Entry& e, const char* text, size_t length, TextSize box
 
 }  // namespace
 
-TextSize MeasureText(const char* text) {
+TextSize MeasureText(const char* text, bool utf8, int height) {
   const size_t length = CacheableLength(text);
-  if (length > kLongestText) return HostMeasureText(text);
+  if (length > kLongestText) return HostMeasureText(text, utf8, height);
   Cache& cache = TheCache();
   for (Entry& e : cache.entries) {
-    if (!Holds(cache, e, text, length)) continue;
+    if (!Holds(cache, e, text, length, utf8, height)) continue;
     e.last_use = ++cache.clock;
     return e.box;
   }
-  const TextSize box = HostMeasureText(text);
+  const TextSize box = HostMeasureText(text, utf8, height);
   // A box the host could not give is asked for again next time.
-  if (box.width > 0 && box.height > 0) Store(cache, Victim(cache), text, length, box);
+  if (box.width > 0 && box.height > 0) Store(cache, Victim(cache), text, length, utf8, height, box);
   return box;
 }
 
-RenderedText RenderText(const char* text, TextSize box, int first_column, int columns) {
+RenderedText RenderText(const char* text, TextSize box, int first_column, int columns, bool utf8, int height) {
   const size_t length = CacheableLength(text);
   if (length > kLongestText || box.height <= 0 || columns <= 0 ||
       static_cast<size_t>(columns) > kLargestMask / static_cast<size_t>(box.height)) {
-    return Uncached(HostRenderText(text, box, first_column, columns));
+    return Uncached(HostRenderText(text, box, first_column, columns, utf8, height));
   }
   Cache& cache = TheCache();
   Entry* measured = nullptr;  // the text's entry that has no mask yet, as MeasureText left it
   for (Entry& e : cache.entries) {
-    if (!Holds(cache, e, text, length) || e.box.width != box.width || e.box.height != box.height) continue;
+    if (!Holds(cache, e, text, length, utf8, height) || e.box.width != box.width || e.box.height != box.height) continue;
     if (!e.rendered) {
       measured = &e;
     } else if (e.first_column == first_column && e.columns == columns) {
@@ -132,12 +137,12 @@ RenderedText RenderText(const char* text, TextSize box, int first_column, int co
       return e.rendering;
     }
   }
-  const TextMask fresh = HostRenderText(text, box, first_column, columns);
+  const TextMask fresh = HostRenderText(text, box, first_column, columns, utf8, height);
   if (fresh.bits == nullptr || fresh.width <= 0 || fresh.height <= 0) return Uncached(fresh);
   const size_t size = static_cast<size_t>(fresh.width) * static_cast<size_t>(fresh.height);
   if (size > kLargestMask) return Uncached(fresh);
   Entry& e = measured != nullptr ? *measured : Victim(cache);
-  if (&e != measured && !Store(cache, e, text, length, box)) return Uncached(fresh);
+  if (&e != measured && !Store(cache, e, text, length, utf8, height, box)) return Uncached(fresh);
   try {
     e.bits.resize(size);
   } catch (const std::bad_alloc&) {

@@ -15,10 +15,13 @@ struct RenderedText {
 };
 
 // HostMeasureText and HostRenderText as the drawing calls use them, answered from the cache when
-// it holds the text. Call with the kit lock held: the cache is the kit's, guarded by that lock.
-// The mask RenderText gives is valid until the next call of either.
-TextSize MeasureText(const char* text);
-RenderedText RenderText(const char* text, TextSize box, int first_column, int columns);
+// it holds the text in the same encoding (the same bytes are other characters in the other one)
+// and the same font height.
+// Call with the kit lock held: the cache is the kit's, guarded by that lock. The mask RenderText
+// gives is valid until the next call of either.
+TextSize MeasureText(const char* text, bool utf8, int height = KIT_DEFAULT_FONT_HEIGHT);
+RenderedText RenderText(const char* text, TextSize box, int first_column, int columns, bool utf8,
+                        int height = KIT_DEFAULT_FONT_HEIGHT);
 
 #ifdef TARNWICK_KIT_TESTING
 // Drops every cached text, as when what the host renders changes (its font), for a test that

@@ -4,6 +4,7 @@
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_parts.h"
 
 namespace kit {
 
@@ -68,7 +69,8 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     std::lock_guard<std::mutex> front_hold(core.front.lock);
     kit::StartFrontBuffer(core);
   }
-  kit::ResetMouseQueue();
+  kit::ResetInputQueues(/*opening=*/true, flags);
+  kit::ForgetParts();
   // The window thread is started and waited for outside the locks: it repaints under the front
   // buffer's lock, and its refresh timer takes the kit lock.
   KitNativeHandle handle = kit::HostOpenWindow(canvas_width, canvas_height, flags);
@@ -108,6 +110,14 @@ void KitSizeWindow(int width, int height) {
 
 KitNativeHandle KitWindowHandle() { return kit::HostWindowHandle(); }
 
+// A host that gives no DPI is taken at 100 %; one beyond the range no display has is held to it,
+// so that lengths scaled by it stay within what a canvas can hold.
+int KitWindowDpi() {
+  const int dpi = kit::HostWindowDpi();
+  if (dpi <= 0) return KIT_DEFAULT_DPI;
+  return std::clamp(dpi, int{KIT_MIN_DPI}, int{KIT_MAX_DPI});
+}
+
 // Hides and closes the window from any thread, and returns once it is gone; the canvas and its
 // state stay usable.
 void KitCloseWindow() { kit::CloseOnce(true); }
@@ -115,7 +125,13 @@ void KitCloseWindow() { kit::CloseOnce(true); }
 // The box waits for its answer, and the window thread's repaints and refresh timer go on
 // meanwhile: no lock of the kit's is held.
 int KitMessageBox(const char* text, const char* caption, unsigned type) {
-  return kit::HostMessageBox(text ? text : "", caption ? caption : "", type);
+  return kit::HostMessageBox(text ? text : "", caption ? caption : "", type, kit::TextIsUtf8());
+}
+
+int KitWindowMenu(int x, int y, unsigned enabled) {
+  constexpr unsigned kEveryItem = KIT_MENU_RESTORE | KIT_MENU_MOVE | KIT_MENU_SIZE | KIT_MENU_MINIMIZE |
+                                  KIT_MENU_MAXIMIZE | KIT_MENU_CLOSE;
+  return kit::HostWindowMenu(x, y, enabled & kEveryItem);
 }
 
 void KitBeginBatch() {

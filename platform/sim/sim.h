@@ -36,6 +36,26 @@ void ReleaseLeft();
 // The user's swap of the mouse buttons (SM_SWAPBUTTON): the scripted left button is then the
 // physical right one, which GetAsyncKeyState reads as VK_RBUTTON.
 void SwapButtons(bool swapped);
+// The primary display's scale in dots per inch (96 at 100 %, as after Reset; 144 at 150 %): what
+// the kit's KitWindowDpi gives before a window opens, and for a window on that display.
+void SetDpi(int dpi);
+// The displays, in screen pixels: the first is the primary (it should have its top-left at 0, 0),
+// with its work area and its DPI. After Reset there is one, the kScreenWidth x kScreenHeight
+// screen at 96 DPI with the taskbar's 40 pixels below its work area. The system's metrics
+// (GetSystemMetrics) stay the primary's whatever the others are, as Windows' and Wine's do; a
+// window is on the display that holds most of it (the one nearest its centre when none does),
+// which MonitorFromWindow names, KitWindowDpi gives the DPI of, and a maximize fills the work
+// area of. At least one: an empty list changes nothing.
+struct Monitor {
+  RECT rect{};
+  RECT work{};
+  int dpi = 96;
+};
+void SetMonitors(const std::vector<Monitor>& monitors);
+// The window moved to a display of another scale, as the kit's window thread gets WM_DPICHANGED:
+// the window takes the rectangle the system suggests (outer, screen pixels), and the kit queues
+// the change with the new DPI for the program. Nothing without a window.
+void DeliverDpiChange(int dpi, const RECT& suggested);
 // The next window the kit opens cannot be made, as when CreateWindowEx fails: the kit's host gets
 // no window.
 void FailNextWindowCreation();
@@ -51,9 +71,35 @@ void AnswerBox(int answer);
 // ends at once and returns IDOK, and the quit stays posted: Wine 8's box does so (its modal loop
 // ends on a WM_QUIT and posts it again, and the box returns IDOK).
 void PostQuit(DWORD thread_id, int exit_code);
+// The window menu (KitWindowMenu) the kit's window thread shows: each showing is recorded (Menus)
+// and answered at once, by the answerer when one is set (called on the caller's thread with the
+// simulation unlocked, as the window thread's menu loop runs while the caller waits), else by the
+// next preset answer, else 0 (dismissed). Answers are WM_SYSCOMMAND commands (SC_MINIMIZE...).
+void SetNextMenuAnswer(int command);
+struct Menu;
+void SetMenuAnswerer(int (*answerer)(const Menu& menu));
+// The user asks for the window menu from the keyboard (Alt+Space): as the kit's window thread,
+// queues WM_CONTEXTMENU with x = y = -1 when the kit window exists and its style lacks WS_SYSMENU.
+void PressWindowMenuKey();
+// One step of the system's own sizing loop (a keyboard size from the window menu): gives the
+// kit window an outer size for the client area of client_width x client_height in the frame it
+// has, held to its least size as Windows holds it, and queues WM_SIZE with the client size it got,
+// as the kit's window thread does while the loop runs.
+void SizeInSystemLoop(int client_width, int client_height);
 // Delivers a system close request (WM_CLOSE) to the kit window, as the window thread would:
-// the kit closes the window and ends the process with exit code 0.
+// the kit closes the window and ends the process with exit code 0; or, for a window opened with
+// KIT_CLOSE_REQUESTS, queues the request for the program and returns. A WM_CLOSE that the program
+// posts (PostMessageA) does the latter too, and for a window without KIT_CLOSE_REQUESTS it is only
+// logged: this call stands for the process's end.
 void DeliverSystemClose();
+// A key or character message that the user's keyboard gives the kit window while it is active, as
+// its window thread gets it: message WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP (wparam the
+// virtual key) or WM_CHAR (wparam the character, a Unicode code point), lparam the message's flags.
+// The key messages keep the thread's key state, which GetKeyState reads and the kit's key messages
+// take their modifiers from (VK_SHIFT, VK_CONTROL, VK_MENU). A key message posted to the window
+// (PostMessageA) reaches the window procedure the same way but changes no key state, as on Windows.
+// A window opened without KIT_KEYS queues none.
+void QueueKey(UINT message, WPARAM wparam, LPARAM lparam = 0);
 
 // ---- Reading back ----
 
@@ -62,7 +108,9 @@ struct WindowState {
   LONG style = 0;
   int x = 0, y = 0;            // outer top-left, screen pixels
   int width = 0, height = 0;   // outer size
-  std::string text;
+  std::string text;            // as given: SetWindowTextA's bytes, or KitSetWindowText's UTF-8
+  bool text_wide = false;      // given through SetWindowTextW (the kit's UTF-8), as wide_text
+  std::u16string wide_text;
   UINT show_cmd = 0;           // 1 normal, 2 minimized, 3 maximized
   HCURSOR class_cursor = nullptr;
   bool double_clicks = false;  // the window's class has CS_DBLCLKS
@@ -143,13 +191,35 @@ std::vector<Size> Sizings();
 // with it (AttachThreadInput); from any other thread it opens inactive, as measured under Wine 8.
 struct Box {
   HWND owner;
-  std::string text;
+  std::string text;  // as given: in the system's code page, or UTF-8 for a wide box
   std::string caption;
   UINT type;
   bool active = false;
   bool ended_by_quit = false;
+  bool wide = false;  // shown through MessageBoxW (the kit's UTF-8 texts)
 };
 std::vector<Box> Boxes();
+
+// A window menu that was shown: its client point and its enabled items (KIT_MENU_*).
+struct Menu {
+  int x = 0, y = 0;
+  unsigned enabled = 0;
+};
+std::vector<Menu> Menus();
+
+// The caption's parts as the kit was last told them (KitSetParts), and how often they changed
+// since the last Reset.
+struct Part {
+  KitRect rect{};
+  std::string name;
+  int32_t role = 0;
+  uint32_t state = 0;
+};
+std::vector<Part> Parts();
+int PartsChanges();
+// An accessibility client's default action on the part at `index`, as the win32 host's
+// accessible object does it: WM_COMMAND with x = index is queued.
+void DoDefaultAction(int index);
 
 // The thread the kit window belongs to, as GetWindowThreadProcessId gives it: the kit's window
 // thread, which the simulation does not run but names, so that input can be attached to it.

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstddef>
 
+#include "platform/sim/sim_utf8.h"
+
 namespace {
 
 // One glyph, drawn as rows separated by spaces, '#' for ink and '.' for none. Every row is the
@@ -205,6 +207,19 @@ void DrawFontGlyph(const Glyph& glyph, const MaskView& mask, long long x) {
   }
 }
 
+// The cell the character at p takes, and how many bytes it is: a byte in the system's code page,
+// a whole sequence in UTF-8. A character beyond ASCII draws the box: as the byte 0x80 does.
+struct Cell {
+  unsigned char byte;
+  int bytes;
+};
+Cell CellAt(const char* p, bool utf8) {
+  if (!utf8) return Cell{static_cast<unsigned char>(*p), 1};
+  uint32_t c = 0;
+  const int bytes = sim::DecodeUtf8(p, &c);
+  return Cell{c < 0x80 ? static_cast<unsigned char>(c) : static_cast<unsigned char>(0x80), bytes};
+}
+
 }  // namespace
 
 namespace sim {
@@ -215,21 +230,27 @@ int FontAdvance(unsigned char byte) {
   return (glyph != nullptr ? GlyphWidth(glyph->rows) : kFontBoxWidth) + 1;
 }
 
-// Sum of the advances of the bytes of text, saturated so that no length overflows it.
-int FontTextWidth(const char* text) {
+// Sum of the advances of the characters of text, saturated so that no length overflows it.
+int FontTextWidth(const char* text, bool utf8) {
   long long width = 0;
-  for (const char* p = text; *p != '\0' && width < INT_MAX; ++p) width += FontAdvance(static_cast<unsigned char>(*p));
+  for (const char* p = text; *p != '\0' && width < INT_MAX;) {
+    const Cell cell = CellAt(p, utf8);
+    width += FontAdvance(cell.byte);
+    p += cell.bytes;
+  }
   return static_cast<int>(std::min<long long>(width, INT_MAX));
 }
 
 // Inks the cells that reach into the mask's columns, one after the other; the cells before them
 // are only counted.
-void FontDrawText(const char* text, uint8_t* mask, int mask_width, int first_column) {
+void FontDrawText(const char* text, uint8_t* mask, int mask_width, int first_column, bool utf8) {
   const MaskView view{mask, mask_width, first_column};
   const long long end = static_cast<long long>(first_column) + mask_width;
   long long x = 0;
-  for (const char* p = text; *p != '\0' && x < end; ++p) {
-    const unsigned char byte = static_cast<unsigned char>(*p);
+  for (const char* p = text; *p != '\0' && x < end;) {
+    const Cell cell = CellAt(p, utf8);
+    p += cell.bytes;
+    const unsigned char byte = cell.byte;
     const int advance = FontAdvance(byte);
     if (x + advance > first_column) {
       const Glyph* glyph = GlyphOf(byte);

@@ -5,6 +5,7 @@
 // Host calls are the kit's own doing, not the program's, so none of them enters the call log.
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_font.h"
 #include "platform/sim/sim_state.h"
+#include "platform/sim/sim_utf8.h"
 
 using namespace sim_internal;
 
@@ -62,14 +64,49 @@ void kit::HostCloseWindow(bool) {
 // The kit's box is the window thread's (sim::kWindowThreadId): it opens active while the window
 // exists, and a WM_QUIT posted to the window thread ends it unanswered (0), as the win32 host
 // leaves such a quit to end the process; one posted to the calling thread does nothing to it.
-int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
+int kit::HostMessageBox(const char* text, const char* caption, unsigned type, bool utf8) {
   SimState& s = State();
   std::unique_lock<std::mutex> hold(s.lock);
   if (s.window == nullptr || !s.window->exists) return 0;
   bool ended_by_quit = false;
   const int answer =
-      ShowBox(s, hold, sim::kWindowThreadId, s.window, text, caption, static_cast<UINT>(type), &ended_by_quit);
+      ShowBox(s, hold, sim::kWindowThreadId, s.window, text, caption, static_cast<UINT>(type), utf8, &ended_by_quit);
   return ended_by_quit ? 0 : answer;
+}
+
+// The window thread's menu, answered at once (sim::SetNextMenuAnswer, sim::SetMenuAnswerer).
+int kit::HostWindowMenu(int x, int y, unsigned enabled) {
+  SimState& s = State();
+  std::unique_lock<std::mutex> hold(s.lock);
+  if (s.window == nullptr || !s.window->exists) return 0;
+  const sim::Menu menu{x, y, enabled};
+  s.menus.push_back(menu);
+  if (s.menu_answerer != nullptr) {
+    int (*answerer)(const sim::Menu&) = s.menu_answerer;
+    hold.unlock();
+    return answerer(menu);
+  }
+  if (s.menu_answers.empty()) return 0;
+  const int answer = s.menu_answers.front();
+  s.menu_answers.pop_front();
+  return answer;
+}
+
+void kit::HostPartsChanged() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  ++s.parts_changes;
+}
+
+// SetWindowTextA's bytes, or the UTF-16 that SetWindowTextW gets from MultiByteToWideChar. Not in
+// the call log: it is the kit's call, not the program's.
+void kit::HostSetWindowText(const char* text, bool utf8) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.window == nullptr || !s.window->exists) return;
+  s.window->text = text;
+  s.window->text_wide = utf8;
+  s.window->wide_text = utf8 ? sim::Utf16FromUtf8(text) : std::u16string();
 }
 
 // The last window opened, gone or not; null before any (and after a Reset).
@@ -138,32 +175,35 @@ void kit::HostShowSized() {
   PresentSized(asked.serial);
 }
 
-// The mouse queue's lock and wake-up: the C++ library's, which the sanitizers understand.
+// The input queues' lock and wake-ups: the C++ library's, which the sanitizers understand.
 namespace {
 struct QueueSync {
   std::mutex lock;
-  std::condition_variable arrived;
+  std::condition_variable arrived[2];  // by kit::QueueReaders: the mouse's readers, the keys'
 };
 QueueSync& Sync() {
   static QueueSync* const sync = new QueueSync;  // never destroyed, like the queue it guards
   return *sync;
+}
+std::condition_variable& Arrived(kit::QueueReaders readers) {
+  return Sync().arrived[readers == kit::QueueReaders::kKeys ? 1 : 0];
 }
 }  // namespace
 
 void kit::HostLockQueue() { Sync().lock.lock(); }
 void kit::HostUnlockQueue() { Sync().lock.unlock(); }
 
-void kit::HostWaitForQueue() {
+void kit::HostWaitForQueue(QueueReaders readers) {
   std::unique_lock<std::mutex> held(Sync().lock, std::adopt_lock);
-  Sync().arrived.wait(held);
+  Arrived(readers).wait(held);
   held.release();  // the caller holds it on
 }
 
-void kit::HostWakeQueue(bool all) {
+void kit::HostWakeQueue(bool all, QueueReaders readers) {
   if (all) {
-    Sync().arrived.notify_all();
+    Arrived(readers).notify_all();
   } else {
-    Sync().arrived.notify_one();
+    Arrived(readers).notify_one();
   }
 }
 
@@ -181,6 +221,14 @@ void kit::HostSizeWindowForClient(int width, int height) {
   w->rect.right = w->rect.left + ClampWidth(*w, outer_width);
   w->rect.bottom = w->rect.top + ClampHeight(*w, outer_height);
   NoteSizing(s, Width(w->rect), Height(w->rect));
+}
+
+// The window's DPI is that of the display that holds it; before a window, the primary's.
+int kit::HostWindowDpi() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.window == nullptr || !s.window->exists) return s.monitors[0].dpi;
+  return s.monitors[MonitorIndexOf(s, s.window->rect)].dpi;
 }
 
 // As the window procedure answers WM_GETMINMAXINFO: kept on the window, which SetWindowPos asks.
@@ -205,32 +253,69 @@ sim::TextCalls sim::HostTextCalls() {
   return calls;
 }
 
-kit::TextSize kit::HostMeasureText(const char* text) {
+namespace {
+
+// The bitmap font has one cell height; a taller or shorter font is the same glyphs scaled, each
+// pixel of the line at height h taking the font's pixel at (x, y) * kFontCellHeight / h, as a
+// display scaled for its DPI would show them.
+int64_t ScaledLength(int64_t cell_length, int height) {
+  return (cell_length * height + sim::kFontCellHeight / 2) / sim::kFontCellHeight;
+}
+int64_t CellCoordinate(int64_t scaled, int height) { return scaled * sim::kFontCellHeight / height; }
+
+// Grows only: the frame loop draws text every pass and must not allocate for it. The kit lock,
+// held by the caller, serialises the use of the buffers.
+uint8_t* Buffer(std::vector<uint8_t>* buffer, size_t size) {
+  if (buffer->size() < size) buffer->resize(size);
+  std::memset(buffer->data(), 0, size);
+  return buffer->data();
+}
+
+}  // namespace
+
+kit::TextSize kit::HostMeasureText(const char* text, bool utf8, int height) {
   text_measures.fetch_add(1, std::memory_order_relaxed);
   TextSize box;
-  box.width = sim::FontTextWidth(text != nullptr ? text : "");
-  box.height = sim::kFontCellHeight;  // as GDI gives an empty line the font's height
+  const int cell_width = sim::FontTextWidth(text != nullptr ? text : "", utf8);
+  if (height == sim::kFontCellHeight) {
+    box.width = cell_width;
+    box.height = sim::kFontCellHeight;  // as GDI gives an empty line the font's height
+  } else if (height > 0) {
+    box.width = static_cast<int>(std::min<int64_t>(ScaledLength(cell_width, height), INT_MAX));
+    box.height = height;
+  }
   return box;
 }
 
-// Renders into one buffer that only ever grows: the frame loop draws text every pass and must not
-// allocate for it. The kit lock, held by the caller, serialises the use of the buffer.
-kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns) {
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8,
+                                  int height) {
   static std::vector<uint8_t>* const buffer =
       new std::vector<uint8_t>(static_cast<size_t>(256) * sim::kFontCellHeight);
+  static std::vector<uint8_t>* const cells = new std::vector<uint8_t>;
   text_renders.fetch_add(1, std::memory_order_relaxed);
   TextMask mask;
-  if (text == nullptr || box.height != sim::kFontCellHeight || columns <= 0 || first_column < 0 ||
+  if (text == nullptr || height <= 0 || box.height != height || columns <= 0 || first_column < 0 ||
       first_column >= box.width) {
     return mask;
   }
   columns = std::min(columns, box.width - first_column);
-  const size_t size = static_cast<size_t>(columns) * sim::kFontCellHeight;
-  if (buffer->size() < size) buffer->resize(size);
-  std::memset(buffer->data(), 0, size);
-  sim::FontDrawText(text, buffer->data(), columns, first_column);
+  uint8_t* out = Buffer(buffer, static_cast<size_t>(columns) * static_cast<size_t>(height));
+  if (height == sim::kFontCellHeight) {
+    sim::FontDrawText(text, out, columns, first_column, utf8);
+  } else {
+    // The font's columns under the ones asked for, drawn at its own height, then scaled.
+    const int64_t cell_first = CellCoordinate(first_column, height);
+    const int64_t cell_columns = CellCoordinate(int64_t{first_column} + columns - 1, height) - cell_first + 1;
+    uint8_t* cell = Buffer(cells, static_cast<size_t>(cell_columns) * sim::kFontCellHeight);
+    sim::FontDrawText(text, cell, static_cast<int>(cell_columns), static_cast<int>(cell_first), utf8);
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = cell + static_cast<size_t>(CellCoordinate(y, height)) * static_cast<size_t>(cell_columns);
+      uint8_t* to = out + static_cast<size_t>(y) * static_cast<size_t>(columns);
+      for (int x = 0; x < columns; ++x) to[x] = from[CellCoordinate(int64_t{first_column} + x, height) - cell_first];
+    }
+  }
   mask.width = columns;
-  mask.height = sim::kFontCellHeight;
-  mask.bits = buffer->data();
+  mask.height = height;
+  mask.bits = out;
   return mask;
 }

@@ -25,7 +25,11 @@ struct SimWindow {
   // Minimized while maximized: a restore (SW_RESTORE or SW_SHOWNORMAL, as measured under Wine 8)
   // brings it back maximized, not to `normal`.
   bool restore_to_maximized = false;
-  std::string text;
+  std::string text;  // as the program gave it: in the system's code page, or UTF-8 (text_wide)
+  // Given through the wide call (the kit's UTF-8 text, KitSetWindowText): the UTF-16 the window
+  // holds, as MultiByteToWideChar made it.
+  bool text_wide = false;
+  std::u16string wide_text;
   UINT show_cmd = SW_SHOWNORMAL;
   HCURSOR class_cursor = nullptr;
   bool double_clicks = false;
@@ -39,6 +43,9 @@ struct SimWindow {
   std::string class_name;
   DWORD thread = 0;
 };
+
+// The displays after a Reset: the one screen, its work area above the taskbar, at 100 %.
+std::vector<sim::Monitor> DefaultMonitors();
 
 // A thread handle from CreateThread; kept forever so that a second CloseHandle can be refused.
 struct SimObject {
@@ -119,8 +126,12 @@ struct SimState {
   POINT cursor{};
   bool left_down = false;     // the user's left button, which is the physical right one when
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
+  std::vector<sim::Monitor> monitors = DefaultMonitors();  // the primary first (sim::SetMonitors)
   bool fail_next_window = false;  // the next window the kit opens cannot be made
   bool dragging = false;  // a caption drag runs: the window follows the cursor
+  // The keys down as the kit window's thread knows them from the key messages the user made
+  // (sim::QueueKey), which is what GetKeyState gives that thread; indexed by virtual key.
+  bool keys_down[256] = {};
   POINT drag_cursor{};    // cursor and window position where the drag started
   POINT drag_window{};
   LastPress last_press;
@@ -130,6 +141,10 @@ struct SimState {
   std::vector<sim::Box> boxes;
   std::deque<int> answers;          // preset answers, oldest first
   std::deque<OpenBox*> open_boxes;  // boxes waiting for AnswerBox, oldest first
+  std::vector<sim::Menu> menus;
+  std::deque<int> menu_answers;  // preset, oldest first
+  int (*menu_answerer)(const sim::Menu&) = nullptr;
+  int parts_changes = 0;
 
   std::vector<uint32_t> canvas;  // the canvas as the window shows it, 0x00RRGGBB as the kit holds it
   int canvas_width = 0;
@@ -158,6 +173,10 @@ struct SimState {
   // Outside `lock`: Sleep runs every 10 ms on two threads and needs nothing else of the state.
   std::atomic<int> sleeps{0};
 };
+
+// The display of the window (outer rectangle): the one that holds most of it, else the one nearest
+// its centre; its index in the state's monitors.
+size_t MonitorIndexOf(const SimState& s, const RECT& window);
 
 // The one state of the process; never destroyed (see the definition).
 SimState& State();
@@ -194,7 +213,8 @@ HCURSOR SystemCursor(uintptr_t id);
 // A message box shown by `thread` (MessageBoxA's, or the kit's on the window thread), as sim::Box
 // describes; call with the state's mutex held in `hold`, which is released while the box waits.
 // Returns the answer, or IDOK with *ended_by_quit set when a WM_QUIT posted to the thread ended it.
+// wide: shown through MessageBoxW, the kit's UTF-8 texts made UTF-16 (the texts as given are kept).
 int ShowBox(SimState& s, std::unique_lock<std::mutex>& hold, DWORD thread, HWND owner, LPCSTR text, LPCSTR caption,
-            UINT type, bool* ended_by_quit);
+            UINT type, bool wide, bool* ended_by_quit);
 
 }  // namespace sim_internal

@@ -14,12 +14,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_parts.h"
 #include "platform/kit/kit_testing.h"
 #include "platform/native_window.h"
 #include "platform/sim/sim.h"
@@ -64,8 +66,7 @@ int ClampHeight(const SimWindow& window, int height) {
   return std::max(height, ClampHeight(OuterHeight(window.style, window.least_client_height)));
 }
 
-// System cursors are shared resources with small handle values, which is what lets the program
-// pass them through SetClassLongA's 32-bit LONG.
+// System cursors are shared resources; here a cursor's handle is its resource id.
 HCURSOR SystemCursor(uintptr_t id) { return reinterpret_cast<HCURSOR>(id); }
 
 }  // namespace sim_internal
@@ -117,7 +118,32 @@ int ClientHeight(const SimWindow& window) {
 // the room is reserved, and ClearCalls keeps it.
 void NoteSizing(SimState& state, int width, int height) { state.sizings.push_back(sim::Size{width, height}); }
 
+size_t MonitorIndexOf(const SimState& s, const RECT& window) {
+  size_t best = 0;
+  int64_t best_area = 0, best_distance = INT64_MAX;
+  const int64_t cx = (int64_t{window.left} + window.right) / 2, cy = (int64_t{window.top} + window.bottom) / 2;
+  for (size_t i = 0; i < s.monitors.size(); ++i) {
+    const RECT& m = s.monitors[i].rect;
+    const int64_t w = std::min<int64_t>(window.right, m.right) - std::max<int64_t>(window.left, m.left);
+    const int64_t h = std::min<int64_t>(window.bottom, m.bottom) - std::max<int64_t>(window.top, m.top);
+    const int64_t area = w > 0 && h > 0 ? w * h : 0;
+    const int64_t dx = cx < m.left ? m.left - cx : cx >= m.right ? cx - m.right + 1 : 0;
+    const int64_t dy = cy < m.top ? m.top - cy : cy >= m.bottom ? cy - m.bottom + 1 : 0;
+    const int64_t distance = dx * dx + dy * dy;
+    if (area > best_area || (best_area == 0 && area == 0 && distance < best_distance)) {
+      best = i;
+      best_area = area;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 }  // namespace sim_internal
+
+std::vector<sim::Monitor> DefaultMonitors() {
+  return {sim::Monitor{RECT{0, 0, sim::kScreenWidth, sim::kScreenHeight}, RECT{0, 0, kWorkAreaWidth, kWorkAreaHeight}, 96}};
+}
 
 namespace {
 
@@ -181,12 +207,15 @@ std::vector<SimState::PostedQuit>::iterator PostedQuitOf(SimState& s, DWORD thre
   return std::find_if(s.quits.begin(), s.quits.end(), [thread](const SimState::PostedQuit& q) { return q.thread == thread; });
 }
 
-// Where a maximized window goes: a bordered one to (0, 0) at the maximized size; a borderless
-// one, which has no frame to hide off-screen, fills the work area above the taskbar.
-RECT MaximizedRect(LONG style) {
-  const Insets in = InsetsOf(style);
-  if (in.side == 0 && in.caption == 0) return RECT{0, 0, kWorkAreaWidth, kWorkAreaHeight};
-  return RECT{0, 0, kMaximizedWidth, kMaximizedHeight};
+// Where a maximized window goes, on the display that holds it: a bordered one to its work area's
+// top-left, its frame beyond the work area's edges (at the maximized size on the primary); a
+// borderless one, which has no frame to hide off-screen, fills the work area above the taskbar.
+RECT MaximizedRect(const SimState& s, const SimWindow& w) {
+  const RECT work = s.monitors[MonitorIndexOf(s, w.rect)].work;
+  const Insets in = InsetsOf(w.style);
+  if (in.side == 0 && in.caption == 0) return work;
+  const int grow_x = kMaximizedWidth - kWorkAreaWidth, grow_y = kMaximizedHeight - kWorkAreaHeight;
+  return RECT{work.left, work.top, work.right + grow_x, work.bottom + grow_y};
 }
 
 // The cursor in client coordinates when a mouse message would reach the kit window there: the
@@ -230,6 +259,39 @@ KitMouseMessage PostedMouseMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   m.mbutton = (keys & MK_MBUTTON) != 0;
   if (message == WM_MOUSEWHEEL) m.wheel = GET_WHEEL_DELTA_WPARAM(wparam);
   return m;
+}
+
+// A key message as the kit's window procedure builds it: the modifiers from the window thread's
+// key state, the character of WM_CHAR as the code point it was given.
+KitKeyMessage KeyMessage(const SimState& s, UINT message, WPARAM wparam, LPARAM lparam) {
+  KitKeyMessage k{};
+  k.message = message;
+  if (message == WM_CHAR) {
+    k.character = static_cast<uint32_t>(wparam);
+  } else {
+    k.key = static_cast<uint32_t>(wparam);
+  }
+  k.flags = static_cast<uint32_t>(lparam);
+  k.shift = s.keys_down[VK_SHIFT];
+  k.ctrl = s.keys_down[VK_CONTROL];
+  k.alt = s.keys_down[VK_MENU];
+  return k;
+}
+
+// The context code of a key message's lparam: Alt was down. The system's default window procedure
+// answers WM_SYSKEYDOWN of F4 with it as a close request, whoever made the message.
+constexpr LPARAM kAltDown = LPARAM{1} << 29;
+bool IsAltF4(UINT message, WPARAM wparam, LPARAM lparam) {
+  return message == WM_SYSKEYDOWN && wparam == static_cast<WPARAM>(VK_F4) && (lparam & kAltDown) != 0;
+}
+
+// The system's close request at the kit window, as its procedure answers WM_CLOSE: queued for a
+// program that takes it; else, from the user (the window manager, Alt+F4), the window closes and
+// the process ends with exit code 0, while one posted by a program is only logged (see sim.h).
+void CloseRequestAtWindow(bool from_user) {
+  if (kit::QueueCloseRequest() || !from_user) return;
+  kit::HostCloseWindow(true);
+  std::exit(0);
 }
 
 // Input reaches the kit in the order it was made. `step` runs with the state's mutex held and
@@ -323,6 +385,8 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
   const WindowCall call("SetWindowTextA", window, {Value(window), Value(text)}, text);
   if (call.w == nullptr) return FALSE;
   call.w->text = text != nullptr ? text : "";
+  call.w->text_wide = false;
+  call.w->wide_text.clear();
   return TRUE;
 }
 
@@ -341,7 +405,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case SW_SHOWNORMAL:
     case SW_RESTORE:
       if (w->show_cmd == SW_SHOWMINIMIZED && w->restore_to_maximized) {
-        w->rect = MaximizedRect(w->style);
+        w->rect = MaximizedRect(call.s, *w);
         w->show_cmd = SW_SHOWMAXIMIZED;
       } else if (w->show_cmd != SW_SHOWNORMAL) {
         w->rect = w->normal;
@@ -364,7 +428,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
       // Already maximized: Windows leaves the window where it is, whatever its size now.
       if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
       if (w->show_cmd != SW_SHOWMAXIMIZED) {
-        w->rect = MaximizedRect(w->style);
+        w->rect = MaximizedRect(call.s, *w);
         w->show_cmd = SW_SHOWMAXIMIZED;
       }
       break;
@@ -410,8 +474,9 @@ int WINAPI GetSystemMetrics(int index) {
   }
 }
 
-// Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit Windows,
-// which is the value the program sets, and the size of this host's copy too (native_names.inc).
+// Windows refuses a record whose length is not sizeof(WINDOWPLACEMENT): 44 on 32-bit and 64-bit
+// Windows, which is the value the program sets, and the size of this host's copy too
+// (native_names.inc).
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   const WindowCall call("GetWindowPlacement", window, {Value(window), Value(placement)});
   const SimWindow* const w = call.w;
@@ -430,6 +495,38 @@ BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
 BOOL WINAPI IsWindow(HWND window) {
   const WindowCall call("IsWindow", window, {Value(window)});
   return call.w != nullptr ? TRUE : FALSE;
+}
+
+// A monitor's handle is its number from 1; a handle of no display gives nothing.
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
+  const WindowCall call("MonitorFromWindow", window, {Value(window), flags});
+  if (call.w == nullptr) return flags == MONITOR_DEFAULTTONULL ? nullptr : reinterpret_cast<HMONITOR>(uintptr_t{1});
+  return reinterpret_cast<HMONITOR>(MonitorIndexOf(call.s, call.w->rect) + 1);
+}
+
+HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
+  const NativeCall call("MonitorFromPoint", {point.x, point.y, flags});
+  for (size_t i = 0; i < call.s.monitors.size(); ++i) {
+    const RECT& m = call.s.monitors[i].rect;
+    if (point.x >= m.left && point.x < m.right && point.y >= m.top && point.y < m.bottom) {
+      return reinterpret_cast<HMONITOR>(i + 1);
+    }
+  }
+  if (flags == MONITOR_DEFAULTTONULL) return nullptr;
+  return reinterpret_cast<HMONITOR>(MonitorIndexOf(call.s, RECT{point.x, point.y, point.x + 1, point.y + 1}) + 1);
+}
+
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+  const NativeCall call("GetMonitorInfoA", {static_cast<int64_t>(reinterpret_cast<uintptr_t>(monitor))});
+  const uintptr_t number = reinterpret_cast<uintptr_t>(monitor);
+  if (info == nullptr || info->cbSize != sizeof(MONITORINFO) || number == 0 || number > call.s.monitors.size()) {
+    return FALSE;
+  }
+  const sim::Monitor& m = call.s.monitors[number - 1];
+  info->rcMonitor = m.rect;
+  info->rcWork = m.work;
+  info->dwFlags = number == 1 ? MONITORINFOF_PRIMARY : 0;
+  return TRUE;
 }
 
 BOOL WINAPI IsIconic(HWND window) {
@@ -468,20 +565,21 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   return SystemCursor(id);
 }
 
-// Only GCL_HCURSOR is kept: the class cursor; other indexes read as 0.
-DWORD WINAPI GetClassLongA(HWND window, int index) {
-  const WindowCall call("GetClassLongA", window, {Value(window), index});
-  if (call.w == nullptr || index != GCL_HCURSOR) return 0;
-  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(call.w->class_cursor));
+// Only GCLP_HCURSOR is kept: the class cursor; other indexes read as 0.
+ULONG_PTR WINAPI GetClassLongPtrA(HWND window, int index) {
+  const WindowCall call("GetClassLongPtrA", window, {Value(window), index});
+  if (call.w == nullptr || index != GCLP_HCURSOR) return 0;
+  return reinterpret_cast<ULONG_PTR>(call.w->class_cursor);
 }
 
-// Only GCL_HCURSOR is kept; returns the previous class cursor.
-DWORD WINAPI SetClassLongA(HWND window, int index, LONG value) {
-  const WindowCall call("SetClassLongA", window, {Value(window), index, value});
-  if (call.w == nullptr || index != GCL_HCURSOR) return 0;
-  const DWORD old = static_cast<DWORD>(reinterpret_cast<uintptr_t>(call.w->class_cursor));
-  call.w->class_cursor =
-      reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(static_cast<DWORD>(value)));
+// Only GCLP_HCURSOR is kept; returns the previous class cursor. The value is as wide as a
+// pointer, as on 64-bit Windows; 32-bit Windows' SetClassLongPtrA is SetClassLongA, whose LONG is
+// as wide as its pointers too.
+ULONG_PTR WINAPI SetClassLongPtrA(HWND window, int index, LONG_PTR value) {
+  const WindowCall call("SetClassLongPtrA", window, {Value(window), index, static_cast<int64_t>(value)});
+  if (call.w == nullptr || index != GCLP_HCURSOR) return 0;
+  const ULONG_PTR old = reinterpret_cast<ULONG_PTR>(call.w->class_cursor);
+  call.w->class_cursor = reinterpret_cast<HCURSOR>(value);
   return old;
 }
 
@@ -493,6 +591,8 @@ DWORD WINAPI SetClassLongA(HWND window, int index, LONG value) {
 // Other messages are only logged.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   BOOL posted = FALSE;
+  std::optional<KitKeyMessage> key;
+  bool close_request = false;
   QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
     Log(s, "PostMessageA",
         {Value(window), message, static_cast<int64_t>(wparam), static_cast<int64_t>(lparam)});
@@ -506,9 +606,14 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       s.drag_cursor = s.cursor;
       s.drag_window = POINT{w->rect.left, w->rect.top};
     }
+    if (kit::IsKeyMessage(message)) key = KeyMessage(s, message, wparam, lparam);
+    close_request = message == WM_CLOSE || IsAltF4(message, wparam, lparam);
     if (message < WM_MOUSEFIRST || message > WM_MOUSEWHEEL) return std::nullopt;
     return PostedMouseMessage(message, wparam, lparam);
   });
+  // Outside the state's mutex, as every call into the kit's queues is made.
+  if (key) kit::QueueKeyMessage(*key);
+  if (close_request) CloseRequestAtWindow(/*from_user=*/false);
   return posted;
 }
 
@@ -518,14 +623,14 @@ namespace sim_internal {
 // released meanwhile. A WM_QUIT posted to the thread, before the box or while it is open, ends it
 // instead, returning IDOK and leaving the quit posted, as Wine 8's box does.
 int ShowBox(SimState& s, std::unique_lock<std::mutex>& hold, DWORD thread, HWND owner, LPCSTR text, LPCSTR caption,
-            UINT type, bool* ended_by_quit) {
+            UINT type, bool wide, bool* ended_by_quit) {
   *ended_by_quit = false;
   // The kit window is the foreground window while it exists: see sim::Box.
   const bool kit_window = s.window != nullptr && s.window->exists;
   const bool active = kit_window && (thread == sim::kWindowThreadId || Attached(s, thread, sim::kWindowThreadId));
   // A null caption shows as "Error", as in Windows.
   s.boxes.push_back(sim::Box{owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type,
-                             active, false});
+                             active, false, wide});
   const size_t index = s.boxes.size() - 1;
   const uint64_t generation = s.generation;
   const auto ended = [&] {
@@ -556,7 +661,7 @@ int ShowBox(SimState& s, std::unique_lock<std::mutex>& hold, DWORD thread, HWND 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   NativeCall call("MessageBoxA", {Value(owner), Value(text), Value(caption), type}, text);
   bool ended_by_quit = false;
-  return ShowBox(call.s, call.hold, ThisThreadId(call.s), owner, text, caption, type, &ended_by_quit);
+  return ShowBox(call.s, call.hold, ThisThreadId(call.s), owner, text, caption, type, /*wide=*/false, &ended_by_quit);
 }
 
 // Of the messages only a WM_QUIT posted to the thread is simulated (PostQuit): found when the
@@ -726,14 +831,20 @@ void Reset() {
     s.cursor = POINT{0, 0};
     s.left_down = false;
     s.swap_buttons = false;
+    s.monitors = DefaultMonitors();
     s.fail_next_window = false;
     s.dragging = false;
+    std::fill(std::begin(s.keys_down), std::end(s.keys_down), false);
     s.last_press = LastPress{};
     s.calls.clear();
     s.sizings.clear();
     s.boxes.clear();
     s.answers.clear();
     s.open_boxes.clear();
+    s.menus.clear();
+    s.menu_answers.clear();
+    s.menu_answerer = nullptr;
+    s.parts_changes = 0;
     s.canvas.clear();
     s.canvas_width = s.canvas_height = 0;
     s.presents = 0;
@@ -819,6 +930,19 @@ void SwapButtons(bool swapped) {
   s.swap_buttons = swapped;
 }
 
+void SetDpi(int dpi) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.monitors[0].dpi = dpi;
+}
+
+void SetMonitors(const std::vector<Monitor>& monitors) {
+  if (monitors.empty()) return;
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.monitors = monitors;
+}
+
 void FailNextWindowCreation() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -866,9 +990,23 @@ void PostQuit(DWORD thread_id, int exit_code) {
 
 // The kit window's WM_CLOSE: the window goes, then the normal process exit runs (exit handlers
 // included) from this thread while the program's threads are where they are.
-void DeliverSystemClose() {
-  kit::HostCloseWindow(true);
-  std::exit(0);
+void DeliverSystemClose() { CloseRequestAtWindow(/*from_user=*/true); }
+
+// The key state changes as the message is taken, so a Shift's own WM_KEYDOWN has Shift down.
+void QueueKey(UINT message, WPARAM wparam, LPARAM lparam) {
+  SimState& s = State();
+  KitKeyMessage key{};
+  {
+    std::lock_guard<std::mutex> order(s.input_order);
+    std::lock_guard<std::mutex> hold(s.lock);
+    // Keys go to the active window; without one (none open, or gone) nobody gets them.
+    if (s.window == nullptr || !s.window->exists) return;
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (message != WM_CHAR) s.keys_down[wparam & 0xFF] = down;
+    key = KeyMessage(s, message, wparam, lparam);
+  }
+  kit::QueueKeyMessage(key);
+  if (IsAltF4(message, wparam, lparam)) CloseRequestAtWindow(/*from_user=*/true);
 }
 
 // A snapshot of the kit window as the window manager knows it.
@@ -885,6 +1023,8 @@ WindowState Window() {
   state.width = Width(w->rect);
   state.height = Height(w->rect);
   state.text = w->text;
+  state.text_wide = w->text_wide;
+  state.wide_text = w->wide_text;
   state.show_cmd = w->show_cmd;
   state.class_cursor = w->class_cursor;
   state.double_clicks = w->double_clicks;
@@ -1007,6 +1147,78 @@ std::vector<Box> Boxes() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   return s.boxes;
+}
+
+std::vector<Menu> Menus() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.menus;
+}
+
+void SetNextMenuAnswer(int command) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.menu_answers.push_back(command);
+}
+
+void SetMenuAnswerer(int (*answerer)(const Menu& menu)) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.menu_answerer = answerer;
+}
+
+std::vector<Part> Parts() {
+  const kit::PartList list = kit::CurrentParts();
+  std::vector<Part> parts;
+  for (int i = 0; i < list.count; ++i) {
+    const kit::StoredPart& p = list.parts[i];
+    parts.push_back(Part{p.rect, p.name, p.role, p.state});
+  }
+  return parts;
+}
+
+int PartsChanges() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.parts_changes;
+}
+
+void DoDefaultAction(int index) {
+  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+    if (s.window == nullptr || !s.window->exists || index < 0 || index >= kit::CurrentParts().count) {
+      return std::nullopt;
+    }
+    return MouseMessage(WM_COMMAND, index, 0, s.left_down);
+  });
+}
+
+void PressWindowMenuKey() {
+  QueueInOrder([](SimState& s) -> std::optional<KitMouseMessage> {
+    if (s.window == nullptr || !s.window->exists || (s.window->style & WS_SYSMENU)) return std::nullopt;
+    return MouseMessage(WM_CONTEXTMENU, -1, -1, s.left_down);
+  });
+}
+
+void DeliverDpiChange(int dpi, const RECT& suggested) {
+  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+    SimWindow* w = s.window;
+    if (w == nullptr || !w->exists) return std::nullopt;
+    w->rect = suggested;
+    NoteSizing(s, Width(suggested), Height(suggested));
+    return MouseMessage(WM_DPICHANGED, dpi, dpi, false);
+  });
+}
+
+void SizeInSystemLoop(int client_width, int client_height) {
+  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+    SimWindow* w = s.window;
+    if (w == nullptr || !w->exists) return std::nullopt;
+    const int width = ClampWidth(*w, OuterWidth(w->style, client_width));
+    const int height = ClampHeight(*w, OuterHeight(w->style, client_height));
+    w->rect.right = w->rect.left + width;
+    w->rect.bottom = w->rect.top + height;
+    return MouseMessage(WM_SIZE, ClientWidth(*w), ClientHeight(*w), false);
+  });
 }
 
 // Threads CreateThread started since the last Reset, by id.

@@ -37,7 +37,9 @@ struct SimWindow;
 struct SimCursor;
 struct SimObject;
 struct SimMenu;
+struct SimMonitor;  // never defined: a monitor's handle is its number, from 1
 typedef SimWindow* HWND;
+typedef SimMonitor* HMONITOR;
 typedef SimCursor* HCURSOR;
 typedef SimMenu* HMENU;
 typedef SimObject* HANDLE;
@@ -65,8 +67,16 @@ struct WINDOWPLACEMENT {
   RECT rcNormalPosition;
 };
 
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+typedef MONITORINFO* LPMONITORINFO;
+
 // A message as PeekMessage gives it. Its layout follows the host's pointer size, so it is not in
-// native_names.inc's list of 32-bit layouts.
+// native_names.inc's list of layouts that are the same at every pointer size.
 struct MSG {
   HWND hwnd;
   UINT message;
@@ -104,11 +114,11 @@ typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
   static_assert(sizeof(type) == (bytes) && std::is_signed<type>::value == (signedness), \
                 #type " is not the integer <windows.h> makes it");
 #define TARNWICK_NATIVE_SIZE(type, bytes) \
-  static_assert(sizeof(type) == (bytes), #type " does not have the size of 32-bit Windows");
+  static_assert(sizeof(type) == (bytes), #type " does not have the size it has on Windows");
 #define TARNWICK_NATIVE_FIELD(type, field, field_type, offset)                          \
   static_assert(std::is_same<decltype(type::field), field_type>::value &&               \
                     offsetof(type, field) == (offset),                                  \
-                #type "::" #field " does not lie where 32-bit Windows has it");
+                #type "::" #field " does not lie where Windows has it");
 #define TARNWICK_NATIVE_EXPRESSION(expression, value) \
   static_assert((expression) == (value), #expression " does not give " #value);
 #include "platform/sim/native_names.inc"
@@ -125,13 +135,16 @@ BOOL WINAPI ShowWindow(HWND window, int command);
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL WINAPI IsWindow(HWND window);
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
+HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 BOOL WINAPI IsIconic(HWND window);
 BOOL WINAPI IsZoomed(HWND window);
 BOOL WINAPI GetCursorPos(LPPOINT point);
 SHORT WINAPI GetAsyncKeyState(int key);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
-DWORD WINAPI GetClassLongA(HWND window, int index);
-DWORD WINAPI SetClassLongA(HWND window, int index, LONG value);
+ULONG_PTR WINAPI GetClassLongPtrA(HWND window, int index);
+ULONG_PTR WINAPI SetClassLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove);

@@ -1,5 +1,6 @@
 // The kit's window host on Windows: the window thread and its message loop, presenting the
-// changed rectangles of the kit's frame with a blit each, and the font's glyphs rendered with GDI.
+// changed rectangles of the kit's frame with a blit each, and the font's glyphs rendered with GDI
+// (the "A" calls for the system's code page, the "W" calls for UTF-8).
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +10,11 @@
 
 #include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
+#include "platform/win32/kit_win32_keys.h"
+#include "platform/win32/kit_win32_text.h"
+#include "platform/win32/window_accessible.h"
+#include "platform/win32/window_menu.h"
+#include "platform/win32/window_parts.h"
 
 namespace {
 
@@ -17,26 +23,30 @@ constexpr DWORD kCaptionedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // window, so the request carries no authority of its own: it is honoured only while `closing`
 // says the kit made it.
 constexpr UINT kCloseRequest = WM_APP + 1;
-// The kit asks the window thread to show a box (KitMessageBox). The message's wparam names the
-// request the kit made, which the window thread takes only when it is the one pending and only
-// once: another program's WM_APP + 2, or the same message sent again while the box is open,
-// shows nothing and reads nothing.
-constexpr UINT kBoxRequest = WM_APP + 2;
+// The kit asks the window thread to run a modal call of its own (KitMessageBox, KitWindowMenu).
+// The message's wparam names the call the kit made, which the window thread takes only when it is
+// the one pending and only once: another program's WM_APP + 2, or the same message sent again
+// while the box or menu is open, shows nothing and reads nothing.
+constexpr UINT kWindowCall = WM_APP + 2;
+// The caption's parts changed (KitSetParts): the window thread brings its tooltips in line. From
+// another program it only makes the window thread look again.
+constexpr UINT kPartsChanged = WM_APP + 3;
 // The kit asks the window thread to size the window and show the frame flushed for that size
 // (KitSizeWindow). It carries nothing: the size and the frame are the kit's, read when the request
-// is served, so another program's WM_APP + 3 at most shows the last frame once more.
-constexpr UINT kSizeRequest = WM_APP + 3;
+// is served, so another program's WM_APP + 4 at most shows the last frame once more.
+constexpr UINT kSizeRequest = WM_APP + 4;
 constexpr UINT_PTR kRefreshTimer = 1;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
               "the kit's mouse codes are the window system's");
+static_assert(kit::kWindowMenuKey == WM_CONTEXTMENU && kit::kSystemLoopSize == WM_SIZE && kit::kDpiChanged == WM_DPICHANGED,
+              "the kit's other queued codes are the window system's");
 
-// What KitMessageBox asks the window thread to show, and what was answered.
-struct BoxRequest {
-  const char* text;
-  const char* caption;
-  UINT type;
+// A modal call another thread asks the window thread to make, and what it answered.
+struct WindowCall {
+  int (*run)(HWND hwnd, const void* arguments);
+  const void* arguments;
   int answer;
-  bool taken;  // the window thread's alone: set as it shows the box
+  bool taken;  // the window thread's alone: set as it makes the call
 };
 
 // Everything the host keeps; allocated once and never destroyed, like the kit's own state.
@@ -52,8 +62,11 @@ struct Win32Host {
   std::atomic<int> least_height{0};
   std::atomic<int> canvas_width{0};
   std::atomic<int> canvas_height{0};
-  // The box a thread waits for the window thread to show (KitMessageBox), while it waits.
-  std::atomic<BoxRequest*> box_request{nullptr};
+  // The call a thread waits for the window thread to make, while it waits.
+  std::atomic<WindowCall*> window_call{nullptr};
+  // The system's own move or size loop runs (inside WM_SYSCOMMAND's SC_MOVE or SC_SIZE; the
+  // window thread's alone).
+  bool in_size_move = false;
   // A size request is posted and not yet taken: the flushes meanwhile post none, as the request
   // reads the last size and frame when it is served. The number of the last sized frame shown, so
   // that a request for one already shown does nothing.
@@ -64,9 +77,11 @@ struct Win32Host {
   // ask for) ends the process, as a system close request does.
   std::atomic<bool> closing{false};
   // Text rendering; used only under the kit lock.
-  bool text_ready = false;  // the DC and the font were made (either may have failed)
+  bool text_ready = false;  // the DC was made (it may have failed)
   HDC text_dc = nullptr;
-  HFONT font = nullptr;
+  HFONT font = nullptr;  // the font of font_height, selected into text_dc; null: the DC's own
+  int font_height = 0;   // 0: none made yet
+  std::vector<wchar_t> wide;  // a UTF-8 text made UTF-16 for the wide calls
   HBITMAP text_bitmap = nullptr;
   uint32_t* text_bits = nullptr;
   int text_bitmap_w = 0;
@@ -163,15 +178,56 @@ void ShowSizedFrame(HWND hwnd) {
   ValidateRect(hwnd, nullptr);
 }
 
-// Shows the box on the window thread, owned by the window. Its modal loop dispatches the
-// window's messages meanwhile (repaints, the refresh timer, a close request). A WM_QUIT ends the
-// loop, which posts it again, and under Wine the box then returns IDOK: that is no answer, and
-// the quit is left for the message loop, which ends the process.
-int ShowBoxHere(HWND hwnd, const BoxRequest& request) {
-  const int answer = MessageBoxA(hwnd, request.text, request.caption, request.type);
+// Queues a message that is not the mouse's for the program: the keyboard's request for the window
+// menu, or a size from the system's sizing loop (platform/kit.h says which).
+void QueueWindowEvent(UINT message, int x, int y) {
+  KitMouseMessage m{};
+  m.message = message;
+  m.x = static_cast<int16_t>(x);
+  m.y = static_cast<int16_t>(y);
+  kit::QueueMouseMessage(m);
+}
+
+// Whether the window lacks a system menu of its own: its program draws the caption and shows the
+// window menu itself.
+bool HasNoSystemMenu(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_SYSMENU) == 0; }
+
+// A modal loop of the window thread's ended. A WM_QUIT ends the loop, which posts it again, and
+// under Wine a box then returns IDOK: that is no answer, and the quit is left for the message
+// loop, which ends the process. A window gone meanwhile answers nothing either.
+int AnswerOfModalLoop(HWND hwnd, int answer) {
   MSG quit;
   if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return 0;
   return IsWindow(hwnd) ? answer : 0;
+}
+
+// A box's texts; UTF-8 texts come as UTF-16 (wide set), made by the caller before it asks.
+struct BoxArguments {
+  const char* text;
+  const char* caption;
+  UINT type;
+  bool wide;
+  const wchar_t* wide_text;
+  const wchar_t* wide_caption;
+};
+
+// Shows the box on the window thread, owned by the window. Its modal loop dispatches the
+// window's messages meanwhile (repaints, the refresh timer, a close request).
+int ShowBoxHere(HWND hwnd, const void* arguments) {
+  const BoxArguments& box = *static_cast<const BoxArguments*>(arguments);
+  return AnswerOfModalLoop(hwnd, box.wide ? MessageBoxW(hwnd, box.wide_text, box.wide_caption, box.type)
+                                          : MessageBoxA(hwnd, box.text, box.caption, box.type));
+}
+
+struct MenuArguments {
+  int x;
+  int y;
+  unsigned enabled;
+};
+
+int ShowMenuHere(HWND hwnd, const void* arguments) {
+  const MenuArguments& menu = *static_cast<const MenuArguments*>(arguments);
+  return AnswerOfModalLoop(hwnd, kit::TrackWindowMenuHere(hwnd, menu.x, menu.y, menu.enabled));
 }
 
 // A close request from the system, or the window's end behind the kit's back: close and end the
@@ -186,6 +242,10 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
   if (kit::IsMouseMessage(message)) {
     ForwardMouseMessage(hwnd, message, wparam, lparam);
     return 0;
+  }
+  if (kit::IsKeyMessage(message)) {
+    kit_win32::ForwardKeyMessage(message, wparam, lparam);
+    return DefWindowProcW(hwnd, message, wparam, lparam);  // the system's keys stay the system's
   }
   switch (message) {
     case WM_ERASEBKGND:
@@ -215,20 +275,76 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       if (wparam == kRefreshTimer && !kit::RefreshTick(NowMs())) KillTimer(hwnd, kRefreshTimer);
       return 0;
     case WM_CLOSE:
+      // A window that takes close requests leaves this one to the program; the others end here.
+      if (kit::QueueCloseRequest()) return 0;
       EndAsSystemClose();
     case kCloseRequest:
-      if (Host().closing.load()) DestroyWindow(hwnd);
+      if (!Host().closing.load()) return 0;
+      EndMenu();  // an open window menu's loop would go on without its window
+      DestroyWindow(hwnd);
       return 0;
     case kSizeRequest:
       ShowSizedFrame(hwnd);
       return 0;
-    case kBoxRequest: {
-      BoxRequest* request = Host().box_request.load();
-      if (request == nullptr || wparam != reinterpret_cast<WPARAM>(request) || request->taken) return 0;
-      request->taken = true;
-      request->answer = ShowBoxHere(hwnd, *request);
+    case WM_GETOBJECT: {
+      bool answered = false;
+      const LRESULT object = kit::AnswerGetObject(hwnd, wparam, lparam, &answered);
+      return answered ? object : DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    case kPartsChanged:
+      kit::SyncPartTooltips(hwnd);
+      return 0;
+    case kWindowCall: {
+      WindowCall* call = Host().window_call.load();
+      if (call == nullptr || wparam != reinterpret_cast<WPARAM>(call) || call->taken) return 0;
+      call->taken = true;
+      call->answer = call->run(hwnd, call->arguments);
       return 0;
     }
+    case WM_SYSCOMMAND:
+      // Alt+Space: the system shows no menu for a window without one of its own.
+      if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == ' ' && HasNoSystemMenu(hwnd)) {
+        QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
+        return 0;
+      }
+      if ((wparam & 0xFFF0) == SC_SIZE || (wparam & 0xFFF0) == SC_MOVE) {
+        // The system's move or size loop runs inside this call, on this thread: the sizes it
+        // gives meanwhile are the loop's (a WM_ENTERSIZEMOVE another program sends proves none).
+        Host().in_size_move = true;
+        const LRESULT result = DefWindowProcW(hwnd, message, wparam, lparam);
+        Host().in_size_move = false;
+        return result;
+      }
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_CONTEXTMENU:
+      // Shift+F10 or the menu key (a right-click is the program's own mouse message).
+      if (lparam == -1 && HasNoSystemMenu(hwnd)) {
+        QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
+        return 0;
+      }
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_NCHITTEST:
+      // Minimized where there is no taskbar (Wine's virtual desktop), the window is a small bar
+      // that no click brings back unless it is hit as a caption: a double click then restores it.
+      if (IsIconic(hwnd)) return HTCAPTION;
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_DPICHANGED: {
+      // The window moved to a display of another scale: it takes the rectangle the system
+      // suggests for it there, and the program lays itself out again at the new DPI.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      if (suggested) {
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      QueueWindowEvent(WM_DPICHANGED, LOWORD(wparam), HIWORD(wparam));
+      return 0;
+    }
+    case WM_SIZE:
+      // The system's sizing loop delivers no mouse message while it runs: the program lays out
+      // from these. Sizes outside it (the program's own, another program's) are not queued, so
+      // that a program that acts at mouse messages alone sees nothing new.
+      if (Host().in_size_move && wparam == SIZE_RESTORED) QueueWindowEvent(WM_SIZE, LOWORD(lparam), HIWORD(lparam));
+      return 0;
     case WM_DESTROY:
       if (!Host().closing.load()) {
         // Not the kit's own DestroyWindow: anyone can send WM_DESTROY. The message loop looks
@@ -237,11 +353,12 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         return 0;
       }
       KillTimer(hwnd, kRefreshTimer);
+      kit::ForgetPartTooltips();
       Host().hwnd.store(nullptr);
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcA(hwnd, message, wparam, lparam);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
   }
 }
 
@@ -264,11 +381,19 @@ HICON ProgramIcon(int width_metric, int height_metric) {
 // Registers the window class; double clicks need their own class style. The class carries the
 // program's icon (the taskbar and Alt+Tab show it), in both sizes so that the small one is drawn
 // from its own image rather than shrunk; a program without one gets the system's.
+//
+// A Unicode window (a "W" class, its procedure answered by DefWindowProcW, its messages taken by
+// GetMessageW): the system keeps its text in UTF-16 and answers WM_GETTEXT in it, so a UTF-8 title
+// that SetWindowTextW gave it reads back as written wherever anyone asks (an "A" window's procedure
+// gets WM_SETTEXT and WM_GETTEXT in the system's code page, which loses what that code page
+// lacks), and WM_CHAR brings UTF-16. The program's "A" calls on it (SetWindowTextA of a title in
+// the system's code page) are converted by the system as they were for an "A" window.
 const char* RegisterKitClass(bool double_clicks) {
   const char* name = double_clicks ? "TarnwickKitWindowDbl" : "TarnwickKitWindow";
-  WNDCLASSEXA wc = {};
+  const wchar_t* wide_name = double_clicks ? L"TarnwickKitWindowDbl" : L"TarnwickKitWindow";
+  WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
-  if (GetClassInfoExA(GetModuleHandleA(nullptr), name, &wc)) return name;
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), wide_name, &wc)) return name;
   wc.style = double_clicks ? CS_DBLCLKS : 0;
   wc.lpfnWndProc = KitWindowProc;
   wc.hInstance = GetModuleHandleA(nullptr);
@@ -276,8 +401,8 @@ const char* RegisterKitClass(bool double_clicks) {
   wc.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
   wc.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  wc.lpszClassName = name;
-  RegisterClassExA(&wc);
+  wc.lpszClassName = wide_name;
+  RegisterClassExW(&wc);
   return name;
 }
 
@@ -315,9 +440,9 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   SetEvent(request->shown);  // the request lives on the opener's stack only until this point
 
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
     if (!Host().closing.load() && !IsWindow(hwnd)) break;
   }
   // The loop ends when the kit closed the window, or else behind its back (a WM_QUIT posted by
@@ -325,6 +450,7 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   // not live on without it.
   if (!Host().closing.load()) EndAsSystemClose();
   Host().window_thread_id.store(0);
+  kit::EndAccessibility();
   kit::WindowClosed();
   return 0;
 }
@@ -388,22 +514,97 @@ void kit::HostCloseWindow(bool wait) {
 
 KitNativeHandle kit::HostWindowHandle() { return Host().hwnd.load(); }
 
+namespace {
+
+// A USER32 call that older systems lack (the per-monitor DPI calls came with Windows 10), found
+// once; null where the system has none.
+template <typename Function>
+Function User32Call(const char* name) {
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  FARPROC found = user32 ? GetProcAddress(user32, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+}  // namespace
+
+// The window's own DPI where the system keeps one per window (it follows the monitor the window
+// is on), else the system's; before Windows 10, the screen's LOGPIXELSX, which is the one DPI such
+// a system has.
+int kit::HostWindowDpi() {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  using DpiForSystem = UINT(WINAPI*)();
+  static const DpiForWindow for_window = User32Call<DpiForWindow>("GetDpiForWindow");
+  static const DpiForSystem for_system = User32Call<DpiForSystem>("GetDpiForSystem");
+  HWND hwnd = Host().hwnd.load();
+  if (hwnd && for_window) {
+    const UINT dpi = for_window(hwnd);
+    if (dpi != 0) return static_cast<int>(dpi);
+  }
+  if (for_system) {
+    const UINT dpi = for_system();
+    if (dpi != 0) return static_cast<int>(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 0;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+namespace {
+
+// Makes a modal call on the window thread while the caller waits in SendMessage, which returns
+// once the window thread has the answer (or the window is gone). One at a time: a second caller
+// while one waits gets 0.
+int CallOnWindowThread(int (*run)(HWND, const void*), const void* arguments) {
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) return 0;
+  if (GetCurrentThreadId() == Host().window_thread_id.load()) return run(hwnd, arguments);
+  WindowCall call = {run, arguments, 0, false};
+  WindowCall* none = nullptr;
+  if (!Host().window_call.compare_exchange_strong(none, &call)) return 0;
+  SendMessageA(hwnd, kWindowCall, reinterpret_cast<WPARAM>(&call), 0);
+  Host().window_call.store(nullptr);
+  return call.answer;
+}
+
+}  // namespace
+
+void kit::HostPartsChanged() {
+  if (HWND hwnd = Host().hwnd.load()) PostMessageA(hwnd, kPartsChanged, 0, 0);
+}
+
+// The system sends the window thread WM_SETTEXT; the window is a Unicode one (RegisterKitClass),
+// so the text shows as given wherever the system shows or gives the window's name.
+void kit::HostSetWindowText(const char* text, bool utf8) {
+  HWND hwnd = Host().hwnd.load();
+  if (!hwnd) return;
+  if (!utf8) {
+    SetWindowTextA(hwnd, text);
+    return;
+  }
+  std::vector<wchar_t> buffer;
+  kit_win32::WideText wide;
+  if (wide.Convert(text, &buffer)) SetWindowTextW(hwnd, wide.text());
+}
+
 // The window thread shows the box: a box made by another thread opens under Wine with an inactive
 // caption, gets the keyboard only once it is on the screen, and comes some 7 ms later than one
 // from the window procedure (measured beside a plain-GDI program's: the other thread makes an
-// input-method window for each box, and the window's deactivation crosses threads). The caller
-// waits in SendMessage, which returns once the window thread has the answer (or the window is
-// gone). One box at a time: a second caller while one waits gets 0.
-int kit::HostMessageBox(const char* text, const char* caption, unsigned type) {
-  HWND hwnd = Host().hwnd.load();
-  if (!hwnd) return 0;
-  BoxRequest request = {text, caption, static_cast<UINT>(type), 0, false};
-  if (GetCurrentThreadId() == Host().window_thread_id.load()) return ShowBoxHere(hwnd, request);
-  BoxRequest* none = nullptr;
-  if (!Host().box_request.compare_exchange_strong(none, &request)) return 0;
-  SendMessageA(hwnd, kBoxRequest, reinterpret_cast<WPARAM>(&request), 0);
-  Host().box_request.store(nullptr);
-  return request.answer;
+// input-method window for each box, and the window's deactivation crosses threads).
+int kit::HostMessageBox(const char* text, const char* caption, unsigned type, bool utf8) {
+  std::vector<wchar_t> text_buffer, caption_buffer;
+  kit_win32::WideText wide_text, wide_caption;
+  if (utf8 && !(wide_text.Convert(text, &text_buffer) && wide_caption.Convert(caption, &caption_buffer))) return 0;
+  const BoxArguments box = {text, caption, static_cast<UINT>(type), utf8, wide_text.text(), wide_caption.text()};
+  return CallOnWindowThread(ShowBoxHere, &box);
+}
+
+// The window thread shows the menu, as a menu of the window's own: its modal loop takes the
+// window's keyboard and mouse, which another thread's menu could not.
+int kit::HostWindowMenu(int x, int y, unsigned enabled) {
+  const MenuArguments menu = {x, y, enabled};
+  return CallOnWindowThread(ShowMenuHere, &menu);
 }
 
 void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, const PixelRect* rects, int count) {
@@ -457,18 +658,23 @@ void kit::HostShowSized() {
 // initialised, so that they are ready before any thread queues or reads.
 namespace {
 SRWLOCK queue_lock = SRWLOCK_INIT;
-CONDITION_VARIABLE queue_arrived = CONDITION_VARIABLE_INIT;
+CONDITION_VARIABLE queue_arrived[2] = {CONDITION_VARIABLE_INIT, CONDITION_VARIABLE_INIT};  // mouse, keys
+CONDITION_VARIABLE* Arrived(kit::QueueReaders readers) {
+  return &queue_arrived[readers == kit::QueueReaders::kKeys ? 1 : 0];
+}
 }  // namespace
 
 void kit::HostLockQueue() { AcquireSRWLockExclusive(&queue_lock); }
 void kit::HostUnlockQueue() { ReleaseSRWLockExclusive(&queue_lock); }
-void kit::HostWaitForQueue() { SleepConditionVariableSRW(&queue_arrived, &queue_lock, INFINITE, 0); }
+void kit::HostWaitForQueue(QueueReaders readers) {
+  SleepConditionVariableSRW(Arrived(readers), &queue_lock, INFINITE, 0);
+}
 
-void kit::HostWakeQueue(bool all) {
+void kit::HostWakeQueue(bool all, QueueReaders readers) {
   if (all) {
-    WakeAllConditionVariable(&queue_arrived);
+    WakeAllConditionVariable(Arrived(readers));
   } else {
-    WakeConditionVariable(&queue_arrived);
+    WakeConditionVariable(Arrived(readers));
   }
 }
 
@@ -498,21 +704,32 @@ void kit::HostSizeWindowForClient(int width, int height) {
 
 namespace {
 
-// The memory DC and the font that text is measured and rendered with, made on first use; false
-// when GDI could not make the DC.
-bool TextReady() {
+// The memory DC that text is measured and rendered with, made on first use, with the font of the
+// height asked for selected into it: one font at a time, made again only when another height is
+// asked for (a program draws its texts at one height, its DPI's); false when GDI could not make
+// the DC.
+bool TextReady(int height) {
   Win32Host& h = Host();
   if (!h.text_ready) {
     h.text_ready = true;
     h.text_dc = CreateCompatibleDC(nullptr);
     if (!h.text_dc) return false;
-    h.font = CreateFontA(16, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "System");
-    if (h.font) SelectObject(h.text_dc, h.font);  // else the DC's own font: text still shows
     SetBkMode(h.text_dc, TRANSPARENT);
     SetTextColor(h.text_dc, RGB(255, 255, 255));
   }
-  return h.text_dc != nullptr;
+  if (!h.text_dc) return false;
+  if (h.font_height != height) {
+    HFONT font = CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "System");
+    // Without it the DC keeps the font it has (its own at worst): text still shows.
+    if (font) {
+      SelectObject(h.text_dc, font);
+      if (h.font) DeleteObject(h.font);
+      h.font = font;
+    }
+    h.font_height = height;
+  }
+  return true;
 }
 
 // A scratch DIB of at least width x height selected into the text DC. Grows only, so steady
@@ -556,11 +773,15 @@ constexpr int kWidestText = 1 << 26;
 
 }  // namespace
 
-kit::TextSize kit::HostMeasureText(const char* text) {
+kit::TextSize kit::HostMeasureText(const char* text, bool utf8, int height) {
   TextSize box;
-  if (!TextReady()) return box;
+  if (!TextReady(height)) return box;
   SIZE size = {0, 0};
-  if (!GetTextExtentPoint32A(Host().text_dc, text, lstrlenA(text), &size)) return box;
+  kit_win32::WideText wide;
+  if (utf8 && !wide.Convert(text, &Host().wide)) return box;
+  const BOOL measured = utf8 ? GetTextExtentPoint32W(Host().text_dc, wide.text(), wide.length(), &size)
+                             : GetTextExtentPoint32A(Host().text_dc, text, lstrlenA(text), &size);
+  if (!measured) return box;
   if (size.cx <= 0 || size.cy <= 0 || size.cx > kWidestText) return box;
   box.width = size.cx;
   box.height = size.cy;
@@ -570,17 +791,24 @@ kit::TextSize kit::HostMeasureText(const char* text) {
 // Renders the columns with GDI's TextOut (the glyphs DrawText draws for one line; '&' is not taken
 // as a prefix), shifted left by first_column, in white on black into the scratch DIB, and reads
 // the ink back as a mask.
-kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns) {
+kit::TextMask kit::HostRenderText(const char* text, TextSize box, int first_column, int columns, bool utf8,
+                                  int height) {
   TextMask mask;
   if (box.width <= 0 || box.height <= 0 || columns <= 0 || first_column < 0 || first_column >= box.width) {
     return mask;
   }
   if (columns > box.width - first_column) columns = box.width - first_column;
-  if (!TextReady() || !TextBitmapAtLeast(columns, box.height)) return mask;
+  if (!TextReady(height) || !TextBitmapAtLeast(columns, box.height)) return mask;
   Win32Host& h = Host();
+  kit_win32::WideText wide;
+  if (utf8 && !wide.Convert(text, &h.wide)) return mask;
   RECT area = {0, 0, columns, box.height};
   FillRect(h.text_dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  TextOutA(h.text_dc, -first_column, 0, text, lstrlenA(text));
+  if (utf8) {
+    TextOutW(h.text_dc, -first_column, 0, wide.text(), wide.length());
+  } else {
+    TextOutA(h.text_dc, -first_column, 0, text, lstrlenA(text));
+  }
   GdiFlush();
   for (int y = 0; y < box.height; ++y) {
     const uint32_t* row = h.text_bits + static_cast<size_t>(y) * h.text_bitmap_w;

@@ -1,5 +1,6 @@
 // Checks the simulated host's copy of the Windows names (platform/sim/native_names.inc) against
-// the real <windows.h> at compile time: a value the sim gets wrong fails the win32 build here.
+// the real <windows.h> at compile time: a value the sim gets wrong fails each Windows build here,
+// the 32-bit and the 64-bit one alike.
 #include <cstddef>
 #include <type_traits>
 

@@ -31,7 +31,6 @@ constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
 // The demo's frame: gdi_window.h.
 using namespace gdi_bench;
 
-constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kTitleGrey = 0x787878;
 

@@ -197,7 +197,7 @@ void MouseMoveCalls(benchmark::State& state, Size s) {
                   KIT_SRCCOPY);
       KitPutImage(w->max_button.rect.left, w->max_button.rect.top, &w->max_button.faces[kFaceNormal], KIT_SRCCOPY);
       KitPutImage(w->min_button.rect.left, w->min_button.rect.top, &w->min_button.faces[kFaceNormal], KIT_SRCCOPY);
-      SetClassLongA(window, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(arrow)));
+      SetClassLongPtrA(window, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(arrow));
       KitFlushMouseMessages();
       KitFlushBatch();
     }

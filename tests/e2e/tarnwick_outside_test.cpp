@@ -24,7 +24,7 @@ class TarnwickOutside : public TarnwickTest {
 constexpr const char* kWmDestroy = "0x0002";
 constexpr const char* kWmQuit = "0x0012";
 constexpr const char* kKitPrivateClose = "0x8001";  // WM_APP + 1
-constexpr const char* kKitBoxRequest = "0x8002";     // WM_APP + 2
+constexpr const char* kKitWindowCall = "0x8002";     // WM_APP + 2
 
 class RepaintFromOutside : public TarnwickOutside, public ::testing::WithParamInterface<const char*> {};
 
@@ -59,7 +59,7 @@ void PrintTo(const StrayMessage& m, std::ostream* os) { *os << m.how << " " << m
 
 class StrayMessageFromOutside : public TarnwickOutside, public ::testing::WithParamInterface<StrayMessage> {};
 
-// A WM_DESTROY that no DestroyWindow sent, and the kit's own close and box requests made by
+// A WM_DESTROY that no DestroyWindow sent, and the kit's own close request and window calls made by
 // someone other than the kit, leave the window as it was, with no box.
 TEST_P(StrayMessageFromOutside, LeavesTheWindowWorking) {
   Start();
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, StrayMessageFromOutside,
                                            StrayMessage{"PostedDestroy", "post", kWmDestroy},
                                            StrayMessage{"PostedKitClose", "post", kKitPrivateClose},
                                            StrayMessage{"SentKitClose", "send", kKitPrivateClose},
-                                           StrayMessage{"PostedBoxRequest", "post", kKitBoxRequest},
-                                           StrayMessage{"SentBoxRequest", "send", kKitBoxRequest}),
+                                           StrayMessage{"PostedWindowCall", "post", kKitWindowCall},
+                                           StrayMessage{"SentWindowCall", "send", kKitWindowCall}),
                          [](const ::testing::TestParamInfo<StrayMessage>& info) { return info.param.name; });
 
 // Another program sizes the window to nothing, less, or nothing one way: the window keeps the

@@ -124,19 +124,23 @@ TEST_F(TarnwickResources, TheFileNamesTheProductAndTheProjectsVersion) {
   EXPECT_EQ(r.product_version, kVersion + ".0");
 }
 
-TEST_F(TarnwickResources, TheManifestAsksForTheCurrentControlsAndDeclaresTheProgramDpiUnaware) {
+TEST_F(TarnwickResources, TheManifestAsksForTheCurrentControlsAndDeclaresTheProgramPerMonitorDpiAware) {
   const Resources r = Read(TarnwickExe(), "-");
   ASSERT_NE(r.manifest, "") << "no RT_MANIFEST resource 1: " << r.errors;
   const std::string controls = TagWith(r.manifest, "name=\"Microsoft.Windows.Common-Controls\"");
   ASSERT_NE(controls, "") << "no dependency on the common controls:\n" << r.manifest;
   EXPECT_NE(controls.find("version=\"6.0.0.0\""), std::string::npos) << controls;
   EXPECT_NE(controls.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos) << controls;
-  EXPECT_EQ(ElementText(r.manifest, "dpiAware"), "false");
-  EXPECT_EQ(ElementText(r.manifest, "dpiAwareness"), "unaware");
+  // Per-monitor (version 2 where the system has it), in the older form beside it for systems
+  // before dpiAwareness.
+  EXPECT_EQ(ElementText(r.manifest, "dpiAware"), "true/pm");
+  EXPECT_EQ(ElementText(r.manifest, "dpiAwareness"), "PerMonitorV2, PerMonitor");
 
+  // The program's own identity names the processor its file is for.
   const std::string self = TagWith(r.manifest, "name=\"Tarnwick\"");
   EXPECT_NE(self.find("version=\"" + kVersion + ".0\""), std::string::npos) << self;
-  EXPECT_NE(self.find("processorArchitecture=\"x86\""), std::string::npos) << self;
+  const std::string architecture = Is64BitProgram(TarnwickExe()) ? "amd64" : "x86";
+  EXPECT_NE(self.find("processorArchitecture=\"" + architecture + "\""), std::string::npos) << self;
   EXPECT_NE(TagWith(r.manifest, "level=\"asInvoker\""), "");
   // Windows Vista to Windows 10 and 11, each by its id.
   for (const char* id : {"e2011457-1546-43c5-a5fe-008deee3d3f0", "35138b9a-5d96-4fbd-8e2d-a2440225f93a",

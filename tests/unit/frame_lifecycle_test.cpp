@@ -247,7 +247,7 @@ TEST_F(FrameLifecycle, ExtremeSizesGiveSaturatedLayoutsAndWindowSizesAndAnOrdina
     EXPECT_EQ(w.icon.Width(), 24);
     const HCURSOR expected_cursor = c.corner ? sim::SizingCursor() : sim::ArrowCursor();
     const HCURSOR other_cursor = c.corner ? sim::ArrowCursor() : sim::SizingCursor();
-    SetClassLongA(handle, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<LONG_PTR>(other_cursor)));
+    SetClassLongPtrA(handle, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(other_cursor));
     ASSERT_TRUE(WaitForIdleReader());
     sim::QueueMouse(WM_MOUSEMOVE, 195, 195);
     ASSERT_TRUE(WaitUntil([&] { return sim::Window().class_cursor == expected_cursor; }))

@@ -220,7 +220,7 @@ TEST_F(Tracking, AWindowThatIsNotResizableIgnoresItsMaximizeButtonAndCorner) {
     EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
     Send(WM_MOUSEMOVE, 195, 195);
   }
-  EXPECT_EQ(Count("SetClassLongA"), 0);
+  EXPECT_EQ(Count("SetClassLongPtrA"), 0);
   // A press on the maximize button of such a window starts a drag.
   sim::ClearCalls();
   Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);

@@ -79,7 +79,7 @@ void ExpectRect(const RECT& actual, LONG left, LONG top, LONG right, LONG bottom
   EXPECT_EQ(actual.bottom, bottom) << where;
 }
 
-// The placement as the tracking thread reads it, with the 32-bit record length.
+// The placement as the tracking thread reads it, with Windows' record length.
 WINDOWPLACEMENT PlacementOf(HWND window) {
   WINDOWPLACEMENT p{};
   p.length = 44;
@@ -87,8 +87,8 @@ WINDOWPLACEMENT PlacementOf(HWND window) {
   return p;
 }
 
-// The native handle value a LONG carries, as the program passes cursors to SetClassLongA.
-LONG AsLong(HCURSOR cursor) { return static_cast<LONG>(reinterpret_cast<uintptr_t>(cursor)); }
+// The native handle value a LONG_PTR carries, as the program passes cursors to SetClassLongPtrA.
+LONG_PTR AsLongPtr(HCURSOR cursor) { return reinterpret_cast<LONG_PTR>(cursor); }
 
 TEST_F(SimWindowManagerTest, KitWindowOpensCaptionedAtTheDefaultPositionWithoutLogging) {
   struct Case {
@@ -849,13 +849,10 @@ TEST_F(SimWindowManagerTest, CursorButtonAndClassCursorFollowTheScript) {
   EXPECT_EQ(arrow, sim::ArrowCursor());
   EXPECT_EQ(sizing, sim::SizingCursor());
   EXPECT_NE(arrow, sizing);
-  for (const HCURSOR c : {arrow, sizing}) {
-    EXPECT_NE(c, nullptr);
-    EXPECT_LE(reinterpret_cast<uintptr_t>(c), uintptr_t{0xFFFFFFFF}) << "must fit a LONG";
-  }
-  EXPECT_EQ(SetClassLongA(window, GCL_HCURSOR, AsLong(sizing)), static_cast<DWORD>(AsLong(arrow)));
+  for (const HCURSOR c : {arrow, sizing}) EXPECT_NE(c, nullptr);
+  EXPECT_EQ(SetClassLongPtrA(window, GCLP_HCURSOR, AsLongPtr(sizing)), static_cast<ULONG_PTR>(AsLongPtr(arrow)));
   EXPECT_EQ(sim::Window().class_cursor, sizing);
-  EXPECT_EQ(SetClassLongA(window, GCL_HCURSOR, AsLong(arrow)), static_cast<DWORD>(AsLong(sizing)));
+  EXPECT_EQ(SetClassLongPtrA(window, GCLP_HCURSOR, AsLongPtr(arrow)), static_cast<ULONG_PTR>(AsLongPtr(sizing)));
   EXPECT_EQ(sim::Window().class_cursor, arrow);
 }
 

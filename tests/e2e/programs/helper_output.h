@@ -10,6 +10,17 @@
 
 namespace helper_output {
 
+// A UTF-16 text of Windows' in UTF-8; "" for a null or empty one.
+inline std::string Utf8(const wchar_t* text) {
+  if (!text) return "";
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return "";
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
+  out.resize(static_cast<size_t>(size - 1));
+  return out;
+}
+
 inline std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {

@@ -8,12 +8,19 @@
 // second later, and on a loaded machine that turns a clean exit into SIGKILL (status 137) that
 // the program never saw. The program runs in a job that dies with the launcher, so killing the
 // launcher kills the program.
+//
+// Now and then, on a loaded machine, Wine's loader of the new process ends before the process has
+// started (seen once in some 350 starts of 64-bit programs in a 64-bit prefix): CreateProcess then
+// fails with ERROR_INTERNAL_ERROR, and none of the program has run. The launcher says so on its
+// error output and starts the program again, a few times at most.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
+
+constexpr int kStartTries = 3;
 
 // One argument quoted as the C run-time's command-line parser reads it back.
 std::string Quoted(const std::string& argument) {
@@ -61,10 +68,19 @@ int main(int argc, char** argv) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &command_line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
-                      &startup, &process)) {
-    std::fprintf(stderr, "launch.exe: cannot start %s (error %lu)\n", command_line.c_str(), GetLastError());
-    return 122;
+  for (int tries = 1;; ++tries) {
+    if (CreateProcessA(nullptr, &command_line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                       &startup, &process)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || tries == kStartTries) {
+      std::fprintf(stderr, "launch.exe: cannot start %s (error %lu)\n", command_line.c_str(), error);
+      return 122;
+    }
+    std::fprintf(stderr, "launch.exe: the process of %s ended as it started (error %lu); starting it again\n",
+                 command_line.c_str(), error);
+    std::fflush(stderr);
   }
   if (!AssignProcessToJobObject(job, process.hProcess)) {
     std::fprintf(stderr, "launch.exe: cannot put the program in its job (error %lu)\n", GetLastError());

@@ -22,16 +22,8 @@
 
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return "";
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size - 1));
-  return out;
-}
-
 using helper_output::Escaped;
+using helper_output::Utf8;
 
 std::string TextOf(HWND window) {
   wchar_t text[1024] = {};
@@ -57,6 +49,9 @@ std::string RectText(const RECT& r) {
 
 FILE* out = nullptr;
 
+// A window handle as the number the listing prints: as wide as a pointer, a 64-bit build's too.
+unsigned long long Handle(HWND window) { return reinterpret_cast<UINT_PTR>(window); }
+
 // Whether the control holds the keyboard focus of the thread it belongs to.
 bool HasFocus(HWND child) {
   GUITHREADINFO info = {};
@@ -68,9 +63,7 @@ BOOL CALLBACK ListChild(HWND child, LPARAM) {
   if (!IsWindowVisible(child)) return TRUE;
   RECT r;
   GetWindowRect(child, &r);
-  std::fprintf(out, "child\t%lx\t%lx\t%ld\t%lx\t%s\t%s\t%s\t%d\n",
-               static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(child)),
-               static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(GetParent(child))),
+  std::fprintf(out, "child\t%llx\t%llx\t%ld\t%lx\t%s\t%s\t%s\t%d\n", Handle(child), Handle(GetParent(child)),
                static_cast<long>(GetDlgCtrlID(child)), static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)),
                RectText(r).c_str(), ClassOf(child).c_str(), TextOf(child).c_str(), HasFocus(child) ? 1 : 0);
   return TRUE;
@@ -87,8 +80,7 @@ BOOL CALLBACK ListTop(HWND window, LPARAM) {
   POINT origin = {0, 0};
   ClientToScreen(window, &origin);
   OffsetRect(&c, origin.x, origin.y);
-  std::fprintf(out, "top\t%lx\t%lu\t%lx\t%lx\t%s\t%s\t%s\t%s\t%d\n",
-               static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)), static_cast<unsigned long>(pid),
+  std::fprintf(out, "top\t%llx\t%lu\t%lx\t%lx\t%s\t%s\t%s\t%s\t%d\n", Handle(window), static_cast<unsigned long>(pid),
                static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
                static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), RectText(r).c_str(),
                RectText(c).c_str(), ClassOf(window).c_str(), TextOf(window).c_str(),

@@ -38,7 +38,8 @@ constexpr int kFailed = 4;
 constexpr int kStuck = 5;
 constexpr DWORD kAnswerTimeoutMs = 2000;
 
-unsigned long Number(const char* text) { return std::strtoul(text, nullptr, 0); }
+// As wide as a 64-bit build's WPARAM and LPARAM, so that "-1" is all ones there too.
+unsigned long long Number(const char* text) { return std::strtoull(text, nullptr, 0); }
 
 // Ends the helper with kStuck unless Pet is called at least every kAnswerTimeoutMs: a call into a
 // frozen window would otherwise block for ever.
@@ -127,13 +128,15 @@ int main(int argc, char** argv) {
   char** arg = argv + 3;
 
   if (!std::strcmp(command, "post") && extra == 3) {
-    return PostMessageA(window, Number(arg[0]), Number(arg[1]), static_cast<LPARAM>(Number(arg[2]))) ? kDone
-                                                                                                   : kFailed;
+    return PostMessageA(window, static_cast<UINT>(Number(arg[0])), static_cast<WPARAM>(Number(arg[1])),
+                        static_cast<LPARAM>(Number(arg[2])))
+               ? kDone
+               : kFailed;
   }
   if (!std::strcmp(command, "send") && extra == 3) {
     DWORD_PTR ignored = 0;
-    if (SendMessageTimeoutA(window, Number(arg[0]), Number(arg[1]), static_cast<LPARAM>(Number(arg[2])),
-                            SMTO_NORMAL, kAnswerTimeoutMs, &ignored)) {
+    if (SendMessageTimeoutA(window, static_cast<UINT>(Number(arg[0])), static_cast<WPARAM>(Number(arg[1])),
+                            static_cast<LPARAM>(Number(arg[2])), SMTO_NORMAL, kAnswerTimeoutMs, &ignored)) {
       return kDone;
     }
     return IsWindow(window) ? kStuck : kFailed;
@@ -148,8 +151,8 @@ int main(int argc, char** argv) {
                ? kDone
                : kFailed;
   }
-  if (!std::strcmp(command, "redraw") && extra == 1) return Redraw(window, Number(arg[0]));
-  if (!std::strcmp(command, "paint") && extra == 1) return Paint(window, Number(arg[0]));
+  if (!std::strcmp(command, "redraw") && extra == 1) return Redraw(window, static_cast<DWORD>(Number(arg[0])));
+  if (!std::strcmp(command, "paint") && extra == 1) return Paint(window, static_cast<DWORD>(Number(arg[0])));
   if (!std::strcmp(command, "quit-threads") && extra == 0) return QuitThreads(window);
   std::fprintf(stderr, "win_poke: unknown command or wrong arguments: %s\n", command);
   return kUsage;

@@ -3,8 +3,13 @@
 # The prefix: virtual desktop 1024x768, code page 936, CJK font replacements. Shared by the e2e
 # rig and tools/run.sh.
 #
-#   make-prefix.sh TEMPLATE_DIR [COPY_DEST]
+#   [TARNWICK_E2E_WINEARCH=win64] [TARNWICK_E2E_DPI=144] make-prefix.sh TEMPLATE_DIR [COPY_DEST]
 #
+# The prefix is 32-bit (win32), the product's, unless TARNWICK_E2E_WINEARCH says win64: the
+# 64-bit build's programs run in a 64-bit prefix, which needs a template of its own. Its display
+# is 96 DPI (100 %) unless TARNWICK_E2E_DPI says another: Wine takes the DPI from LogPixels in the
+# registry, so a scaled display needs a template of its own too, which leaves the 96-DPI one as
+# it is.
 # The template is rebuilt when missing, incomplete, or made by another Wine or another version of
 # this script. An exclusive lock next to it keeps parallel callers from building or copying it
 # while another one is rebuilding it. COPY_DEST must not exist yet.
@@ -19,7 +24,16 @@ dest=${2:+$(realpath -m "$2")}
 
 # Everything Wine is run with, here and by the callers; they must match so the copies never
 # need wineboot's update pass (which takes seconds and would race between parallel tests).
-export WINEARCH=win32
+export WINEARCH=${TARNWICK_E2E_WINEARCH:-win32}
+case $WINEARCH in
+  win32 | win64) ;;
+  *) echo "make-prefix.sh: TARNWICK_E2E_WINEARCH is win32 or win64, not '$WINEARCH'" >&2; exit 2 ;;
+esac
+dpi=${TARNWICK_E2E_DPI:-96}
+if ! [[ $dpi =~ ^[0-9]+$ ]] || [ "$dpi" -lt 48 ] || [ "$dpi" -gt 960 ]; then
+  echo "make-prefix.sh: TARNWICK_E2E_DPI is a DPI from 48 to 960, not '$dpi'" >&2
+  exit 2
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
 export LANG=zh_CN.UTF-8
@@ -46,16 +60,25 @@ Windows Registry Editor Version 5.00
 "Microsoft YaHei"="WenQuanYi Micro Hei"
 "微软雅黑"="WenQuanYi Micro Hei"
 REG
+  # Wine reads the display's DPI from both: the user's and the machine's font settings.
+  if [ "$dpi" != 96 ]; then
+    printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$dpi"
+    printf '\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts]\n'
+    printf '"LogPixels"=dword:%08x\n' "$dpi"
+  fi
 }
 
 stamp() {
-  { wine --version; sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1; } 2>/dev/null | tr '\n' ' '
+  { wine --version; echo "$WINEARCH"; echo "dpi $dpi"; sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1; } 2>/dev/null | tr '\n' ' '
 }
 
+# Wine writes the prefix's architecture at the top of each registry file.
 template_complete() {
   [ -f "$template/.tarnwick-prefix" ] && [ "$(cat "$template/.tarnwick-prefix")" = "$(stamp)" ] &&
+    grep -qx "#arch=$WINEARCH" "$template/system.reg" 2>/dev/null &&
     grep -q 'Desktops' "$template/user.reg" 2>/dev/null &&
     grep -q 'WenQuanYi Micro Hei' "$template/user.reg" 2>/dev/null &&
+    { [ "$dpi" = 96 ] || grep -qi '"LogPixels"=dword' "$template/user.reg" 2>/dev/null; } &&
     [ -f "$template/system.reg" ] && [ -d "$template/drive_c/windows/system32" ]
 }
 

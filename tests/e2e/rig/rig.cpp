@@ -36,6 +36,9 @@ namespace fs = std::filesystem;
 #ifndef TARNWICK_E2E_TEMPLATE_DIR
 #define TARNWICK_E2E_TEMPLATE_DIR ""
 #endif
+#ifndef TARNWICK_E2E_TEMPLATE_WIN64_DIR
+#define TARNWICK_E2E_TEMPLATE_WIN64_DIR ""
+#endif
 #ifndef TARNWICK_E2E_MAKE_PREFIX_SCRIPT
 #define TARNWICK_E2E_MAKE_PREFIX_SCRIPT ""
 #endif
@@ -385,6 +388,33 @@ std::string E2eProgram(const std::string& exe_name) {
   return (fs::path(Win32Dir()) / "tests" / "e2e" / "programs" / exe_name).string();
 }
 
+// Without a launcher the session still starts, in the product's prefix; Run then names the file
+// that is missing.
+std::string WineArch() {
+  const std::string launcher = E2eProgram("launch.exe");
+  std::error_code ignored;
+  return fs::exists(launcher, ignored) && Is64BitProgram(launcher) ? "win64" : "win32";
+}
+
+// The optional header's magic tells the two apart: 0x10b for PE32, 0x20b for PE32+. It follows the
+// "PE\0\0" signature, found at the offset the DOS header keeps at 0x3C, and the 20-byte file header.
+bool Is64BitProgram(const std::string& exe) {
+  const std::string bytes = ReadFile(exe);
+  if (bytes.empty()) throw Error("cannot read " + exe);
+  auto word = [&](size_t at, size_t size) {
+    if (at + size > bytes.size()) throw Error(exe + " is too short for a Windows program");
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    return value;
+  };
+  if (word(0, 2) != 0x5A4D) throw Error(exe + " is not a Windows program (no MZ header)");
+  const size_t pe = word(0x3C, 4);
+  if (word(pe, 4) != 0x00004550) throw Error(exe + " is not a Windows program (no PE signature)");
+  const uint32_t magic = word(pe + 4 + 20, 2);
+  if (magic != 0x10b && magic != 0x20b) throw Error(exe + " has no PE32 or PE32+ optional header");
+  return magic == 0x20b;
+}
+
 std::string WindowsPath(const std::string& linux_path) {
   std::string path = "Z:" + linux_path;
   std::replace(path.begin(), path.end(), '/', '\\');
@@ -479,6 +509,7 @@ Session::Session(SessionOptions options) {
   fs::create_directories(session_dir_);
   wine_log_ = session_dir_ + "/wine.log";
   try {
+    wine_arch_ = WineArch();
     const auto deadline = Clock::now() + options.start_timeout;
     MakePrefix(options, options.start_timeout);
     StartDisplay(std::chrono::duration_cast<Millis>(deadline - Clock::now()) + 10s);
@@ -494,12 +525,21 @@ void Session::MakePrefix(const SessionOptions& options, Millis timeout) {
   const std::string script = options.make_prefix_script.empty()
                                  ? EnvOr("TARNWICK_E2E_MAKE_PREFIX", TARNWICK_E2E_MAKE_PREFIX_SCRIPT)
                                  : options.make_prefix_script;
-  const std::string templ =
-      options.template_dir.empty() ? EnvOr("TARNWICK_E2E_TEMPLATE", TARNWICK_E2E_TEMPLATE_DIR) : options.template_dir;
-  if (script.empty() || templ.empty()) throw Error("no template prefix or make-prefix.sh configured");
+  const char* configured = wine_arch_ == "win64" ? TARNWICK_E2E_TEMPLATE_WIN64_DIR : TARNWICK_E2E_TEMPLATE_DIR;
+  // A display of another DPI (TARNWICK_E2E_DPI, 96 without it) has a template of its own beside
+  // the 96-DPI one, which stays as it is.
+  const std::string dpi = EnvOr("TARNWICK_E2E_DPI", "96");
+  std::string templ =
+      options.template_dir.empty() ? EnvOr("TARNWICK_E2E_TEMPLATE", configured) : options.template_dir;
+  if (!templ.empty() && dpi != "96") templ += "-dpi" + dpi;
+  if (script.empty() || templ.empty()) {
+    throw Error("no " + wine_arch_ + " template prefix or make-prefix.sh configured");
+  }
   prefix_ = session_dir_ + "/prefix";
   const std::string log = session_dir_ + "/prefix.log";
-  const auto status = RunCommand({"bash", script, templ, prefix_}, MergedEnvironment({}), log, timeout);
+  const auto status = RunCommand({"bash", script, templ, prefix_},
+                                 MergedEnvironment({"TARNWICK_E2E_WINEARCH=" + wine_arch_, "TARNWICK_E2E_DPI=" + dpi}),
+                                 log, timeout);
   if (!status || *status != 0) {
     throw Error("making the Wine prefix failed (" + (status ? "status " + std::to_string(*status) : "timeout") +
                 "): " + script + " " + templ + " " + prefix_ + "\n" + Tail(ReadFile(log)));
@@ -565,7 +605,7 @@ std::string Session::display_name() const { return ":" + std::to_string(display_
 std::vector<std::string> Session::WineEnvironment() const {
   return {"DISPLAY=" + display_name(),
           "WINEPREFIX=" + prefix_,
-          "WINEARCH=win32",
+          "WINEARCH=" + wine_arch_,
           "WINEDEBUG=-all",
           "WINEDLLOVERRIDES=mscoree,mshtml=,winemenubuilder.exe=d",
           "LANG=zh_CN.UTF-8",

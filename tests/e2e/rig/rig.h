@@ -156,6 +156,13 @@ std::optional<MessageBoxInfo> FindMessageBox(const Inspection& inspection, const
 // path of one of the e2e programs built there.
 std::string Win32Dir();
 std::string E2eProgram(const std::string& exe_name);
+// The architecture of the sessions' Wine prefix: that of the Windows build whose programs they run,
+// told by its launcher (launch.exe in Win32Dir()): "win64" for the 64-bit build's, which a 32-bit
+// prefix cannot start, else "win32", the product's. Each has a template prefix of its own.
+std::string WineArch();
+// Whether the Windows program's file is a 64-bit one (PE32+) rather than a 32-bit one (PE32), from
+// its headers; throws Error when the file is neither.
+bool Is64BitProgram(const std::string& exe);
 // A Linux path as a Windows program of the session names it (the prefix's Z: drive is /).
 std::string WindowsPath(const std::string& linux_path);
 
@@ -200,7 +207,8 @@ struct SessionOptions {
   std::string template_dir;
   std::string make_prefix_script;
   std::string work_dir;
-  Millis start_timeout = 120s;  // the first session may have to build the template (~10 s)
+  // The first session may have to build the template (~10 s for win32, ~25 s for win64).
+  Millis start_timeout = 120s;
 };
 
 class Session {
@@ -337,6 +345,7 @@ class Session {
   std::string session_dir_;
   std::string prefix_;
   std::string wine_log_;
+  std::string wine_arch_;  // WineArch(), read once as the session starts
   pid_t xvfb_pid_ = -1;
   int display_number_ = -1;
   _XDisplay* display_ = nullptr;

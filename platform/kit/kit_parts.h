@@ -1,0 +1,31 @@
+// The parts of the window's caption the program told the kit of (KitSetParts): kept by value,
+// under a lock of their own, so that the window thread reads them without waiting for drawing.
+#pragma once
+
+#include "platform/kit.h"
+
+namespace kit {
+
+struct StoredPart {
+  KitRect rect;
+  char name[KIT_MAX_PART_NAME + 1];
+  int32_t role;
+  uint32_t state;
+  bool utf8;  // the name is UTF-8 (the kit's text encoding when it was told), else the code page's
+};
+
+struct PartList {
+  int count = 0;
+  StoredPart parts[KIT_MAX_PARTS];
+};
+
+// A part's name in UTF-16, from the encoding it was told in, into out (size wide characters, at
+// least 1); an empty text when it cannot be turned. Defined by the win32 host.
+void PartNameWide(const StoredPart& part, wchar_t* out, int size);
+
+// A copy of the parts as they are now.
+PartList CurrentParts();
+// Forgets them, as a window opens.
+void ForgetParts();
+
+}  // namespace kit

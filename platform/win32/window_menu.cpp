@@ -1,0 +1,57 @@
+// The window menu on Windows: a menu of the system's own items for restore, move, size, minimize,
+// maximize and close, with the system menu's texts (so they are in the program's language), made
+// afresh for each showing. The system menu itself is not shown: it carries what the system adds
+// to it (Wine adds an item of its own), its items' states follow the window's style, which for a
+// window without a caption greys nearly all of them, and its close item names Alt+F4, which does
+// not do what the program's close does.
+#include "platform/win32/window_menu.h"
+
+#include <cstring>
+
+#include "platform/kit.h"
+
+namespace {
+
+struct MenuItem {
+  UINT command;
+  unsigned bit;
+  const char* fallback;  // the text when the system menu has no such item
+};
+
+// Windows' order.
+constexpr MenuItem kItems[] = {
+    {SC_RESTORE, KIT_MENU_RESTORE, "&Restore"},   {SC_MOVE, KIT_MENU_MOVE, "&Move"},
+    {SC_SIZE, KIT_MENU_SIZE, "&Size"},            {SC_MINIMIZE, KIT_MENU_MINIMIZE, "Mi&nimize"},
+    {SC_MAXIMIZE, KIT_MENU_MAXIMIZE, "Ma&ximize"}, {SC_CLOSE, KIT_MENU_CLOSE, "&Close"},
+};
+
+// The system menu's text for the command, without the shortcut after a tab.
+void ItemText(HMENU system_menu, const MenuItem& item, char* out, int size) {
+  out[0] = '\0';
+  if (system_menu) GetMenuStringA(system_menu, item.command, out, size, MF_BYCOMMAND);
+  if (out[0] == '\0') lstrcpynA(out, item.fallback, size);
+  if (char* tab = strchr(out, '\t')) *tab = '\0';
+}
+
+}  // namespace
+
+int kit::TrackWindowMenuHere(HWND hwnd, int x, int y, unsigned enabled) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return 0;
+  HMENU system_menu = GetSystemMenu(hwnd, FALSE);
+  for (const MenuItem& item : kItems) {
+    if (item.command == SC_CLOSE) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    char text[128];
+    ItemText(system_menu, item, text, sizeof text);
+    AppendMenuA(menu, MF_STRING | ((enabled & item.bit) ? MF_ENABLED : MF_GRAYED), item.command, text);
+  }
+  SetMenuDefaultItem(menu, SC_CLOSE, FALSE);  // in bold, as the system's close item is
+  POINT at = {x, y};
+  ClientToScreen(hwnd, &at);
+  // The menu's window must belong to the foreground window for a click elsewhere to dismiss it.
+  SetForegroundWindow(hwnd);
+  const int command = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                                                      at.x, at.y, 0, hwnd, nullptr));
+  DestroyMenu(menu);
+  return command;
+}

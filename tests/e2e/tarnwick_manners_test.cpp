@@ -1,0 +1,343 @@
+// The window's native manners under Wine, through real input: the window menu from a right-click
+// on the bar and from Alt+Space, its commands, and the system's keyboard size that it starts; the
+// buttons' tooltips; the way back from minimized; the bar as a screen reader reads it.
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tarnwick_e2e.h"
+
+namespace {
+
+using namespace tarnwick_e2e;
+
+constexpr uint32_t kWsMinimize = 0x20000000u;
+
+// The desktop's top-level windows of a class, as Windows lists them: open menus are "#32768",
+// shown tooltips "tooltips_class32".
+std::vector<NativeWindow> WindowsOfClass(Session& rig, const std::string& class_name) {
+  std::vector<NativeWindow> found;
+  for (const NativeWindow& n : rig.InspectWindows()) {
+    if (n.top_level && n.class_name == class_name) found.push_back(n);
+  }
+  return found;
+}
+std::vector<NativeWindow> OpenMenus(Session& rig) { return WindowsOfClass(rig, "#32768"); }
+std::vector<NativeWindow> ShownTooltips(Session& rig) { return WindowsOfClass(rig, "tooltips_class32"); }
+
+// The fixture of every case here: waits on the window's style as Windows sees it.
+class Manners : public TarnwickTest {
+ public:
+  ::testing::AssertionResult WaitForStyleBit(uint32_t bit, bool set) {
+    std::optional<NativeWindow> n;
+    if (WaitUntil([&] {
+          n = Native();
+          return n && ((n->style & bit) != 0) == set;
+        }, 10s)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << StyleName(n);
+  }
+};
+using TarnwickManners = Manners;
+
+class WindowMenu : public TarnwickManners {
+ public:
+  // Waits for one menu to be open; its rectangle, or an empty one.
+  Rect WaitForMenu() {
+    std::vector<NativeWindow> menus;
+    if (!WaitUntil([&] { return (menus = OpenMenus(rig())).size() == 1; }, 10s)) return Rect{};
+    return menus[0].rect;
+  }
+  bool WaitForNoMenu() {
+    return WaitUntil([&] { return OpenMenus(rig()).empty(); }, 10s);
+  }
+  void RightClickBar(int cx, int cy) {
+    const Point p = At(cx, cy);
+    rig().Click(p.x, p.y, 3);
+    Pause();
+  }
+};
+
+TEST_F(WindowMenu, ARightClickOnTheBarOpensItAtThePointerAndEscapeClosesIt) {
+  Start();
+  ShowFaces();
+  RightClickBar(60, 12);
+  const Rect menu = WaitForMenu();
+  ASSERT_GT(menu.width, 0) << "no menu opened";
+  const Point p = At(60, 12);
+  EXPECT_EQ(menu.x, p.x);
+  EXPECT_EQ(menu.y, p.y);
+  rig().SaveScreenshot(FailureDir() + "/menu.png");
+  rig().Key("Escape");
+  EXPECT_TRUE(WaitForNoMenu());
+  // The window still answers the mouse.
+  EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
+  // A right-click on the client area opens none.
+  RightClickBar(60, 120);
+  EXPECT_FALSE(WaitUntil([&] { return !OpenMenus(rig()).empty(); }, 1s));
+}
+
+TEST_F(WindowMenu, AltSpaceOpensItBelowTheBarsLeftEndAndItsItemsMinimizeMaximizeAndRestore) {
+  Start();
+  ShowFaces();
+  Tap(At(60, 120).x, At(60, 120).y);  // the window takes the keyboard
+  rig().KeyCombo({"Alt_L"}, "space");
+  const Rect menu = WaitForMenu();
+  ASSERT_GT(menu.width, 0) << "no menu opened";
+  const Point below = At(0, 30);
+  EXPECT_EQ(menu.x, below.x);
+  EXPECT_EQ(menu.y, below.y);
+  rig().Key("x");  // Ma&ximize
+  EXPECT_TRUE(WaitForNoMenu());
+  EXPECT_TRUE(WaitForMaximized());
+  rig().KeyCombo({"Alt_L"}, "space");
+  ASSERT_GT(WaitForMenu().width, 0);
+  rig().Key("r");  // &Restore
+  EXPECT_TRUE(WaitForSize(201, 201));
+  RightClickBar(60, 12);
+  ASSERT_GT(WaitForMenu().width, 0);
+  rig().Key("n");  // Mi&nimize
+  EXPECT_TRUE(WaitForStyleBit(kWsMinimize, true));
+  EXPECT_TRUE(program().Running());
+}
+
+TEST_F(WindowMenu, CloseAsksAsTheCloseButtonDoes) {
+  Start();
+  ShowFaces();
+  RightClickBar(60, 12);
+  ASSERT_GT(WaitForMenu().width, 0);
+  rig().Key("c");  // &Close
+  const XWindow box = rig().WaitForMessageBox(kBoxCaption);
+  rig().AnswerMessageBoxWithKey(box, "Escape");
+  EXPECT_TRUE(program().Running());
+  RightClickBar(60, 12);
+  ASSERT_GT(WaitForMenu().width, 0);
+  rig().Key("c");
+  rig().AnswerMessageBoxWithKey(rig().WaitForMessageBox(kBoxCaption), "Return");
+  EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0));
+}
+
+// Move runs the system's keyboard move: the window goes where the system's loop takes it (Wine
+// starts the loop from a point of its own choosing for a window without a caption), its size kept.
+TEST_F(WindowMenu, MoveRunsTheKeyboardMove) {
+  Start();
+  ShowFaces();
+  const Rect before = Window();
+  RightClickBar(60, 12);
+  ASSERT_GT(WaitForMenu().width, 0);
+  rig().Key("m");  // &Move
+  ASSERT_TRUE(WaitForNoMenu());
+  Pause();
+  for (int step = 0; step < 3; ++step) {
+    rig().Key("Right");
+    Pause();
+  }
+  rig().Key("Down");
+  Pause();
+  rig().Key("Return");
+  Rect after;
+  ASSERT_TRUE(WaitUntil([&] { return (after = Window()).x != before.x || after.y != before.y; }, 10s))
+      << "the window stayed at " << RectName(Window());
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph)) << "the buttons answer";
+}
+
+// Size runs the system's keyboard sizing loop, which delivers no mouse message while it runs; the
+// frame follows each size it gives, and the size it ends with.
+TEST_F(WindowMenu, SizeRunsTheKeyboardSizeAndTheFrameFollowsEachStep) {
+  Start();
+  ShowFaces();
+  RightClickBar(60, 12);
+  ASSERT_GT(WaitForMenu().width, 0);
+  rig().Key("s");  // &Size
+  ASSERT_TRUE(WaitForNoMenu());
+  Pause();
+  // The first arrow picks the edge, each next one moves it.
+  for (int step = 1; step <= 4; ++step) {
+    rig().Key("Right");
+    Pause();
+    const Rect now = Window();
+    const int canvas_width = now.width - 1;
+    if (canvas_width <= 200) continue;
+    EXPECT_TRUE(WaitCanvasPixel(canvas_width - 14, kClose.glyph_y, kNormalGlyph))
+        << "step " << step << ": no close glyph at the right end of " << RectName(now);
+    EXPECT_TRUE(WaitCanvasPixel(canvas_width - 4, 120, kWhite)) << "step " << step << ": " << RectName(now);
+  }
+  rig().Key("Return");
+  Pause();
+  const Rect after = Window();
+  EXPECT_GT(after.width, 201) << RectName(after);
+  EXPECT_TRUE(WaitCanvasPixel(after.width - 1 - 14, kClose.glyph_y, kNormalGlyph)) << RectName(after);
+  rig().SaveScreenshot(FailureDir() + "/sized.png");
+}
+
+class Tooltips : public TarnwickManners {
+ public:
+  // Rests the pointer on a canvas point until a tooltip shows; its rectangle, or an empty one.
+  Rect RestUntilTooltip(int cx, int cy) {
+    MoveOnCanvas(cx, cy);
+    std::vector<NativeWindow> tips;
+    if (!WaitUntil([&] { return (tips = ShownTooltips(rig())).size() == 1; }, 10s)) return Rect{};
+    return tips[0].rect;
+  }
+  bool WaitForNoTooltip() {
+    return WaitUntil([&] { return ShownTooltips(rig()).empty(); }, 10s);
+  }
+};
+
+TEST_F(Tooltips, RestingOnAButtonNamesItLeavingOrPressingHidesIt) {
+  Start();
+  ShowFaces();
+  const Rect close = RestUntilTooltip(kClose.centre_x, 15);
+  ASSERT_GT(close.width, 0) << "no tooltip over the close button";
+  const Point pointer = At(kClose.centre_x, 15);
+  EXPECT_LE(std::abs(close.y - pointer.y), 40) << RectName(close) << " is far from the pointer";
+  rig().SaveScreenshot(FailureDir() + "/tooltip.png");
+  MoveOnCanvas(60, 120);
+  EXPECT_TRUE(WaitForNoTooltip()) << "the tooltip stayed after the pointer left";
+  const Rect min = RestUntilTooltip(kMinimize.centre_x, 15);
+  ASSERT_GT(min.width, 0) << "no tooltip over the minimize button";
+  EXPECT_GT(min.width, close.width) << "three characters against two";
+  rig().Press();
+  EXPECT_TRUE(WaitForNoTooltip()) << "the tooltip stayed after a press";
+  MoveOnCanvas(60, 120);  // away, so the release runs nothing
+  Up();
+  // The maximize button is named as the restore button once maximized: four characters.
+  const Rect max = RestUntilTooltip(kMaximize.centre_x, 15);
+  ASSERT_GT(max.width, 0);
+  MoveOnCanvas(60, 120);
+  ASSERT_TRUE(WaitForNoTooltip());
+  ASSERT_TRUE(DoubleClickBar());
+  const Rect restore = RestUntilTooltip(kScreen.width - (200 - kMaximize.centre_x), 15);
+  ASSERT_GT(restore.width, 0) << "no tooltip over the restore button";
+  EXPECT_GT(restore.width, max.width);
+}
+
+// Under Wine's virtual desktop a minimized window is a small bar at the bottom left; a double
+// click on it restores the window, which then answers the mouse as before.
+TEST_F(TarnwickManners, ADoubleClickOnTheMinimizedWindowRestoresIt) {
+  Start();
+  ShowFaces();
+  const Point min = At(kMinimize.centre_x, 15);
+  Tap(min.x, min.y);
+  ASSERT_TRUE(WaitForStyleBit(kWsMinimize, true));
+  const std::optional<NativeWindow> n = Native();
+  ASSERT_TRUE(n);
+  const Point bar = n->rect.Center();
+  rig().DoubleClick(bar.x, bar.y);
+  ASSERT_TRUE(WaitForStyleBit(kWsMinimize, false)) << "still minimized";
+  EXPECT_TRUE(WaitForSize(201, 201));
+  EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
+}
+
+// The window's client area as a screen reader reads it from another process (win_accessible).
+struct AccessibleChild {
+  long id = 0, role = 0, state = 0, x = 0, y = 0, width = 0, height = 0, hit = 0, next = 0;
+  std::string name, action;
+};
+struct AccessibleView {
+  bool read = false;
+  long role = 0, count = 0;
+  std::string name;
+  std::vector<AccessibleChild> children;
+  long action_result = -1;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    fields.push_back(Unescaped(line.substr(start, tab - start)));
+  }
+  fields.push_back(Unescaped(line.substr(start)));
+  return fields;
+}
+
+AccessibleView ReadAccessible(Session& rig, const std::string& title, long do_default_action_of = 0) {
+  static int reads = 0;
+  const std::string listing = rig.prefix() + "/drive_c/accessible-" + std::to_string(reads++) + ".txt";
+  std::vector<std::string> args = {WindowsPath(listing), title};
+  if (do_default_action_of != 0) args.push_back(std::to_string(do_default_action_of));
+  AccessibleView view;
+  if (rig.Run(E2eProgram("win_accessible.exe"), args).WaitForExit(20s) != std::optional<int>(0)) return view;
+  std::ifstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> f = Fields(line);
+    if (f[0] == "object" && f.size() == 4) {
+      view.read = true;
+      view.role = std::stol(f[1]);
+      view.count = std::stol(f[2]);
+      view.name = f[3];
+    } else if (f[0] == "child" && f.size() == 12) {
+      AccessibleChild c;
+      long* numbers[] = {&c.id, &c.role, &c.state, &c.x, &c.y, &c.width, &c.height, &c.hit, &c.next};
+      for (size_t i = 0; i < 9; ++i) *numbers[i] = std::stol(f[i + 1]);
+      c.name = f[10];
+      c.action = f[11];
+      view.children.push_back(c);
+    } else if (f[0] == "action" && f.size() == 3) {
+      view.action_result = std::stol(f[2]);
+    }
+  }
+  return view;
+}
+
+constexpr long kRoleClient = 0x0A, kRoleTitleBar = 0x01, kRolePushButton = 0x2B;
+
+TEST_F(TarnwickManners, AScreenReaderFindsTheBarAndItsButtonsWhereTheyAreAndPressesThem) {
+  Start();
+  ShowFaces();
+  const AccessibleView view = ReadAccessible(rig(), "Tarnwick");
+  ASSERT_TRUE(view.read) << "no accessible object from another process";
+  EXPECT_EQ(view.role, kRoleClient);
+  EXPECT_EQ(view.name, "Tarnwick");
+  ASSERT_EQ(view.count, 4);
+  ASSERT_EQ(view.children.size(), 4u);
+  const struct {
+    long role;
+    std::string name;
+    int left, top, right, bottom;  // canvas pixels
+    std::string action;
+  } expected[] = {
+      {kRoleTitleBar, "Tarnwick", 0, 0, 200, 30, ""},
+      {kRolePushButton, "\xE6\x9C\x80\xE5\xB0\x8F\xE5\x8C\x96", 122, 2, 146, 28, "Press"},  // 最小化
+      {kRolePushButton, "\xE6\x9C\x80\xE5\xA4\xA7\xE5\x8C\x96", 148, 2, 172, 28, "Press"},  // 最大化
+      {kRolePushButton, "\xE5\x85\xB3\xE9\x97\xAD", 174, 2, 198, 28, "Press"},              // 关闭
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    const AccessibleChild& c = view.children[i];
+    const Point at = At(expected[i].left, expected[i].top);
+    EXPECT_EQ(c.id, static_cast<long>(i + 1));
+    EXPECT_EQ(c.role, expected[i].role) << i;
+    EXPECT_EQ(c.name, expected[i].name) << i;
+    EXPECT_EQ(c.x, at.x) << i;
+    EXPECT_EQ(c.y, at.y) << i;
+    EXPECT_EQ(c.width, expected[i].right - expected[i].left) << i;
+    EXPECT_EQ(c.height, expected[i].bottom - expected[i].top) << i;
+    EXPECT_EQ(c.hit, c.id) << "a hit test at the centre of child " << c.id;
+    EXPECT_EQ(c.next, i + 1 < 4 ? c.id + 1 : 0) << i;
+    EXPECT_EQ(c.action, expected[i].action) << i;
+    EXPECT_EQ(c.state & 0x01, 0) << "unavailable: " << i;
+  }
+
+  // Maximized, the maximize button is named as the restore button, at the new right end.
+  ASSERT_TRUE(DoubleClickBar());
+  AccessibleView maximized;
+  ASSERT_TRUE(WaitUntil([&] {
+    maximized = ReadAccessible(rig(), "Tarnwick");
+    return maximized.children.size() == 4 && maximized.children[2].name != expected[2].name;
+  }, 10s));
+  EXPECT_EQ(maximized.children[2].name, "\xE5\x90\x91\xE4\xB8\x8B\xE8\xBF\x98\xE5\x8E\x9F");  // 向下还原
+  EXPECT_EQ(maximized.children[3].x + maximized.children[3].width, At(kScreen.width - 2, 0).x);
+
+  // The minimize button's default action minimizes the window.
+  const AccessibleView pressed = ReadAccessible(rig(), "Tarnwick", 2);
+  EXPECT_EQ(pressed.action_result, 0) << "S_OK";
+  EXPECT_TRUE(WaitForStyleBit(kWsMinimize, true));
+  EXPECT_TRUE(program().Running());
+}
+
+}  // namespace

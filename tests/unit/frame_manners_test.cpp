@@ -1,0 +1,351 @@
+// Tests of the frame's native manners on the simulated host. The window menu: which items each
+// show state and `resizable` enable, where each way of asking opens it, that its commands do what
+// the buttons do (callbacks included), that it is shown with the frame lock free, and that the
+// frame follows the sizes the system's own sizing loop gives. The caption's parts the frame tells
+// the kit (tooltips, accessibility): names, roles, rectangles and states as the window changes,
+// and the default actions.
+#include <atomic>
+#include <vector>
+
+#include "frame/frame_menu.h"
+#include "tests/unit/frame_test_support.h"
+
+namespace {
+
+TEST(WindowMenuItems, EnableWhatTheShowStateAndResizableAllow) {
+  constexpr unsigned R = KIT_MENU_RESTORE, M = KIT_MENU_MOVE, S = KIT_MENU_SIZE, N = KIT_MENU_MINIMIZE,
+                     X = KIT_MENU_MAXIMIZE, C = KIT_MENU_CLOSE;
+  const struct {
+    UINT show_cmd;
+    int32_t resizable;
+    unsigned items;
+  } cases[] = {
+      {SW_SHOWNORMAL, 1, M | S | N | X | C},
+      {SW_SHOWMAXIMIZED, 1, R | N | C},
+      {SW_SHOWMINIMIZED, 1, R | M | X | C},
+      {SW_SHOWNORMAL, 0, M | N | C},
+      {SW_SHOWMAXIMIZED, 0, R | N | C},
+      {SW_SHOWMINIMIZED, 0, R | M | C},
+      {SW_SHOWNORMAL, 2, M | N | C},  // only exactly 1 is resizable
+      {SW_SHOWNORMAL, -1, M | N | C},
+      {0, 1, M | S | N | X | C},  // a show state that is none of the three: taken as normal
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowMenuItems(c.show_cmd, c.resizable), c.items) << "show " << c.show_cmd << ", resizable " << c.resizable;
+  }
+}
+
+// Set by the menu answerer: whether the frame lock was free while the menu was open.
+std::atomic<int> lock_free_during_menu{-1};
+int AnswerAfterTryingTheLock(const sim::Menu&) {
+  const bool free = FrameLock().try_lock();
+  if (free) FrameLock().unlock();
+  lock_free_during_menu = free ? 1 : 0;
+  return 0;
+}
+
+class WindowMenu : public FrameTest {
+ public:
+  void SetUp() override {
+    FrameTest::SetUp();
+    close_runs = maximize_runs = minimize_runs = 0;
+    lock_free_during_menu = -1;
+    InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
+    w.client_color = kWhite;
+  }
+  void Send(uint32_t code, int x, int y) {
+    sim::QueueMouse(code, x, y);
+    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
+  }
+  void RightClick(int x, int y) {
+    sim::QueueMouse(WM_RBUTTONDOWN, x, y);
+    Send(WM_RBUTTONUP, x, y);
+  }
+  void MenuKey() {
+    sim::PressWindowMenuKey();
+    ASSERT_TRUE(WaitForIdleReader());
+  }
+  int SysCommandsPosted(WPARAM command) {
+    int n = 0;
+    for (const sim::Call& c : sim::Calls()) {
+      n += c.name == "PostMessageA" && c.args.size() == 4 && c.args[1] == WM_SYSCOMMAND &&
+           c.args[2] == static_cast<int64_t>(command);
+    }
+    return n;
+  }
+};
+
+TEST_F(WindowMenu, OpensAtTheRightClickOnTheBarBelowTheBarForTheKeyAndNowhereElse) {
+  w.show_icon = 0;
+  Open(&w);
+  RightClick(60, 12);
+  RightClick(186, 15);  // on the close button: still the bar
+  RightClick(60, 100);  // the client area: no menu
+  sim::QueueMouse(WM_RBUTTONDOWN, 60, 12);
+  Send(WM_MOUSEMOVE, 60, 12);  // a press alone opens nothing
+  MenuKey();
+  Send(WM_LBUTTONDOWN, 5, 5);  // where the icon would be, were it shown
+  const std::vector<sim::Menu> menus = sim::Menus();
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_EQ(menus[0].x, 60);
+  EXPECT_EQ(menus[0].y, 12);
+  EXPECT_EQ(menus[1].x, 186);
+  EXPECT_EQ(menus[2].x, 0) << "the keyboard's menu opens below the bar's left end";
+  EXPECT_EQ(menus[2].y, 30);
+  for (const sim::Menu& m : menus) {
+    EXPECT_EQ(m.enabled, WindowMenuItems(SW_SHOWNORMAL, 1));
+  }
+}
+
+TEST_F(WindowMenu, APressOnTheShownIconOpensItInsteadOfADrag) {
+  w.icon = KitImage(24, 24);
+  Open(&w);
+  sim::MoveCursor(sim::Window().x + 10, sim::Window().y + 10);
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::PressLeft();
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::ReleaseLeft();
+  ASSERT_TRUE(WaitForIdleReader());
+  ASSERT_EQ(sim::Menus().size(), 1u);
+  EXPECT_EQ(sim::Menus()[0].y, 30);
+  EXPECT_FALSE(sim::IsDragging());
+  // With the icon hidden the same press opens nothing (it drags, as anywhere on the bar).
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.show_icon = 0;
+  }
+  Send(WM_LBUTTONDOWN, 10, 10);
+  EXPECT_EQ(sim::Menus().size(), 1u);
+}
+
+TEST_F(WindowMenu, ItIsShownWithTheFrameLockFree) {
+  Open(&w);
+  sim::SetMenuAnswerer(AnswerAfterTryingTheLock);
+  RightClick(60, 12);
+  EXPECT_EQ(lock_free_during_menu.load(), 1);
+}
+
+TEST_F(WindowMenu, EnablesWhatEachShowStateAllows) {
+  Open(&w);
+  MenuKey();
+  sim::SetNextMenuAnswer(SC_MAXIMIZE);
+  MenuKey();
+  ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  MenuKey();
+  sim::SetNextMenuAnswer(SC_MINIMIZE);
+  MenuKey();
+  ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  MenuKey();
+  const std::vector<sim::Menu> menus = sim::Menus();
+  ASSERT_EQ(menus.size(), 5u);
+  EXPECT_EQ(menus[0].enabled, WindowMenuItems(SW_SHOWNORMAL, 1));
+  EXPECT_EQ(menus[2].enabled, WindowMenuItems(SW_SHOWMAXIMIZED, 1));
+  EXPECT_EQ(menus[4].enabled, WindowMenuItems(SW_SHOWMINIMIZED, 1));
+}
+
+// Each command does what its button's release does, through the same callback when one is set.
+TEST_F(WindowMenu, CommandsRunTheButtonsCallbacks) {
+  w.on_close = CountClose;
+  w.on_maximize = CountMaximize;
+  w.on_minimize = CountMinimize;
+  Open(&w);
+  const struct {
+    int command;
+    std::atomic<int>* runs;
+  } cases[] = {{SC_CLOSE, &close_runs}, {SC_MAXIMIZE, &maximize_runs}, {SC_MINIMIZE, &minimize_runs}};
+  for (const auto& c : cases) {
+    sim::SetNextMenuAnswer(c.command);
+    RightClick(60, 12);
+    EXPECT_EQ(c.runs->load(), 1) << c.command;
+  }
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL)) << "a callback replaces the action";
+  EXPECT_TRUE(sim::Window().exists);
+  // Restore is the maximize button's callback too, once the window is not normal.
+  sim::SetNextMenuAnswer(SC_RESTORE);
+  RightClick(60, 12);
+  EXPECT_EQ(maximize_runs.load(), 1) << "restore is not allowed while normal";
+  ShowWindow(static_cast<HWND>(KitWindowHandle()), SW_SHOWMAXIMIZED);
+  sim::SetNextMenuAnswer(SC_RESTORE);
+  RightClick(60, 12);
+  EXPECT_EQ(maximize_runs.load(), 2);
+}
+
+TEST_F(WindowMenu, BuiltInCommandsMaximizeRestoreMinimizeAndClose) {
+  Open(&w);
+  sim::SetNextMenuAnswer(SC_MAXIMIZE);
+  RightClick(60, 12);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_GT(w.width, 200);
+  sim::SetNextMenuAnswer(SC_RESTORE);
+  RightClick(60, 12);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(w.width, 200);
+  EXPECT_EQ(w.height, 200);
+  sim::SetNextMenuAnswer(SC_MINIMIZE);
+  RightClick(60, 12);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  sim::SetNextMenuAnswer(SC_RESTORE);
+  MenuKey();
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(w.width, 200);
+  sim::SetNextMenuAnswer(SC_CLOSE);
+  sim::PressWindowMenuKey();
+  EXPECT_TRUE(WaitUntil([] { return tracking_stopped.load() == 1; })) << "the built-in close ends the tracking";
+  EXPECT_FALSE(sim::Window().exists);
+}
+
+TEST_F(WindowMenu, MoveAndSizeStartTheSystemsLoopOnlyWhereAllowed) {
+  Open(&w);
+  sim::ClearCalls();
+  sim::SetNextMenuAnswer(SC_MOVE);
+  RightClick(60, 12);
+  sim::SetNextMenuAnswer(SC_SIZE);
+  RightClick(60, 12);
+  EXPECT_EQ(SysCommandsPosted(SC_MOVE), 1);
+  EXPECT_EQ(SysCommandsPosted(SC_SIZE), 1);
+  // A window that is not resizable has no size item, and a command it does not allow is not run.
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.resizable = 0;
+  }
+  sim::SetNextMenuAnswer(SC_SIZE);
+  RightClick(60, 12);
+  sim::SetNextMenuAnswer(SC_MAXIMIZE);
+  RightClick(60, 12);
+  EXPECT_EQ(SysCommandsPosted(SC_SIZE), 1);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(sim::Menus().back().enabled, WindowMenuItems(SW_SHOWNORMAL, 0));
+}
+
+// The system's keyboard size delivers no mouse message: the frame follows the sizes it queues,
+// bar and buttons included, and keeps the last one as the size to restore to.
+TEST_F(WindowMenu, TheFrameFollowsEachSizeOfTheSystemsSizingLoop) {
+  Open(&w);
+  Send(WM_MOUSEMOVE, 50, 100);
+  for (const int side : {260, 320, 240}) {
+    sim::SizeInSystemLoop(side + 1, side - 20 + 1);
+    ASSERT_TRUE(WaitForIdleReader());
+    std::lock_guard<std::mutex> hold(FrameLock());
+    EXPECT_EQ(w.width, side);
+    EXPECT_EQ(w.height, side - 20);
+    EXPECT_EQ(w.bar.right, side);
+    EXPECT_EQ(w.close_button.rect.right, side - 2);
+    EXPECT_EQ(sim::PresentedSize().width, side);
+  }
+  // Smaller than the corner resize allows: the system holds the window at the least size.
+  sim::SizeInSystemLoop(5, 5);
+  ASSERT_TRUE(WaitForIdleReader());
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    EXPECT_EQ(w.width, 20);
+    EXPECT_EQ(w.height, 50);
+  }
+  sim::SizeInSystemLoop(241, 221);
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::SetNextMenuAnswer(SC_MAXIMIZE);
+  MenuKey();
+  sim::SetNextMenuAnswer(SC_RESTORE);
+  MenuKey();
+  EXPECT_EQ(w.width, 240);
+  EXPECT_EQ(w.height, 220);
+}
+
+using CaptionParts = WindowMenu;
+
+TEST_F(CaptionParts, AreToldAsTheWindowOpensWithNamesRolesAndTheButtonsRectangles) {
+  Open(&w);
+  ASSERT_TRUE(WaitUntil([] { return sim::Parts().size() == 4; }));
+  const std::vector<sim::Part> parts = sim::Parts();
+  std::lock_guard<std::mutex> hold(FrameLock());
+  const struct {
+    const char* name;
+    int32_t role;
+    Rect rect;
+  } expected[] = {
+      {"Tarnwick", KIT_ROLE_TITLEBAR, w.bar},
+      {"\xD7\xEE\xD0\xA1\xBB\xAF", KIT_ROLE_PUSHBUTTON, w.min_button.rect},    // 最小化
+      {"\xD7\xEE\xB4\xF3\xBB\xAF", KIT_ROLE_PUSHBUTTON, w.max_button.rect},    // 最大化
+      {"\xB9\xD8\xB1\xD5", KIT_ROLE_PUSHBUTTON, w.close_button.rect},            // 关闭
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(parts[i].name, expected[i].name) << i;
+    EXPECT_EQ(parts[i].role, expected[i].role) << i;
+    EXPECT_EQ(parts[i].rect.left, expected[i].rect.left) << i;
+    EXPECT_EQ(parts[i].rect.top, expected[i].rect.top) << i;
+    EXPECT_EQ(parts[i].rect.right, expected[i].rect.right) << i;
+    EXPECT_EQ(parts[i].rect.bottom, expected[i].rect.bottom) << i;
+    EXPECT_EQ(parts[i].state, 0u) << i;
+  }
+}
+
+TEST_F(CaptionParts, FollowThePointerTheShowStateTheSizeAndResizable) {
+  Open(&w);
+  Send(WM_MOUSEMOVE, 186, 15);
+  EXPECT_EQ(sim::Parts()[3].state, static_cast<uint32_t>(KIT_STATE_HOT));
+  EXPECT_EQ(sim::Parts()[1].state, 0u);
+  const int changes = sim::PartsChanges();
+  Send(WM_MOUSEMOVE, 187, 15);  // still on close: nothing to tell
+  EXPECT_EQ(sim::PartsChanges(), changes);
+  Send(WM_MOUSEMOVE, 60, 100);
+  EXPECT_EQ(sim::Parts()[3].state, 0u);
+  // Maximized, the maximize button is named as the restore button, and lies at the new right end.
+  sim::SetNextMenuAnswer(SC_MAXIMIZE);
+  MenuKey();
+  std::vector<sim::Part> parts = sim::Parts();
+  EXPECT_EQ(parts[2].name, "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD");  // 向下还原
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    EXPECT_EQ(parts[3].rect.right, w.close_button.rect.right);
+    EXPECT_GT(parts[3].rect.right, 200);
+  }
+  // Not resizable: the maximize button is unavailable, never hot.
+  sim::SetNextMenuAnswer(SC_RESTORE);
+  MenuKey();
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.resizable = 0;
+  }
+  Send(WM_MOUSEMOVE, 160, 15);
+  parts = sim::Parts();
+  EXPECT_EQ(parts[2].name, "\xD7\xEE\xB4\xF3\xBB\xAF");  // 最大化
+  EXPECT_EQ(parts[2].state, static_cast<uint32_t>(KIT_STATE_UNAVAILABLE));
+}
+
+// A default action does what a release on the button does, callbacks included; on the bar, on
+// an unavailable button or at an index that is no part it does nothing.
+TEST_F(CaptionParts, DefaultActionsDoWhatTheButtonsDo) {
+  Open(&w);
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::DoDefaultAction(2);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(sim::Parts()[2].name, "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD");
+  sim::DoDefaultAction(2);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_EQ(w.width, 200);
+  sim::DoDefaultAction(0);
+  sim::DoDefaultAction(99);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.resizable = 0;
+  }
+  sim::DoDefaultAction(2);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  sim::DoDefaultAction(1);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.on_close = CountClose;
+  }
+  sim::DoDefaultAction(3);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(close_runs.load(), 1);
+  EXPECT_TRUE(sim::Window().exists);
+}
+
+}  // namespace
