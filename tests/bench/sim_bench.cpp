@@ -270,8 +270,8 @@ void FloorWakeAndMemcpy(benchmark::State& state, Size s) {
 
 constexpr Size kResizeFrom = {1900, 1060};
 
-// Two ApplyFrameSize calls, each with its fields set under the frame lock as ResizeFromCorner
-// does: full HD to 1900 x 1060 and back.
+// Two corner-resize steps as ResizeFromCorner makes them (the fields, then ApplyFrameSizeWithFlush,
+// under the frame lock): full HD to 1900 x 1060 and back.
 void ResizeStep(benchmark::State& state) {
   SizeWindow(kFullHd);
   AllocationCounter count(state);
@@ -281,7 +281,7 @@ void ResizeStep(benchmark::State& state) {
       std::lock_guard<std::mutex> hold(FrameLock());
       demo_window.width = s.w;
       demo_window.height = s.h;
-      ApplyFrameSize(&demo_window);
+      ApplyFrameSizeWithFlush(&demo_window);
     }
     TrimCallLog(state, i++);
   }
@@ -537,7 +537,7 @@ void PrintAllocationAudit() {
       std::lock_guard<std::mutex> hold(FrameLock());
       demo_window.width = s.w;
       demo_window.height = s.h;
-      ApplyFrameSize(&demo_window);
+      ApplyFrameSizeWithFlush(&demo_window);
     }
   });
 }
