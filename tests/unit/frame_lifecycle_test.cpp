@@ -320,6 +320,9 @@ TEST_F(FrameLifecycle, OneWindowAtATimeAndCloseThenOpenWorksEveryTime) {
   FrameWindow other;
   InitFrameWindow(&other, 300, 100, "second", 1, 1);
   other.on_close = CountSecondWindowClose;
+  // The first window's tracking thread makes calls of its own as it starts: they are done once it
+  // waits for its first message, and only then does the log show the refused opening's alone.
+  ASSERT_TRUE(WaitForIdleReader());
   sim::ClearCalls();
   EXPECT_EQ(OpenFrameWindow(&other), nullptr) << "a second window opened while the first was open";
   EXPECT_TRUE(sim::Calls().empty()) << "the refused opening called " << sim::Calls().front().name;
