@@ -16,8 +16,13 @@
 // pressed, and on a release the button's action (the demo's close question in a box owned by the
 // window, maximize or restore as the demo maximizes and restores, minimize). A press on the bar
 // elsewhere drags the window, a double click on it maximizes. It carries the demo's application
-// manifest, as gdi_box does, so that its box is the demo's.
+// manifest, as gdi_box does, so that its box is the demo's, and what the demo carries beside its
+// picture: the common controls' tooltips over its three buttons, named as the demo names them,
+// and an accessible object for its window (the system's standard one for a client area).
 #include "gdi_window.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
 
 namespace {
 
@@ -27,6 +32,9 @@ constexpr char kTitle[] = "TarnwickGdiTwin";
 constexpr char kBarTitle[] = "Tarnwick";
 constexpr char kConfirmText[] = "\xC8\xB7\xCA\xB5\xD2\xAA\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA\xC2\xF0\xA3\xBF";
 constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
+// The buttons' names as the demo gives them (code page 936): close, maximize, restore, minimize.
+constexpr const char* kButtonNames[] = {"\xB9\xD8\xB1\xD5", "\xD7\xEE\xB4\xF3\xBB\xAF",
+                                        "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD", "\xD7\xEE\xD0\xA1\xBB\xAF"};
 
 // The demo's frame: gdi_window.h.
 using namespace gdi_bench;
@@ -58,6 +66,7 @@ struct Twin {
   SIZE picture_size = {0, 0};
   Face shown[kButtons] = {};
   int pressed = -1;  // the button a press went down on, until the release
+  HWND tooltips = nullptr;
 };
 Twin twin;
 
@@ -180,6 +189,33 @@ void PaintPicture(HDC dc) {
   }
 }
 
+// The tooltips' tools: one a shown button, at its rectangle, named as the demo names it; laid
+// again when the window's size or show state moves the buttons.
+void LayTooltips() {
+  if (!twin.window) return;  // still being made: its first sizes come before it has a handle
+  if (!twin.tooltips) {
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&classes);
+    twin.tooltips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, twin.window, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+    if (!twin.tooltips) return;
+  }
+  for (int b = 0; b < kButtons; ++b) {
+    TOOLINFOA info = {};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.uFlags = TTF_SUBCLASS;
+    info.hwnd = twin.window;
+    info.uId = static_cast<UINT_PTR>(b);
+    SendMessageA(twin.tooltips, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+    if (!Shown(b)) continue;
+    info.rect = ButtonRect(b, twin.canvas_width);
+    info.hinst = GetModuleHandleA(nullptr);
+    info.lpszText = const_cast<char*>(kButtonNames[b]);
+    SendMessageA(twin.tooltips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+  }
+}
+
 // A button whose face changes is repainted, and nothing else.
 void ShowFace(int button, Face face) {
   if (twin.shown[button] == face) return;
@@ -244,7 +280,21 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       twin.canvas_height = HIWORD(lparam) - kOverCanvas;
       if (wparam == SIZE_RESTORED) twin.normal = SIZE{twin.canvas_width, twin.canvas_height};
       InvalidateRect(window, nullptr, FALSE);
+      LayTooltips();
       return 0;
+    case WM_GETOBJECT:
+      // The id as the header gives it: the 64-bit MinGW-w64 oleacc library exports IID_IAccessible
+      // as a function.
+      if (static_cast<LONG>(lparam) == static_cast<LONG>(OBJID_CLIENT)) {
+        IAccessible* accessible = nullptr;
+        if (SUCCEEDED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                                reinterpret_cast<void**>(&accessible)))) {
+          const LRESULT result = LresultFromObject(__uuidof(IAccessible), wparam, accessible);
+          accessible->Release();
+          return result;
+        }
+      }
+      return DefWindowProcA(window, message, wparam, lparam);
     case WM_ERASEBKGND:
       return 1;  // the picture covers the window
     case WM_PAINT: {
@@ -302,6 +352,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   SetWindowLongA(twin.window, GWL_STYLE, WS_VISIBLE | WS_THICKFRAME);
   SetWindowPos(twin.window, nullptr, 0, 0, kStartWidth + kOverCanvas, kStartHeight + kOverCanvas,
                SWP_NOMOVE | SWP_FRAMECHANGED);
+  LayTooltips();
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);

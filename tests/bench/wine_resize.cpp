@@ -28,7 +28,8 @@
 //               picture: under Wine the window grows first and its new surface reaches the screen
 //               after the program's repaint), of all reads
 //   memory      VmRSS of the program's process after a double click on its bar maximized it and
-//               its restore button restored it, once it is back at 201 x 201 (and RssAnon)
+//               its restore button restored it (the pointer then leaving the button at once),
+//               once it is back at 201 x 201 (and RssAnon); and a second after the window opened
 // Each figure is given per round, then as the median and range over the rounds, and the ratio demo
 // / twin, taken round by round, likewise.
 #include <algorithm>
@@ -192,6 +193,8 @@ Figures RunOnce(rig::Session& session, const Program& program) {
   std::this_thread::sleep_for(1s);
   const rig::Rect maximized = session.Geometry(window);
   session.Click(maximized.x + maximized.width - 1 - 40, maximized.y + 15);
+  // Off the button at once: a tooltip shown meanwhile would be no part of the maximize and restore.
+  session.MoveTo(start.x + start.width / 2, start.y + start.height / 2);
   WaitForSize(session, window, start.width, start.height, std::string(program.name) + " after the restore");
   std::this_thread::sleep_for(1500ms);
   const rig::Memory memory = rig::ReadMemory(rig::FindExeProcess(running, session.prefix()));
