@@ -13,7 +13,8 @@
 # server, which does the drawing work of every blit. Over the same seconds x_updates (built by
 # the e2e preset) counts the pictures that reach the X server: under Wine a program draws into a
 # window surface that Wine copies to X only when some thread of the program lets it, so the CPU
-# time of two programs compares fairly only together with how many pictures each showed. In the
+# time of two programs compares fairly only together with how many pictures each showed. The
+# ratios are given pooled over the rounds and round by round, with their median and range. In the
 # runs with a moving pointer x_motion (also the e2e preset's) moves it 100 times a second round a
 # small circle in the middle of the client area, away from the bar, its buttons and the corner.
 set -euo pipefail
@@ -143,6 +144,9 @@ cpu_ticks() {
 categories=(program wineserver desktop other xvfb)
 pointers=(still moving)
 declare -A ticks elapsed_ns sizes shown shown_pixels moved
+# The same per round, for the spread of the ratios over the rounds: all counted processes' ticks,
+# the program's own, and the measured nanoseconds, by key/round.
+declare -A round_all round_own round_ns
 
 # run_one LABEL SIZE_NAME POINTER EXE TITLE [ARG]: starts the program, maximizes the demo when
 # SIZE_NAME is "maximized" (a double click on its bar), waits for it to settle, counts CPU time
@@ -224,10 +228,13 @@ run_one() {
   elapsed_ns[$key]=$(( ${elapsed_ns[$key]:-0} + end - start ))
 
   local pid category t0 t1
+  round_ns[$key/$round]=$(( end - start ))
   while read -r pid category t1; do
     t0=$(awk -v p="$pid" '$1 == p { print $3 }' "$work/before")
     [ -n "$t0" ] || continue
     ticks[$key/$category]=$(( ${ticks[$key/$category]:-0} + t1 - t0 ))
+    round_all[$key/$round]=$(( ${round_all[$key/$round]:-0} + t1 - t0 ))
+    if [ "$category" = program ]; then round_own[$key/$round]=$(( ${round_own[$key/$round]:-0} + t1 - t0 )); fi
   done <"$work/after"
 
   kill "$program_pid" 2>/dev/null || true
@@ -316,5 +323,32 @@ for size in 200x200 maximized; do
       line="$line; pictures shown/s $seen; CPU per picture shown $per"
     fi
     echo "$line"
+  done
+done
+
+# Each round's ratio, demo / gdi_baseline, of the CPU per second of all counted processes and of the
+# program's own: their median and range over the rounds (the pooled figures above weigh each round
+# by its ticks).
+spread() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END {
+  if (NR == 0) { print "-"; exit }
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+  printf "%.2fx [%.2fx-%.2fx]", m, v[1], v[NR] }'; }
+round_ratio() {
+  local d=$1 b=$2 r=$3 table=$4 dt bt
+  if [ "$table" = all ]; then dt=${round_all[$d/$r]:-0}; bt=${round_all[$b/$r]:-0}; else dt=${round_own[$d/$r]:-0}; bt=${round_own[$b/$r]:-0}; fi
+  awk -v dt="$dt" -v bt="$bt" -v dn="${round_ns[$d/$r]:-1}" -v bn="${round_ns[$b/$r]:-1}" \
+    'BEGIN { if (bt > 0) printf "%.4f", (dt / dn) / (bt / bn) }'
+}
+echo
+echo "demo / gdi_baseline round by round: median [range] over the $rounds round(s), and each round's"
+for size in 200x200 maximized; do
+  for pointer in "${pointers[@]}"; do
+    d=demo/$size/$pointer
+    b=gdi_baseline/$size/$pointer
+    for table in all own; do
+      values=""
+      for r in $(seq "$rounds"); do values="$values $(round_ratio "$d" "$b" "$r" "$table")"; done
+      printf "%-10s %-7s %-4s %s  (%s)\n" "$size" "$pointer" "$table" "$(echo "$values" | spread)" "${values# }"
+    done
   done
 done

@@ -315,6 +315,28 @@ TEST_F(Tracking, TheCornerShowsTheSizingCursorAndEverywhereElseTheArrow) {
   }
 }
 
+// The class cursor is set only when the class has another one: a move that keeps the pointer where
+// the cursor is right sets nothing, one into or out of the corner sets it once, and a cursor that
+// someone else set on the class is put right at the next move.
+TEST_F(Tracking, TheClassCursorIsSetOnlyWhenTheClassHasAnotherOne) {
+  OpenIt();
+  Send(WM_MOUSEMOVE, 100, 100);
+  const struct {
+    int x, y;
+    int sets;  // SetClassLongPtrA calls the move makes
+  } moves[] = {{101, 100, 0}, {195, 195, 1}, {196, 196, 0}, {100, 100, 1}, {102, 101, 0}};
+  for (const auto& m : moves) {
+    sim::ClearCalls();
+    Send(WM_MOUSEMOVE, m.x, m.y);
+    EXPECT_EQ(Count("SetClassLongPtrA"), m.sets) << m.x << "," << m.y;
+  }
+  SetClassLongPtrA(static_cast<HWND>(KitWindowHandle()), GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(sim::SizingCursor()));
+  sim::ClearCalls();
+  Send(WM_MOUSEMOVE, 100, 101);
+  EXPECT_EQ(Count("SetClassLongPtrA"), 1);
+  EXPECT_EQ(sim::Window().class_cursor, sim::ArrowCursor());
+}
+
 TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   OpenIt();
   const int cx = origin_x + 195, cy = origin_y + 195;
