@@ -41,7 +41,7 @@ struct DrawingStep {
     const DrawnArea area = draw(target, target.WritableSurface());
     if (area.picture != 0) call = Mix(call, area.picture);
     if (area.encoding != 0) call = Mix(call, area.encoding);
-    Note(core, target, reads_state ? Mix(call, StateDigest(target.state)) : call, area);
+    Note(core, target, reads_state ? Mix(call, target.StateDigestNow()) : call, area);
   }
 
   // A fill (kit_held_fill.h): `paint` paints the whole call under the clip of the surface it is
@@ -52,7 +52,7 @@ struct DrawingStep {
     CoreState& core = Core();
     std::lock_guard<std::mutex> hold(core.lock);
     Target& target = CurrentTarget(core);
-    const uint64_t digest = Mix(call, StateDigest(target.state));
+    const uint64_t digest = Mix(call, target.StateDigestNow());
     int64_t painted = 0;
     const PixelRect area = target.fill.Paint(
         digest, target.WritableSurface(), [&](const Surface& s) { return paint(target, s); }, &painted);

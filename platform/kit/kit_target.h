@@ -28,6 +28,14 @@ struct DrawState {
   int line_thickness = 1;
   int background_mode = KIT_OPAQUE;
   int font_height = KIT_DEFAULT_FONT_HEIGHT;
+
+  // Every field, bound by name as StateDigest binds them: a field added and left out fails to build.
+  bool operator==(const DrawState& other) const {
+    const auto& [line, fill, text, background, thickness, mode, height] = *this;
+    const auto& [o_line, o_fill, o_text, o_background, o_thickness, o_mode, o_height] = other;
+    return line == o_line && fill == o_fill && text == o_text && background == o_background &&
+           thickness == o_thickness && mode == o_mode && height == o_height;
+  }
 };
 
 // All of the drawing state, for a drawing call's digest: a field added to DrawState and left out
@@ -48,6 +56,16 @@ struct Target {
   int stride = 0;
   DrawState state;
   HeldFill fill;
+
+  // StateDigest(state), worked out again only when the state changed since it was last asked:
+  // every drawing call that reads the state asks, and the state changes far less often.
+  uint64_t StateDigestNow() {
+    if (!(state == digested_state_)) {
+      digested_state_ = state;
+      state_digest_ = StateDigest(state);
+    }
+    return state_digest_;
+  }
 
   // 0x00RRGGBB, top-down, as a 32-bit DIB holds them; stride x height.
   const PixelBuffer& pixels() const { return pixels_; }
@@ -71,6 +89,8 @@ struct Target {
   Surface WritableSurface() { return WholeSurface(pixels_.data(), width, height, stride); }
   bool Repack(int new_width, int new_height, uint32_t background);
   PixelBuffer pixels_;
+  DrawState digested_state_;
+  uint64_t state_digest_ = StateDigest(DrawState{});
 };
 
 // The target behind a KitImage, which kit.h keeps private to the kit.

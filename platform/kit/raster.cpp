@@ -8,18 +8,6 @@
 
 namespace kit {
 
-Surface WholeSurface(uint32_t* pixels, int width, int height, int stride) {
-  return Surface{pixels, width, height, stride, 0, 0, width, height};
-}
-
-Surface NarrowClip(Surface s, int left, int top, int right, int bottom) {
-  s.clip_left = std::max(s.clip_left, left);
-  s.clip_top = std::max(s.clip_top, top);
-  s.clip_right = std::min(s.clip_right, right);
-  s.clip_bottom = std::min(s.clip_bottom, bottom);
-  return s;
-}
-
 namespace {
 
 // Writes one pixel if it lies inside the clip.
@@ -137,19 +125,28 @@ void RectOutline(const Surface& s, int x1, int y1, int x2, int y2, int thickness
 
 namespace {
 
-// Copies a row of 4 to 64 pixels that does not overlap its source, four pixels a step; the last
-// step ends at the row's end, overlapping the one before when the count is not a multiple of 4.
-inline void CopyShortRow(uint32_t* to, const uint32_t* from, size_t count) {
-  uint32_t four[4];
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    std::memcpy(four, from + i, sizeof four);
-    std::memcpy(to + i, four, sizeof four);
+// Copies rows that do not overlap their source. Short rows (a button face's) are each copied as
+// two copies of a fixed length, one from the row's start and one ending at its end, which meet or
+// overlap: the compiler makes each a few moves with no loop, and every row takes the same path. A
+// loop of moves mispredicts its exit at each row, and a call to the C library costs more than
+// such a row.
+template <size_t kHalf>  // rows of kHalf to 2 kHalf pixels
+void CopyRowsInTwo(uint32_t* to, size_t stride, const uint32_t* from, size_t src_stride, size_t count, size_t rows) {
+  for (size_t i = 0; i < rows; ++i, from += src_stride, to += stride) {
+    std::memcpy(to, from, kHalf * sizeof(uint32_t));
+    std::memcpy(to + count - kHalf, from + count - kHalf, kHalf * sizeof(uint32_t));
   }
-  if (i < count) {
-    std::memcpy(four, from + count - 4, sizeof four);
-    std::memcpy(to + count - 4, four, sizeof four);
-  }
+}
+
+void CopyRows(uint32_t* to, size_t stride, const uint32_t* from, size_t src_stride, size_t count, size_t rows) {
+  if (count >= 2 && count <= 4) return CopyRowsInTwo<2>(to, stride, from, src_stride, count, rows);
+  if (count > 4 && count <= 8) return CopyRowsInTwo<4>(to, stride, from, src_stride, count, rows);
+  if (count > 8 && count <= 16) return CopyRowsInTwo<8>(to, stride, from, src_stride, count, rows);
+  if (count > 16 && count <= 24) return CopyRowsInTwo<12>(to, stride, from, src_stride, count, rows);
+  if (count > 24 && count <= 32) return CopyRowsInTwo<16>(to, stride, from, src_stride, count, rows);
+  if (count > 32 && count <= 48) return CopyRowsInTwo<24>(to, stride, from, src_stride, count, rows);
+  if (count > 48 && count <= 64) return CopyRowsInTwo<32>(to, stride, from, src_stride, count, rows);
+  for (size_t i = 0; i < rows; ++i, from += src_stride, to += stride) std::memcpy(to, from, count * sizeof(uint32_t));
 }
 
 }  // namespace
@@ -166,15 +163,8 @@ void Copy(const Surface& s, int x, int y, const uint32_t* src, int src_width, in
   const long long rows = bottom - top;
   const size_t stride = static_cast<size_t>(s.stride);  // held here: the writes could alias s
   if (src != s.pixels) {
-    // Another picture: rows never overlap. Short rows (a button face) are copied in place, as a
-    // call to the C library per row would cost more than the row.
-    if (count >= 4 && count <= 64) {
-      for (long long i = 0; i < rows; ++i, from += src_stride, to += stride) CopyShortRow(to, from, count);
-    } else {
-      for (long long i = 0; i < rows; ++i, from += src_stride, to += stride) {
-        std::memcpy(to, from, count * sizeof(uint32_t));
-      }
-    }
+    // Another picture: rows never overlap.
+    CopyRows(to, stride, from, static_cast<size_t>(src_stride), count, static_cast<size_t>(rows));
     return;
   }
   // Copying an image onto itself moves rows in the direction that never reads a written row.
@@ -225,6 +215,14 @@ void MaskRow(uint32_t* out, const uint8_t* in, size_t count, uint32_t ink, uint3
     uint32_t word;
     std::memcpy(&word, in + i, sizeof word);
     PaintFour<kOpaque>(out + i, Pixels4{} + word, inks, papers);
+  }
+  if (i == count) return;
+  if (count >= 4) {
+    // The last pixels as four ending at the row's end: painting a pixel again gives what it has.
+    uint32_t word;
+    std::memcpy(&word, in + count - 4, sizeof word);
+    PaintFour<kOpaque>(out + count - 4, Pixels4{} + word, inks, papers);
+    return;
   }
   for (; i < count; ++i) {
     if (in[i] != 0) {

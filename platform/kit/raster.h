@@ -15,10 +15,18 @@ struct Surface {
   int clip_left, clip_top, clip_right, clip_bottom;
 };
 
-// A surface clipped to its own bounds.
-Surface WholeSurface(uint32_t* pixels, int width, int height, int stride);
+// A surface clipped to its own bounds. Inline, as every drawing call asks for one.
+inline Surface WholeSurface(uint32_t* pixels, int width, int height, int stride) {
+  return Surface{pixels, width, height, stride, 0, 0, width, height};
+}
 // The same surface with its clip narrowed to [left, right) x [top, bottom).
-Surface NarrowClip(Surface s, int left, int top, int right, int bottom);
+inline Surface NarrowClip(Surface s, int left, int top, int right, int bottom) {
+  s.clip_left = s.clip_left > left ? s.clip_left : left;
+  s.clip_top = s.clip_top > top ? s.clip_top : top;
+  s.clip_right = s.clip_right < right ? s.clip_right : right;
+  s.clip_bottom = s.clip_bottom < bottom ? s.clip_bottom : bottom;
+  return s;
+}
 
 // 0x00BBGGRR colour values (GDI's COLORREF) as the 0x00RRGGBB pixels of a top-down DIB; swapping
 // the outer bytes, it also turns a pixel back into its colour.

@@ -167,6 +167,35 @@ TEST(Raster, CopyPlacesTheWholeImageAndClipsAtNegativePositions) {
   EXPECT_EQ(neg.count(kBack), 11);
 }
 
+
+TEST(Raster, CopiesOfEveryWidthPlaceEachPixelAndWriteNothingBeside) {
+  // Widths across every way a row is copied (short rows in two fixed copies that meet or overlap,
+  // long rows whole), from an image whose stride is wider than its rows, clipped on either side.
+  constexpr int kRows = 3, kSpare = 5;
+  for (int width = 1; width <= 70; ++width) {
+    const int stride = width + kSpare;
+    std::vector<uint32_t> image(static_cast<size_t>(stride) * kRows);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = 0x200000u + static_cast<uint32_t>(i);
+    for (const int x : {-3, 0, 2}) {
+      const int canvas_w = 76, canvas_h = 5;
+      Canvas cv(canvas_w, canvas_h);
+      for (size_t i = 0; i < cv.px.size(); ++i) cv.px[i] = 0x10000u + static_cast<uint32_t>(i);
+      const std::vector<uint32_t> before = cv.px;
+      const kit::Surface clip = kit::NarrowClip(cv.surface(), 0, 0, canvas_w - 1, canvas_h);
+      kit::Copy(clip, x, 1, image.data(), width, kRows, stride);
+      for (int py = 0; py < canvas_h; ++py) {
+        for (int px = 0; px < canvas_w; ++px) {
+          const int ix = px - x, iy = py - 1;
+          const bool copied = px < canvas_w - 1 && ix >= 0 && ix < width && iy >= 0 && iy < kRows;
+          const uint32_t want = copied ? image[static_cast<size_t>(iy) * stride + ix]
+                                       : before[static_cast<size_t>(py) * canvas_w + px];
+          ASSERT_EQ(cv.at(px, py), want) << "width " << width << " at x " << x << ", pixel (" << px << ", " << py
+                                         << ")";
+        }
+      }
+    }
+  }
+}
 TEST(Raster, CopyOntoItselfMovesRowsWithoutSmearing) {
   Canvas cv(3, 4);
   for (int i = 0; i < 12; ++i) cv.px[i] = static_cast<uint32_t>(i + 1);
