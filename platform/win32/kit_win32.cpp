@@ -240,6 +240,7 @@ int ShowMenuHere(HWND hwnd, const void* arguments) {
 
 LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (kit::IsMouseMessage(message)) {
+    kit::RelayToPartTooltips(hwnd, message, wparam, lparam);
     ForwardMouseMessage(hwnd, message, wparam, lparam);
     return 0;
   }

@@ -9,6 +9,9 @@ namespace kit {
 // Brings the tooltips in line with the parts as they are now; the tooltip control is made on
 // first need, owned by hwnd, and goes with it.
 void SyncPartTooltips(HWND hwnd);
+// A message of the window's, handed to the tooltips: the mouse's moves and buttons make them show
+// and go. Nothing before the first tooltip is made.
+void RelayToPartTooltips(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // The window is going: the tooltips it had are forgotten (the control goes with its owner).
 void ForgetPartTooltips();
 
