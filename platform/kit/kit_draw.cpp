@@ -15,11 +15,14 @@ namespace kit {
 // What a drawing step gives back: the area it may have written, already clipped (one rectangle,
 // or up to four for an outline, whose box would take in all that lies inside it), and for a copy
 // the version of the picture it copied, read under the lock with the pixels, for its digest; for a
-// text in UTF-8 that encoding, read under the lock too (the same bytes draw other characters in
-// the system's code page, whose texts leave it 0 and so keep the digests they always had).
+// text the digest of its bytes, which the text cache keeps, and in UTF-8 that encoding, read under
+// the lock too (the same bytes draw other characters in the system's code page, whose texts leave
+// it 0 and so keep the digests they always had).
 struct DrawnArea {
   PixelRect parts[4];
   int count = 0;
+  bool has_text = false;
+  uint64_t text = 0;
   uint64_t picture = 0;
   uint64_t encoding = 0;
   DrawnArea() = default;
@@ -39,6 +42,7 @@ struct DrawingStep {
     std::lock_guard<std::mutex> hold(core.lock);
     Target& target = CurrentTarget(core);
     const DrawnArea area = draw(target, target.WritableSurface());
+    if (area.has_text) call = Mix(call, area.text);
     if (area.picture != 0) call = Mix(call, area.picture);
     if (area.encoding != 0) call = Mix(call, area.encoding);
     Note(core, target, reads_state ? Mix(call, target.StateDigestNow()) : call, area);
@@ -148,15 +152,16 @@ void PlaceText(const KitRect& rect, unsigned format, int text_w, int text_h, lon
 // colour and background mode. Only the part of the box inside the clip is rendered: a text far
 // longer than any target costs no more than one that fits; a text drawn again with the same
 // columns showing is copied from the text cache, and transparent text skips its rows without ink.
-void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* text, bool utf8, kit::TextSize box,
-               long long x, long long y) {
+void PaintText(const kit::Surface& s, const kit::DrawState& state, const char* text, bool utf8,
+               const kit::MeasuredText& measured, long long x, long long y) {
+  const kit::TextSize box = measured.box;
   const long long left = std::max<long long>(x, s.clip_left);
   const long long right = std::min<long long>(x + box.width, s.clip_right);
   long long top = std::max<long long>(y, s.clip_top);
   long long bottom = std::min<long long>(y + box.height, s.clip_bottom);
   if (left >= right || top >= bottom) return;
   const kit::RenderedText rendered =
-      kit::RenderText(text, box, static_cast<int>(left - x), static_cast<int>(right - left), utf8, state.font_height);
+      kit::RenderText(text, measured, static_cast<int>(left - x), static_cast<int>(right - left), utf8, state.font_height);
   const kit::TextMask& mask = rendered.mask;
   if (mask.bits == nullptr || mask.height != box.height) return;
   const bool opaque = state.background_mode == KIT_OPAQUE;
@@ -215,16 +220,17 @@ void KitSolidRectangle(int left, int top, int right, int bottom) {
 
 void KitTextAt(int x, int y, const char* text) {
   if (!text) return;
-  kit::DrawingStep::Run(
-      Digest(Call::kTextAt, Args(x, y), kit::TextDigest(text)), true, [=](kit::Target& t, const kit::Surface& s) {
-        const bool utf8 = kit::Core().text_utf8;
-        const kit::TextSize box = kit::MeasureText(text, utf8, t.state.font_height);
-        PaintText(s, t.state, text, utf8, box, x, y);
-        kit::DrawnArea area =
-            ClippedArea(s, x, y, static_cast<long long>(x) + box.width, static_cast<long long>(y) + box.height);
-        area.encoding = utf8 ? KIT_TEXT_UTF8 : 0;
-        return area;
-      });
+  kit::DrawingStep::Run(Digest(Call::kTextAt, Args(x, y)), true, [=](kit::Target& t, const kit::Surface& s) {
+    const bool utf8 = kit::Core().text_utf8;
+    const kit::MeasuredText measured = kit::MeasureText(text, utf8, t.state.font_height);
+    PaintText(s, t.state, text, utf8, measured, x, y);
+    kit::DrawnArea area = ClippedArea(s, x, y, static_cast<long long>(x) + measured.box.width,
+                                      static_cast<long long>(y) + measured.box.height);
+    area.has_text = true;
+    area.text = measured.digest;
+    area.encoding = utf8 ? KIT_TEXT_UTF8 : 0;
+    return area;
+  });
 }
 
 // One line of text placed in the rectangle as DrawText would, and clipped to it (the kit draws
@@ -233,16 +239,18 @@ void KitTextInRect(const char* text, const KitRect* rect, unsigned format) {
   if (!text || !rect) return;
   constexpr unsigned kNoClip = 0x100;
   const KitRect r = *rect;
-  const uint64_t call =
-      Digest(Call::kTextInRect, Args(r.left, r.top), Args(r.right, r.bottom), format, kit::TextDigest(text));
+  const uint64_t call = Digest(Call::kTextInRect, Args(r.left, r.top), Args(r.right, r.bottom), format);
   kit::DrawingStep::Run(call, true, [=](kit::Target& t, const kit::Surface& whole) {
     const bool utf8 = kit::Core().text_utf8;
-    const kit::TextSize box = kit::MeasureText(text, utf8, t.state.font_height);
+    const kit::MeasuredText measured = kit::MeasureText(text, utf8, t.state.font_height);
+    const kit::TextSize box = measured.box;
     long long x = 0, y = 0;
     PlaceText(r, format, box.width, box.height, &x, &y);
     const kit::Surface s = (format & kNoClip) ? whole : kit::NarrowClip(whole, r.left, r.top, r.right, r.bottom);
-    PaintText(s, t.state, text, utf8, box, x, y);
+    PaintText(s, t.state, text, utf8, measured, x, y);
     kit::DrawnArea area = ClippedArea(s, x, y, x + box.width, y + box.height);
+    area.has_text = true;
+    area.text = measured.digest;
     area.encoding = utf8 ? KIT_TEXT_UTF8 : 0;
     return area;
   });

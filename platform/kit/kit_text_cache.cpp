@@ -9,6 +9,8 @@
 // host renders only the columns that show, however long the text).
 #include "platform/kit/kit_text_cache.h"
 
+#include "platform/kit/kit_call_record.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,7 @@ struct Entry {
   uint64_t font = 0;      // the font generation the entry was made in; 0: never used
   uint64_t last_use = 0;  // the cache's clock at the entry's last hit or store
   std::string text;       // the text's bytes, compared in full: callers reuse their buffers
+  uint64_t digest = 0;    // TextDigest of them
   bool utf8 = false;      // the encoding the bytes were measured and rendered in
   int height = 0;         // the font height they were measured and rendered at
   TextSize box;
@@ -94,6 +97,7 @@ bool Store(Cache& cache, Entry& e, const char* text, size_t length, bool utf8, i
   } catch (const std::bad_alloc&) {
     return false;
   }
+  e.digest = TextDigest(text);
   e.font = cache.font;
   e.utf8 = utf8;
   e.height = height;
@@ -105,28 +109,46 @@ bool Store(Cache& cache, Entry& e, const char* text, size_t length, bool utf8, i
 
 }  // namespace
 
-TextSize MeasureText(const char* text, bool utf8, int height) {
+MeasuredText MeasureText(const char* text, bool utf8, int height) {
   const size_t length = CacheableLength(text);
-  if (length > kLongestText) return HostMeasureText(text, utf8, height);
+  if (length > kLongestText) return MeasuredText{HostMeasureText(text, utf8, height), TextDigest(text), -1};
   Cache& cache = TheCache();
-  for (Entry& e : cache.entries) {
+  for (int i = 0; i < kEntries; ++i) {
+    Entry& e = cache.entries[i];
     if (!Holds(cache, e, text, length, utf8, height)) continue;
     e.last_use = ++cache.clock;
-    return e.box;
+    return MeasuredText{e.box, e.digest, i};
   }
   const TextSize box = HostMeasureText(text, utf8, height);
   // A box the host could not give is asked for again next time.
-  if (box.width > 0 && box.height > 0) Store(cache, Victim(cache), text, length, utf8, height, box);
-  return box;
+  if (box.width > 0 && box.height > 0) {
+    Entry& e = Victim(cache);
+    if (Store(cache, e, text, length, utf8, height, box)) {
+      return MeasuredText{box, e.digest, static_cast<int>(&e - cache.entries)};
+    }
+  }
+  return MeasuredText{box, TextDigest(text), -1};
 }
 
-RenderedText RenderText(const char* text, TextSize box, int first_column, int columns, bool utf8, int height) {
+RenderedText RenderText(const char* text, const MeasuredText& measured_text, int first_column, int columns,
+                        bool utf8, int height) {
+  const TextSize box = measured_text.box;
   const size_t length = CacheableLength(text);
   if (length > kLongestText || box.height <= 0 || columns <= 0 ||
       static_cast<size_t>(columns) > kLargestMask / static_cast<size_t>(box.height)) {
     return Uncached(HostRenderText(text, box, first_column, columns, utf8, height));
   }
   Cache& cache = TheCache();
+  if (measured_text.entry >= 0) {
+    // MeasureText found or stored the text right before, in this entry: most texts are drawn again
+    // with the same columns showing, which it then holds already.
+    Entry& e = cache.entries[measured_text.entry];
+    if (e.rendered && e.first_column == first_column && e.columns == columns &&
+        Holds(cache, e, text, length, utf8, height)) {
+      e.last_use = ++cache.clock;
+      return e.rendering;
+    }
+  }
   Entry* measured = nullptr;  // the text's entry that has no mask yet, as MeasureText left it
   for (Entry& e : cache.entries) {
     if (!Holds(cache, e, text, length, utf8, height) || e.box.width != box.width || e.box.height != box.height) continue;

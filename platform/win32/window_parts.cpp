@@ -1,12 +1,10 @@
 // Tooltips over the caption's push buttons: one common-controls tooltip control, owned by the kit
 // window, with a tool for each push button that is available and named. The window procedure
-// relays the window's mouse messages to the control, so it shows after the system's hover time,
-// and goes when the pointer leaves the tool or presses, as over a native caption's buttons. The
-// control is not let subclass the window: its subclass looks its data up in a window property at
-// every message the window gets, and under Wine each lookup is a request to the server, some nine
-// for every motion of the pointer. Tools are changed
-// only when what a tool shows (its rectangle, its text, whether it is there) changed: a state
-// such as hot, which changes as the pointer enters a button, must not restart the hover's clock.
+// relays the window's mouse messages to the control (tooltip_relay.h says why it does not let the
+// control subclass the window), so it shows after the system's hover time, and goes when the
+// pointer leaves the tool or presses, as over a native caption's buttons. Tools are changed only
+// when what a tool shows (its rectangle, its text, whether it is there) changed: a state such as
+// hot, which changes as the pointer enters a button, must not restart the hover's clock.
 #include "platform/win32/window_parts.h"
 
 #include <commctrl.h>
@@ -14,6 +12,7 @@
 #include <cstring>
 
 #include "platform/kit/kit_parts.h"
+#include "platform/win32/tooltip_relay.h"
 
 namespace kit {
 namespace {
@@ -52,7 +51,7 @@ bool SameTool(const InstalledTool& tool, const StoredPart& part) {
 TOOLINFOW ToolFor(HWND hwnd, int index) {
   TOOLINFOW info = {};
   info.cbSize = TTTOOLINFOW_V2_SIZE;
-  info.uFlags = 0;  // the window procedure relays the mouse messages (see the top of the file)
+  info.uFlags = 0;  // the window procedure relays the mouse messages
   info.hwnd = hwnd;
   info.uId = static_cast<UINT_PTR>(index);
   return info;
@@ -102,29 +101,7 @@ void SyncPartTooltips(HWND hwnd) {
 }
 
 void RelayToPartTooltips(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  Tooltips& tips = State();
-  if (!tips.control) return;
-  switch (message) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      break;
-    default:
-      return;  // what a tooltip looks at: the pointer's moves and the buttons
-  }
-  MSG relayed = {};
-  relayed.hwnd = hwnd;
-  relayed.message = message;
-  relayed.wParam = wparam;
-  relayed.lParam = lparam;
-  relayed.time = static_cast<DWORD>(GetMessageTime());
-  const DWORD at = GetMessagePos();
-  relayed.pt = POINT{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))};
-  SendMessageW(tips.control, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+  kit_win32::RelayToTooltip(State().control, hwnd, message, wparam, lparam);
 }
 
 void ForgetPartTooltips() { State() = Tooltips{}; }

@@ -24,6 +24,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include "platform/win32/tooltip_relay.h"
+
 namespace {
 
 constexpr char kTitle[] = "TarnwickGdiTwin";
@@ -204,7 +206,7 @@ void LayTooltips() {
   for (int b = 0; b < kButtons; ++b) {
     TOOLINFOA info = {};
     info.cbSize = TTTOOLINFOA_V2_SIZE;
-    info.uFlags = TTF_SUBCLASS;
+    info.uFlags = 0;  // the window procedure relays the mouse messages, as the demo's kit does
     info.hwnd = twin.window;
     info.uId = static_cast<UINT_PTR>(b);
     SendMessageA(twin.tooltips, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
@@ -262,6 +264,8 @@ void Act(int button) {
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const int x = static_cast<short>(LOWORD(lparam));
   const int y = static_cast<short>(HIWORD(lparam));
+  // The tooltips see the pointer as the demo's do: relayed, not by subclassing the window.
+  kit_win32::RelayToTooltip(twin.tooltips, window, message, wparam, lparam);
   switch (message) {
     case WM_NCCALCSIZE:
       return 0;  // the whole window is client area: the system draws no frame

@@ -2,7 +2,10 @@
 # Measures under Wine the CPU time per second of the running demo and of the plain-GDI baseline
 # (tests/bench/gdi_baseline.cpp), each at 200 x 200 and maximized, with the pointer still and
 # under steady motion over the client area, one program at a time on a private Xvfb with a
-# private copy of the Wine prefix, and prints both with their ratio.
+# private copy of the Wine prefix, and prints both with their ratio. At 200 x 200 it runs
+# gdi_hover.exe (tests/bench/gdi_hover.cpp) as well, a plain-GDI program that waits in GetMessage
+# and does nothing with a motion over its client area: the floor of what a program that waits for
+# its messages pays for the pointer's motion (the baseline never waits: it polls once a pass).
 #
 #   tests/bench/wine_cpu.sh [SECONDS [ROUNDS]]     10 s per run and 1 round unless given
 #
@@ -25,6 +28,7 @@ rounds=${2:-1}
 win32=${TARNWICK_WIN32_DIR:-$root/build/win32}
 demo=$win32/demo/tarnwick.exe
 baseline=$win32/tests/bench/gdi_baseline.exe
+hover=$win32/tests/bench/gdi_hover.exe
 # The e2e tests' template prefix; make-prefix.sh builds it when it is missing.
 template=${TARNWICK_E2E_TEMPLATE:-$root/build/e2e/tests/e2e/wine-template}
 x_updates=${TARNWICK_X_UPDATES:-$root/build/e2e/tests/bench/x_updates}
@@ -34,7 +38,7 @@ motion_radius=20  # pixels: within the client area of the 200 x 200 window, clea
 settle=2  # seconds between the window's showing (or maximizing) and the measurement
 ticks_per_second=$(getconf CLK_TCK)
 
-for exe in "$demo" "$baseline"; do
+for exe in "$demo" "$baseline" "$hover"; do
   if [ ! -f "$exe" ]; then
     echo "wine_cpu.sh: $exe is missing; build the win32 preset first" >&2
     exit 1
@@ -251,6 +255,10 @@ for round in $(seq "$rounds"); do
       run_one demo "$size" "$pointer" "$demo" Tarnwick
       echo "round $round: gdi_baseline, $size, pointer $pointer" >&2
       run_one gdi_baseline "$size" "$pointer" "$baseline" TarnwickGdiBaseline "$max_arg"
+      if [ "$size" = 200x200 ]; then
+        echo "round $round: gdi_hover, $size, pointer $pointer" >&2
+        run_one gdi_hover "$size" "$pointer" "$hover" TarnwickGdiHover
+      fi
     done
   done
 done
@@ -298,7 +306,9 @@ printf "%-10s %-7s %-13s %-9s %7s %8s %11s %8s %8s %8s %8s %8s %9s %9s\n" size p
   moves/s program wineserver desktop other Xvfb all shown/s px/shown ms/shown
 for size in 200x200 maximized; do
   for pointer in "${pointers[@]}"; do
-    for label in demo gdi_baseline; do
+    labels="demo gdi_baseline"
+    if [ "$size" = 200x200 ]; then labels="$labels gdi_hover"; fi
+    for label in $labels; do
       key=$label/$size/$pointer
       printf "%-10s %-7s %-13s %-9s %7s %8s %11s %8s %8s %8s %8s %8s %9s %9s\n" "$size" "$pointer" "$label" \
         "${sizes[$key]}" "$(moves_rate "$key")" "$(rate "$key" program)" "$(rate "$key" wineserver)" \
@@ -350,5 +360,17 @@ for size in 200x200 maximized; do
       for r in $(seq "$rounds"); do values="$values $(round_ratio "$d" "$b" "$r" "$table")"; done
       printf "%-10s %-7s %-4s %s  (%s)\n" "$size" "$pointer" "$table" "$(echo "$values" | spread)" "${values# }"
     done
+  done
+done
+echo
+echo "demo / gdi_hover, a program that waits in GetMessage and does nothing with a motion over its client"
+echo "area: what any program that waits for its messages pays for the motion alone, round by round"
+for pointer in "${pointers[@]}"; do
+  d=demo/200x200/$pointer
+  h=gdi_hover/200x200/$pointer
+  for table in all own; do
+    values=""
+    for r in $(seq "$rounds"); do values="$values $(round_ratio "$d" "$h" "$r" "$table")"; done
+    printf "%-10s %-7s %-4s %s  (%s)\n" 200x200 "$pointer" "$table" "$(echo "$values" | spread)" "${values# }"
   done
 done
