@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "frame/frame_tracking.h"
 #include "frame/frame_window.h"
 #include "platform/kit.h"
+#include "platform/kit/kit_pixel_buffer.h"
 #include "platform/kit/kit_testing.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_font.h"
@@ -131,10 +133,13 @@ class AllocationCounter {
 };
 
 // Buffers the size of a canvas, written once so that no page is first touched inside a timing.
+// In the kit's own pixel storage, on 64-byte boundaries: where a buffer lies within its cache lines
+// and pages changes how fast rows copy between two buffers, and a floor held in other storage
+// (the heap's 16-byte boundaries) moved by a third from one run to the next on its own.
 struct Pixels {
   explicit Pixels(Size s) : data(static_cast<size_t>(s.w) * s.h, 0u) { benchmark::DoNotOptimize(data.data()); }
   size_t bytes() const { return data.size() * sizeof(uint32_t); }
-  std::vector<uint32_t> data;
+  kit::PixelBuffer data;
 };
 
 // ---- The frame loop ----
@@ -300,24 +305,34 @@ void FloorResizeStep(benchmark::State& state) {
 
 // ---- Single kit operations ----
 
+// The close button's normal face, put where the demo puts it (on a 200 x 200 window).
+void PutFaceOnce() {
+  const TitleButton& b = demo_window.close_button;
+  KitPutImage(b.rect.left, b.rect.top, &b.faces[kFaceNormal], KIT_SRCCOPY);
+}
+
 void PutFace(benchmark::State& state) {
   SizeWindow(kSmall);
-  const TitleButton& b = demo_window.close_button;
   AllocationCounter count(state);
-  for (auto _ : state) KitPutImage(b.rect.left, b.rect.top, &b.faces[kFaceNormal], KIT_SRCCOPY);
+  for (auto _ : state) PutFaceOnce();
 }
 
 // A 24 x 26 face copied row by row into a 200-pixel-wide canvas.
-void FloorPutFace(benchmark::State& state) {
-  constexpr int kFaceW = 24, kFaceH = 26;
-  Pixels canvas(kSmall), face(Size{kFaceW, kFaceH});
-  for (auto _ : state) {
+struct FaceRowsFloor {
+  static constexpr int kFaceW = 24, kFaceH = 26;
+  Pixels canvas{kSmall}, face{Size{kFaceW, kFaceH}};
+  void operator()() {
     for (int y = 0; y < kFaceH; ++y) {
       std::memcpy(canvas.data.data() + static_cast<size_t>(y + 2) * kSmall.w + 174,
                   face.data.data() + static_cast<size_t>(y) * kFaceW, kFaceW * sizeof(uint32_t));
     }
     benchmark::ClobberMemory();
   }
+};
+
+void FloorPutFace(benchmark::State& state) {
+  FaceRowsFloor floor;
+  for (auto _ : state) floor();
 }
 
 // Each fill in another colour than the one before, so that each paints the whole canvas: the
@@ -341,26 +356,40 @@ void FloorMemsetCanvas(benchmark::State& state, Size s) {
   }
 }
 
+// "hello world" centred in the client area, as the demo draws it (on a 200 x 200 window).
+struct TextOnce {
+  KitRect rect{};
+  TextOnce() {
+    const Rect area = FrameClientRect(&demo_window);
+    rect = KitRect{area.left, area.top, area.right, area.bottom};
+  }
+  void operator()() const { KitTextInRect("hello world", &rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE); }
+};
+
 void TextHelloWorld(benchmark::State& state) {
   SizeWindow(kSmall);
-  const Rect area = FrameClientRect(&demo_window);
-  const KitRect rect = {area.left, area.top, area.right, area.bottom};
+  const TextOnce text;
   AllocationCounter count(state);
-  for (auto _ : state) KitTextInRect("hello world", &rect, KIT_DT_CENTER | KIT_DT_VCENTER | KIT_DT_SINGLELINE);
+  for (auto _ : state) text();
 }
 
 // The least text can cost: copying the text's box, already rendered, row by row into the canvas.
-void FloorTextBox(benchmark::State& state) {
+struct TextBoxFloor {
   const int text_w = sim::FontTextWidth("hello world");
   const int text_h = sim::kFontCellHeight;
-  Pixels canvas(kSmall), box(Size{text_w, text_h});
-  for (auto _ : state) {
+  Pixels canvas{kSmall}, box{Size{text_w, text_h}};
+  void operator()() {
     for (int y = 0; y < text_h; ++y) {
       std::memcpy(canvas.data.data() + static_cast<size_t>(y + 107) * kSmall.w + 60,
                   box.data.data() + static_cast<size_t>(y) * text_w, static_cast<size_t>(text_w) * sizeof(uint32_t));
     }
     benchmark::ClobberMemory();
   }
+};
+
+void FloorTextBox(benchmark::State& state) {
+  TextBoxFloor floor;
+  for (auto _ : state) floor();
 }
 
 // ---- Registration and the summary ----
@@ -497,6 +526,66 @@ void PrintSummary(const SummaryReporter& reporter) {
   }
 }
 
+// ---- The single operations against their floors, timed in alternation ----
+
+// How long one call takes, over a batch of `calls`.
+template <typename Step>
+double NanosecondsPerCall(Step& step, int calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) step();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+// The figure and its floor in short batches, one after the other (which goes first alternating),
+// the ratio taken batch by batch: both meet the same moment's load. Google Benchmark's
+// repetitions of the two lie a fifth of a second and more apart, and on a shared machine a
+// processor's speed changes in that time by more than these ratios' goals allow.
+struct AlternatedRatio {
+  double median = 0, low = 0, high = 0;  // the batches' ratios: median, 10th and 90th percentile
+  double figure_ns = 0, floor_ns = 0;     // the batches' medians
+};
+
+template <typename Figure, typename Floor>
+AlternatedRatio TimeInAlternation(Figure& figure, Floor& floor) {
+  constexpr int kBatches = 401, kCalls = 400;
+  for (int i = 0; i < kCalls; ++i) figure(), floor();  // warm: the caches, the text cache, the clock
+  std::vector<double> ratios, figures, floors;
+  for (int b = 0; b < kBatches; ++b) {
+    double figure_ns = 0, floor_ns = 0;
+    if (b % 2 == 0) {
+      figure_ns = NanosecondsPerCall(figure, kCalls);
+      floor_ns = NanosecondsPerCall(floor, kCalls);
+    } else {
+      floor_ns = NanosecondsPerCall(floor, kCalls);
+      figure_ns = NanosecondsPerCall(figure, kCalls);
+    }
+    ratios.push_back(figure_ns / floor_ns);
+    figures.push_back(figure_ns);
+    floors.push_back(floor_ns);
+  }
+  const auto at = [](std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+  };
+  return AlternatedRatio{at(ratios, 0.5), at(ratios, 0.1), at(ratios, 0.9), at(figures, 0.5), at(floors, 0.5)};
+}
+
+void PrintAlternatedRatio(const char* figure, const char* floor, double goal, const AlternatedRatio& r) {
+  std::printf("%-26s %7.0f ns  %-26s %7.0f ns  %5.2fx [%.2fx-%.2fx]  <=%.1fx %s\n", figure, r.figure_ns, floor,
+              r.floor_ns, r.median, r.low, r.high, goal, r.median <= goal ? "met" : "MISSED");
+}
+
+void PrintAlternatedRatios() {
+  std::printf("\nSingle operations against their floors timed in alternation (batches of 400 calls, one of each "
+              "in turn, 401 times; ratio = figure / floor batch by batch: median [10th-90th percentile])\n");
+  SizeWindow(kSmall);
+  FaceRowsFloor face_floor;
+  PrintAlternatedRatio("put_face/24x26", "floor/memcpy_rows/24x26", 2.0, TimeInAlternation(PutFaceOnce, face_floor));
+  TextOnce text;
+  TextBoxFloor text_floor;
+  PrintAlternatedRatio("text_in_rect/hello_world", "floor/memcpy_text_box", 3.0, TimeInAlternation(text, text_floor));
+}
+
 // Counts the allocations of `iterations` steps after a few warm-up steps and names the places
 // that made them, telling the simulated host's own (its log of native calls, which the Windows
 // build does not have) from the program's.
@@ -574,6 +663,7 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintSummary(reporter);
+  PrintAlternatedRatios();
   if (audit) PrintAllocationAudit();
   CloseDemoWindow();
   benchmark::Shutdown();
