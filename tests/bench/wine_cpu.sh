@@ -349,28 +349,22 @@ round_ratio() {
   awk -v dt="$dt" -v bt="$bt" -v dn="${round_ns[$d/$r]:-1}" -v bn="${round_ns[$b/$r]:-1}" \
     'BEGIN { if (bt > 0) printf "%.4f", (dt / dn) / (bt / bn) }'
 }
-echo
-echo "demo / gdi_baseline round by round: median [range] over the $rounds round(s), and each round's"
-for size in 200x200 maximized; do
+# The demo / PEER lines of one size: for each pointer and table, the rounds' ratios, their median
+# and range.
+print_round_ratios() {
+  local peer=$1 size=$2 pointer table values r
   for pointer in "${pointers[@]}"; do
-    d=demo/$size/$pointer
-    b=gdi_baseline/$size/$pointer
     for table in all own; do
       values=""
-      for r in $(seq "$rounds"); do values="$values $(round_ratio "$d" "$b" "$r" "$table")"; done
+      for r in $(seq "$rounds"); do values="$values $(round_ratio "demo/$size/$pointer" "$peer/$size/$pointer" "$r" "$table")"; done
       printf "%-10s %-7s %-4s %s  (%s)\n" "$size" "$pointer" "$table" "$(echo "$values" | spread)" "${values# }"
     done
   done
-done
+}
+echo
+echo "demo / gdi_baseline round by round: median [range] over the $rounds round(s), and each round's"
+for size in 200x200 maximized; do print_round_ratios gdi_baseline "$size"; done
 echo
 echo "demo / gdi_hover, a program that waits in GetMessage and does nothing with a motion over its client"
 echo "area: what any program that waits for its messages pays for the motion alone, round by round"
-for pointer in "${pointers[@]}"; do
-  d=demo/200x200/$pointer
-  h=gdi_hover/200x200/$pointer
-  for table in all own; do
-    values=""
-    for r in $(seq "$rounds"); do values="$values $(round_ratio "$d" "$h" "$r" "$table")"; done
-    printf "%-10s %-7s %-4s %s  (%s)\n" 200x200 "$pointer" "$table" "$(echo "$values" | spread)" "${values# }"
-  done
-done
+print_round_ratios gdi_hover 200x200

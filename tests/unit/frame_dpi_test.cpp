@@ -362,6 +362,19 @@ class FrameOnTwoDisplays : public FrameTest, public ::testing::WithParamInterfac
     std::lock_guard<std::mutex> hold(FrameLock());
     return sim::Presented().At(x, y);
   }
+  // A click on the restore button, where the maximize button is, and the window normal again.
+  void ClickRestoreButton() {
+    Rect restore;
+    {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      restore = w.max_button.rect;
+    }
+    const int x = (restore.left + restore.right) / 2, y = (restore.top + restore.bottom) / 2;
+    sim::QueueMouse(WM_LBUTTONDOWN, x, y);
+    sim::QueueMouse(WM_LBUTTONUP, x, y);
+    ASSERT_TRUE(WaitForIdleReader());
+    ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == static_cast<UINT>(SW_SHOWNORMAL); }));
+  }
 };
 
 TEST_P(FrameOnTwoDisplays, ADpiChangeTakesTheSuggestedSizeAndLaysTheBarOutAgainWithFacesRenderedAgain) {
@@ -406,16 +419,7 @@ TEST_P(FrameOnTwoDisplays, AMaximizeOnTheSecondDisplayFillsItAndARestoreComesBac
     EXPECT_EQ(w.close_button.rect.right, w.width - Scaled(2));
   }
   // The restore button, where the maximize button was: back to the normal size on this display.
-  Rect restore;
-  {
-    std::lock_guard<std::mutex> hold(FrameLock());
-    restore = w.max_button.rect;
-  }
-  const int x = (restore.left + restore.right) / 2, y = (restore.top + restore.bottom) / 2;
-  sim::QueueMouse(WM_LBUTTONDOWN, x, y);
-  sim::QueueMouse(WM_LBUTTONUP, x, y);
-  ASSERT_TRUE(WaitForIdleReader());
-  ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == static_cast<UINT>(SW_SHOWNORMAL); }));
+  ASSERT_NO_FATAL_FAILURE(ClickRestoreButton());
   std::lock_guard<std::mutex> hold(FrameLock());
   EXPECT_EQ(w.width, Scaled(200));
   EXPECT_EQ(w.height, Scaled(200));
@@ -441,16 +445,7 @@ TEST_P(FrameOnTwoDisplays, ADpiChangeWhileMaximizedKeepsTheNormalSizeInTheNewSca
     EXPECT_EQ(w.bar.bottom, Scaled(30));
     EXPECT_EQ(w.width, before.width - 1);  // still the maximized size
   }
-  Rect restore;
-  {
-    std::lock_guard<std::mutex> hold(FrameLock());
-    restore = w.max_button.rect;
-  }
-  const int x = (restore.left + restore.right) / 2, y = (restore.top + restore.bottom) / 2;
-  sim::QueueMouse(WM_LBUTTONDOWN, x, y);
-  sim::QueueMouse(WM_LBUTTONUP, x, y);
-  ASSERT_TRUE(WaitForIdleReader());
-  ASSERT_TRUE(WaitUntil([] { return sim::Window().show_cmd == static_cast<UINT>(SW_SHOWNORMAL); }));
+  ASSERT_NO_FATAL_FAILURE(ClickRestoreButton());
   std::lock_guard<std::mutex> hold(FrameLock());
   EXPECT_EQ(w.width, Scaled(200));
   EXPECT_EQ(w.height, Scaled(200));
