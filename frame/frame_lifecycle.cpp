@@ -1,6 +1,7 @@
 // The frame window's lifecycle: open, apply a size, maximize, close.
 #include "frame/frame_lifecycle.h"
 
+#include <initializer_list>
 #include <mutex>
 
 #include "frame/frame_tracking.h"
@@ -86,9 +87,9 @@ int KitFlagsFor(const FrameWindow* window) {
   return flags;
 }
 
-// The native window's text: the title in the system's code page through SetWindowTextA, as the
-// frame always gave it, or, once the program made the kit's texts UTF-8, through the kit's wide
-// call, so that it shows as written as the bar's title does.
+// The native window's text: the title in the system's code page through SetWindowTextA, or, once
+// the program made the kit's texts UTF-8, through the kit's wide call, so that it shows as written
+// as the bar's title does.
 void SetNativeTitle(HWND native, const char* title) {
   if (KitGetTextEncoding() == KIT_TEXT_UTF8) {
     KitSetWindowText(title);
@@ -160,6 +161,18 @@ void PaintGainedClientArea(FrameWindow* window, int old_width, int old_height) {
   if (height > old_height) KitSolidRectangle(0, std::max(top, old_height), width, height);
 }
 
+// The buttons' faces that a repaint of the bar wiped out, put again in the same picture: the
+// normal ones, the restore button's in the maximize button's place while the window is maximized,
+// once the tracking thread shows faces at all (from its first message). Which one is hot the next
+// message says.
+void PutFacesAgain(FrameWindow* window, HWND native) {
+  if (!FrameFacesShown()) return;
+  const TitleButton& max_or_restore = IsZoomed(native) ? window->restore_button : window->max_button;
+  for (const TitleButton* button : std::initializer_list<const TitleButton*>{&window->close_button, &max_or_restore, &window->min_button}) {
+    KitPutImage(button->rect.left, button->rect.top, &button->faces[kFaceNormal], KIT_SRCCOPY);
+  }
+}
+
 // ApplyFrameSize's steps, with the native window sized one way or another.
 void ApplySize(FrameWindow* window, NativeSizing sizing) {
   int old_width = 0, old_height = 0;
@@ -176,6 +189,7 @@ void ApplySize(FrameWindow* window, NativeSizing sizing) {
   PaintGainedClientArea(window, old_width, old_height);
   PaintTitleBar(window);
   LayoutFrameWindow(window);
+  PutFacesAgain(window, native);
   KitFlushBatch();
 }
 

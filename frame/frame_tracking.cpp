@@ -34,6 +34,9 @@ TrackerLife& Life() {
   return *life;
 }
 
+// Set as the tracking thread takes its first message that puts faces; cleared as a thread starts.
+std::atomic<bool> faces_shown{false};
+
 // The first thing the tracking thread does.
 void NoteTrackingStarted() {
   std::lock_guard<std::mutex> hold(Life().lock);
@@ -420,18 +423,82 @@ bool TrackWindowMenu(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   return true;
 }
 
-// Title bar: a press drags the window (from its normal size when maximized); a double click
-// maximizes. Any press strictly inside the bar starts a drag: there is no guard comparing the
-// press with a screen position.
+// The work area and the whole area of the display the window is on, for placing it.
+struct Display {
+  RECT work;
+  RECT whole;
+};
+Display DisplayOf(HWND native) {
+  MONITORINFO on = {};
+  on.cbSize = sizeof on;
+  const HMONITOR monitor = MonitorFromWindow(native, MONITOR_DEFAULTTONEAREST);
+  if (!monitor || !GetMonitorInfoA(monitor, &on)) {
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return Display{screen, screen};
+  }
+  return Display{on.rcWork, on.rcMonitor};
+}
+
+// Where a maximized window pressed on its bar at `m` goes as it comes back to its normal size:
+// the pressed point of the bar stays under the pointer, at the same share of the bar's width, and
+// the bar stays on the work area (the whole bar where it fits, its left end where it does not).
+POINT NormalPlaceUnderPress(const Tracker* t, const Message& m, const RECT& outer, const RECT& work) {
+  const FrameWindow* window = t->window;
+  const int64_t bar_width = std::max<int64_t>(int64_t{window->bar.right} - window->bar.left, 1);
+  const int64_t into_bar = std::clamp<int64_t>(int64_t{m.x} - window->bar.left, 0, bar_width);
+  const int64_t into_normal_bar = into_bar * t->normal_width / bar_width;
+  const int64_t width = int64_t{t->normal_width} + kNativeOverCanvas;
+  const int64_t bar_height = int64_t{window->bar.bottom};
+  int64_t left = int64_t{outer.left} + m.x - into_normal_bar;
+  int64_t top = int64_t{outer.top};
+  left = std::max<int64_t>(std::min<int64_t>(left, int64_t{work.right} - width), work.left);
+  top = std::max<int64_t>(std::min<int64_t>(top, int64_t{work.bottom} - bar_height), work.top);
+  return POINT{SaturatedInt32(left), SaturatedInt32(top)};
+}
+
+// A press on the bar of a maximized window: the window becomes normal again, at its normal size,
+// under the pointer as NormalPlaceUnderPress says, so that the system's move loop, which leaves a
+// maximized window where it is, then drags it. The show state and the place change in one step
+// (SetWindowPlacement, whose normal rectangle is in the work area's coordinates), with no stop at
+// the normal place of before.
+void RestoreUnderPress(Tracker* t, const Message& m) {
+  RECT outer = {};
+  if (!GetWindowRect(t->native, &outer)) return;
+  const Display display = DisplayOf(t->native);
+  const POINT at = NormalPlaceUnderPress(t, m, outer, display.work);
+  const int32_t width = SaturatedInt32(int64_t{t->normal_width} + kNativeOverCanvas);
+  const int32_t height = SaturatedInt32(int64_t{t->normal_height} + kNativeOverCanvas);
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  if (GetWindowPlacement(t->native, &placement)) {
+    const LONG to_workspace_x = display.work.left - display.whole.left;
+    const LONG to_workspace_y = display.work.top - display.whole.top;
+    placement.flags = 0;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = RECT{at.x - to_workspace_x, at.y - to_workspace_y,
+                                      SaturatedInt32(int64_t{at.x} - to_workspace_x + width),
+                                      SaturatedInt32(int64_t{at.y} - to_workspace_y + height)};
+    SetWindowPlacement(t->native, &placement);
+  }
+  if (IsZoomed(t->native)) ShowWindow(t->native, SW_SHOWNORMAL);
+  // A system whose placement is not in those coordinates (or that refused it) has put the window
+  // elsewhere: it goes where the press wants it.
+  RECT now = {};
+  if (GetWindowRect(t->native, &now) && (now.left != at.x || now.top != at.y)) {
+    SetWindowPos(t->native, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  NoteOwnShowState(t);
+  ReturnToNormalSize(t);
+}
+
+// Title bar: a press drags the window (a maximized one comes back to its normal size and state
+// under the pointer first); a double click maximizes. Any press strictly inside the bar starts a
+// drag: there is no guard comparing the press with a screen position.
 void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
   FrameWindow* window = t->window;
   if (!StrictlyInside(window->bar, m)) return;
   if (m.code == WM_LBUTTONDOWN) {
-    if (show_cmd == SW_SHOWMAXIMIZED) {
-      window->width = t->normal_width;
-      window->height = t->normal_height;
-      ApplyFrameSize(window);
-    }
+    if (show_cmd == SW_SHOWMAXIMIZED) RestoreUnderPress(t, m);
     PostMessageA(t->native, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(m.x, m.y));
   } else if (m.code == WM_LBUTTONDBLCLK) {
     MaximizeFrameWindow(window);
@@ -635,14 +702,23 @@ bool TrackOneMessage(Tracker* t) {
   // maximized size being taken for a normal one.
   const OuterSize outer = ReadOuterSize(t->native);
   const UINT show_cmd = ReadShowCmd(t->native);
-  FollowNativeWindow(t, show_cmd, outer);
+  faces_shown = true;
+  // A DPI change is followed before any size: the window has the size the system gave it for the
+  // new DPI, and the first picture after the change is the frame laid out at that DPI, whole. The
+  // DPI is the system's for the window; a change the kit queued is one it saw happen.
+  const int32_t dpi = KitWindowDpi();
+  if (m.code == WM_DPICHANGED && dpi != t->window->dpi) {
+    t->seen_show_cmd = show_cmd;
+    FollowDpiChange(t, dpi, show_cmd);
+  } else {
+    FollowNativeWindow(t, show_cmd, outer);
+  }
   if (show_cmd == SW_SHOWNORMAL) {
     t->normal_width = t->window->width;
     t->normal_height = t->window->height;
   }
   // A size the system gave was followed above; the buttons' faces go where the bar now has them,
   // as for a move outside every part. The window menu's key is no mouse message either.
-  if (m.code == WM_DPICHANGED) FollowDpiChange(t, m.x, show_cmd);
   if (m.code == WM_SIZE || m.code == WM_DPICHANGED) m = Message{WM_MOUSEMOVE, -1, -1, false};
   if (m.code == WM_COMMAND) RunPartAction(t, m.x, show_cmd, hold);
   FrameMouseCallback program = nullptr;
@@ -669,8 +745,11 @@ bool TrackOneMessage(Tracker* t) {
 
 }  // namespace
 
+bool FrameFacesShown() { return faces_shown.load(); }
+
 bool StartFrameTracking(FrameWindow* window) {
   tracked_window = window;
+  faces_shown = false;
   {
     std::lock_guard<std::mutex> hold(Life().lock);
     Life().running = true;

@@ -62,6 +62,11 @@ void EndFrameTracking();
 //   false on every other thread and when none runs.
 // Thread: any.
 bool OnTrackingThread();
+// Whether the open window's tracking thread shows the buttons' faces: from its first message on
+// (before it, no face is on the canvas). A size change repaints the bar, and then puts the faces
+// again in the same picture.
+// Thread: any.
+bool FrameFacesShown();
 // The tracking thread's routine; its parameter is not read. Besides the frame's own answers to the
 // mouse it runs the program's callbacks: the buttons' (on_close_window or on_close...), the client
 // area's messages (on_client_mouse) and the system's close request (on_close_request), each

@@ -173,6 +173,24 @@ SizedFrame AskedWindowSize();
 // numbered `serial`; false, presenting nothing, when one has (the host gives the window that size
 // first). Takes the front buffer's lock only, like PresentNow.
 bool PresentSized(uint64_t serial);
+// A WM_DPICHANGED reached the window. Anyone can send or post one, with any DPI and any lParam, so
+// the message proves nothing: the DPI is the one the system gives the window now (system_dpi, from
+// HostWindowDpi), and a message that brings no change of it from the one last told changes
+// nothing. The rectangle it suggests (outer, screen pixels; null when it cannot be read, as from a
+// message posted or sent by another program, whose pointer means nothing in this process) is taken
+// only when it is sane for the change: on a display (suggested_on_display) and about the window's
+// size scaled by the change, as the system suggests it. Otherwise a normal window keeps its
+// top-left and takes its size scaled, and a maximized one is left as it is (the system holds a
+// maximized window to its display). On a change the host sizes the window when `size` says so,
+// then queues kDpiChanged with `dpi`.
+struct DpiChange {
+  bool changed = false;
+  int dpi = 0;
+  bool size = false;
+  PixelRect rect;  // outer, screen pixels
+};
+DpiChange JudgeDpiChange(int system_dpi, const PixelRect* suggested, bool suggested_on_display, const PixelRect& window,
+                         bool maximized);
 // Whether the window open now was opened with KIT_KEYS: the host builds and queues its key
 // messages only then. Takes the queues' lock.
 bool TakesKeys();

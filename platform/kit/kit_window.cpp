@@ -1,6 +1,8 @@
 // The kit's window: opening and closing it through the host, one window at a time, batch drawing
 // and the automatic refresh before it, and flushing (kit_front_buffer.cpp does the flush).
 #include <algorithm>
+#include <atomic>
+#include <limits>
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
@@ -35,6 +37,52 @@ void StartCanvas(CoreState& core, int width, int height) {
   core.asked_width = core.asked_height = 0;
   core.damage.All(core.canvas.width, core.canvas.height);
   core.calls.CanvasChangedOutsideCalls();
+}
+
+// The DPI the program was last told of (kDpiChanged), or the window's when it opened.
+std::atomic<int> told_dpi{KIT_DEFAULT_DPI};
+
+// A host that gives no DPI is taken at 100 %; one beyond the range no display has is held to it,
+// so that lengths scaled by it stay within what a canvas can hold.
+int UsableDpi(int dpi) {
+  if (dpi <= 0) return KIT_DEFAULT_DPI;
+  return std::clamp(dpi, int{KIT_MIN_DPI}, int{KIT_MAX_DPI});
+}
+
+// A length scaled from one DPI to another, rounded, in 64 bits: no side of a window overflows it.
+int64_t Rescaled(int64_t length, int from_dpi, int to_dpi) { return (length * to_dpi + from_dpi / 2) / from_dpi; }
+
+// The system suggests the window's size scaled by the change, give or take its rounding and a
+// frame of another thickness: within an eighth and two pixels.
+bool CloseTo(int64_t length, int64_t expected) {
+  const int64_t off = length > expected ? length - expected : expected - length;
+  return off <= expected / 8 + 2;
+}
+
+DpiChange JudgeDpiChange(int system_dpi, const PixelRect* suggested, bool suggested_on_display, const PixelRect& window,
+                         bool maximized) {
+  DpiChange change;
+  const int dpi = UsableDpi(system_dpi);
+  const int old_dpi = told_dpi.exchange(dpi);
+  if (dpi == old_dpi) return change;
+  change.changed = true;
+  change.dpi = dpi;
+  if (maximized) return change;
+  const int64_t width = std::clamp<int64_t>(Rescaled(int64_t{window.right} - window.left, old_dpi, dpi), 1, KIT_MAX_SIDE);
+  const int64_t height =
+      std::clamp<int64_t>(Rescaled(int64_t{window.bottom} - window.top, old_dpi, dpi), 1, KIT_MAX_SIDE);
+  change.size = true;
+  if (suggested && suggested_on_display && !suggested->Empty() &&
+      CloseTo(int64_t{suggested->right} - suggested->left, width) &&
+      CloseTo(int64_t{suggested->bottom} - suggested->top, height)) {
+    change.rect = *suggested;
+    return change;
+  }
+  const auto end = [](int start, int64_t length) {
+    return static_cast<int>(std::min<int64_t>(int64_t{start} + length, std::numeric_limits<int>::max()));
+  };
+  change.rect = PixelRect{window.left, window.top, end(window.left, width), end(window.top, height)};
+  return change;
 }
 
 bool RefreshTick(uint64_t now_ms) {
@@ -91,6 +139,7 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
     std::lock_guard<std::mutex> hold(core.lock);
     core.phase = kit::WindowPhase::kOpen;
   }
+  kit::told_dpi = KitWindowDpi();
   return handle;
 }
 
@@ -110,13 +159,7 @@ void KitSizeWindow(int width, int height) {
 
 KitNativeHandle KitWindowHandle() { return kit::HostWindowHandle(); }
 
-// A host that gives no DPI is taken at 100 %; one beyond the range no display has is held to it,
-// so that lengths scaled by it stay within what a canvas can hold.
-int KitWindowDpi() {
-  const int dpi = kit::HostWindowDpi();
-  if (dpi <= 0) return KIT_DEFAULT_DPI;
-  return std::clamp(dpi, int{KIT_MIN_DPI}, int{KIT_MAX_DPI});
-}
+int KitWindowDpi() { return kit::UsableDpi(kit::HostWindowDpi()); }
 
 // Hides and closes the window from any thread, and returns once it is gone; the canvas and its
 // state stay usable.

@@ -52,10 +52,19 @@ struct Monitor {
   int dpi = 96;
 };
 void SetMonitors(const std::vector<Monitor>& monitors);
-// The window moved to a display of another scale, as the kit's window thread gets WM_DPICHANGED:
-// the window takes the rectangle the system suggests (outer, screen pixels), and the kit queues
-// the change with the new DPI for the program. Nothing without a window.
+// The window moved to a display of another scale, as the kit's window thread gets WM_DPICHANGED
+// with the DPI in wParam and the rectangle the system suggests (outer, screen pixels): the window
+// takes it and the kit queues the change for the program, when the window's DPI (that of the
+// display holding it: move the window there first, or change the display's DPI) is not the one the
+// program was last told, and the rectangle is sane for the change (the kit judges both, on every
+// host alike). `dpi` is what the message says; the kit goes by the display's. Nothing without a
+// window.
 void DeliverDpiChange(int dpi, const RECT& suggested);
+// Another program's WM_DPICHANGED, posted or sent: its lParam points at `suggested` in this
+// process (anything: what lay at the address the sender chose), or, null, at nothing readable.
+// The kit takes it as it takes the system's (DeliverDpiChange): whatever DPI the sender put in
+// wParam, the window's own is the one that counts.
+void ForgeDpiChange(const RECT* suggested);
 // The next window the kit opens cannot be made, as when CreateWindowEx fails: the kit's host gets
 // no window.
 void FailNextWindowCreation();

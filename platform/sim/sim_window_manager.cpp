@@ -491,6 +491,46 @@ BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   return TRUE;
 }
 
+// Sets the normal rectangle (in workspace coordinates, which equal screen coordinates here, as for
+// GetWindowPlacement) and the show state at once: a normal window takes the rectangle, held to its
+// least size as SetWindowPos holds it; a maximized or minimized one keeps it for its restore.
+BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
+  const WindowCall call("SetWindowPlacement", window,
+                        {Value(window), placement ? static_cast<int64_t>(placement->showCmd) : -1});
+  SimWindow* const w = call.w;
+  if (w == nullptr || placement == nullptr) return FALSE;
+  if (placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+  const RECT& asked = placement->rcNormalPosition;
+  const int width = ClampWidth(*w, Width(asked)), height = ClampHeight(*w, Height(asked));
+  w->normal = RECT{asked.left, asked.top, asked.left + width, asked.top + height};
+  switch (placement->showCmd) {
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+      w->rect = w->normal;
+      w->show_cmd = SW_SHOWNORMAL;
+      w->restore_to_maximized = false;
+      NoteSizing(call.s, width, height);
+      break;
+    case SW_SHOWMAXIMIZED:
+      w->rect = MaximizedRect(call.s, *w);
+      w->show_cmd = SW_SHOWMAXIMIZED;
+      break;
+    case SW_SHOWMINIMIZED:
+      if (w->show_cmd != SW_SHOWMINIMIZED) {
+        w->restore_to_maximized = w->show_cmd == SW_SHOWMAXIMIZED;
+        w->rect = RECT{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + kMinimizedWidth,
+                       kMinimizedPosition + kMinimizedHeight};
+        w->show_cmd = SW_SHOWMINIMIZED;
+      }
+      call.s.dragging = false;
+      break;
+    default:
+      break;
+  }
+  w->style |= WS_VISIBLE;
+  return TRUE;
+}
+
 // The show state as GetWindowPlacement gives it; a window that is gone is neither.
 BOOL WINAPI IsWindow(HWND window) {
   const WindowCall call("IsWindow", window, {Value(window)});
@@ -1199,15 +1239,46 @@ void PressWindowMenuKey() {
   });
 }
 
-void DeliverDpiChange(int dpi, const RECT& suggested) {
-  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+namespace {
+
+bool OnAnyDisplay(const SimState& s, const RECT& r) {
+  for (const sim::Monitor& m : s.monitors) {
+    if (r.left < m.rect.right && m.rect.left < r.right && r.top < m.rect.bottom && m.rect.top < r.bottom) return true;
+  }
+  return false;
+}
+
+// What the kit's window procedure does with a WM_DPICHANGED, whoever sent it: the window's DPI is
+// the system's (its display's), and the kit judges whether anything changed and what rectangle
+// the window takes (kit::JudgeDpiChange). `suggested` is what lParam points at, null when it
+// points at nothing readable.
+void TakeDpiMessage(const RECT* suggested) {
+  QueueInOrder([suggested](SimState& s) -> std::optional<KitMouseMessage> {
     SimWindow* w = s.window;
     if (w == nullptr || !w->exists) return std::nullopt;
-    w->rect = suggested;
-    NoteSizing(s, Width(suggested), Height(suggested));
-    return MouseMessage(WM_DPICHANGED, dpi, dpi, false);
+    const int system_dpi = s.monitors[MonitorIndexOf(s, w->rect)].dpi;
+    kit::PixelRect asked;
+    if (suggested) asked = kit::PixelRect{suggested->left, suggested->top, suggested->right, suggested->bottom};
+    const kit::DpiChange change =
+        kit::JudgeDpiChange(system_dpi, suggested ? &asked : nullptr, suggested && OnAnyDisplay(s, *suggested),
+                            kit::PixelRect{w->rect.left, w->rect.top, w->rect.right, w->rect.bottom},
+                            w->show_cmd == SW_SHOWMAXIMIZED);
+    if (!change.changed) return std::nullopt;
+    if (change.size) {
+      const int width = ClampWidth(*w, change.rect.right - change.rect.left);
+      const int height = ClampHeight(*w, change.rect.bottom - change.rect.top);
+      w->rect = RECT{change.rect.left, change.rect.top, change.rect.left + width, change.rect.top + height};
+      NoteSizing(s, width, height);
+    }
+    return MouseMessage(WM_DPICHANGED, change.dpi, change.dpi, false);
   });
 }
+
+}  // namespace
+
+void DeliverDpiChange(int, const RECT& suggested) { TakeDpiMessage(&suggested); }
+
+void ForgeDpiChange(const RECT* suggested) { TakeDpiMessage(suggested); }
 
 void SizeInSystemLoop(int client_width, int client_height) {
   QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {

@@ -134,6 +134,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 BOOL WINAPI ShowWindow(HWND window, int command);
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL WINAPI IsWindow(HWND window);
 HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
 HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);

@@ -72,6 +72,10 @@ struct Win32Host {
   // that a request for one already shown does nothing.
   std::atomic<bool> size_request_posted{false};
   uint64_t sized_shown = 0;  // the window thread's alone
+  // The canvas size whose outside strips were last painted black; under the front buffer's lock,
+  // as HostPresent runs.
+  int outside_painted_width = -1;
+  int outside_painted_height = -1;
   // Set once the kit has asked for the window to go (KitCloseWindow or the process's exit). The
   // window ending any other way (a WM_QUIT from another program, a destruction the kit did not
   // ask for) ends the process, as a system close request does.
@@ -105,6 +109,12 @@ SIZE CaptionedOuterSize(int width, int height) {
   AdjustWindowRectEx(&r, kCaptionedStyle, FALSE, 0);
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
+
+// Wine shows what was drawn on a window when any thread of the program waits for its messages
+// (HostPresentDone), whichever window it drew on. The window thread's sizing and presenting of a
+// sized frame is one picture: the other threads' waits are held off while it runs, or the screen
+// could get the new size's frame without its black strips, or the new size with the old frame.
+SRWLOCK surface_lock = SRWLOCK_INIT;
 
 // Paints the client area outside the canvas (the frame makes the window one pixel larger).
 void PaintOutsideCanvas(HDC dc, const RECT& client) {
@@ -159,23 +169,21 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 // from its own window procedure. A frame flushed with another size meanwhile is sized for first.
 void ShowSizedFrame(HWND hwnd) {
   Host().size_request_posted.store(false);
+  AcquireSRWLockExclusive(&surface_lock);
+  bool shown = false;
   for (;;) {
     const kit::SizedFrame asked = kit::AskedWindowSize();
-    if (asked.serial == 0 || asked.serial == Host().sized_shown) return;
+    if (asked.serial == 0 || asked.serial == Host().sized_shown) break;
     SetWindowPos(hwnd, nullptr, 0, 0, asked.width, asked.height, SWP_NOMOVE);
+    // The whole frame, and the strips outside it in the same present (HostPresent).
     if (!kit::PresentSized(asked.serial)) continue;
     Host().sized_shown = asked.serial;
+    shown = true;
     break;
   }
-  HDC dc = GetDC(hwnd);
-  if (dc) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    PaintOutsideCanvas(dc, client);
-    ReleaseDC(hwnd, dc);
-  }
+  ReleaseSRWLockExclusive(&surface_lock);
   // All of the client area is painted: what the sizing exposed needs no WM_PAINT of its own.
-  ValidateRect(hwnd, nullptr);
+  if (shown) ValidateRect(hwnd, nullptr);
 }
 
 // Queues a message that is not the mouse's for the program: the keyboard's request for the window
@@ -186,6 +194,37 @@ void QueueWindowEvent(UINT message, int x, int y) {
   m.x = static_cast<int16_t>(x);
   m.y = static_cast<int16_t>(y);
   kit::QueueMouseMessage(m);
+}
+
+// The rectangle a WM_DPICHANGED's lParam points at, copied without trusting the pointer: another
+// program's message carries an address of its own, which may lie nowhere in this process (or
+// anywhere). False when it cannot be read.
+bool ReadSuggestedRect(LPARAM lparam, RECT* out) {
+  if (lparam == 0) return false;
+  SIZE_T read = 0;
+  return ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(lparam), out, sizeof *out, &read) &&
+         read == sizeof *out;
+}
+
+// The window moved to a display of another scale, or someone says so: when the system's DPI for
+// the window really changed, it takes the rectangle the system suggests there (when that is sane,
+// kit::JudgeDpiChange), and the program lays itself out again at the new DPI.
+void FollowDpiChange(HWND hwnd, LPARAM lparam) {
+  RECT suggested = {};
+  const bool readable = ReadSuggestedRect(lparam, &suggested);
+  const kit::PixelRect asked{suggested.left, suggested.top, suggested.right, suggested.bottom};
+  const bool on_display = readable && MonitorFromRect(&suggested, MONITOR_DEFAULTTONULL) != nullptr;
+  RECT now = {};
+  GetWindowRect(hwnd, &now);
+  const kit::DpiChange change = kit::JudgeDpiChange(kit::HostWindowDpi(), readable ? &asked : nullptr, on_display,
+                                                    kit::PixelRect{now.left, now.top, now.right, now.bottom},
+                                                    IsZoomed(hwnd) != FALSE);
+  if (!change.changed) return;
+  if (change.size) {
+    SetWindowPos(hwnd, nullptr, change.rect.left, change.rect.top, change.rect.right - change.rect.left,
+                 change.rect.bottom - change.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  QueueWindowEvent(WM_DPICHANGED, change.dpi, change.dpi);
 }
 
 // Whether the window lacks a system menu of its own: its program draws the caption and shows the
@@ -299,7 +338,12 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       WindowCall* call = Host().window_call.load();
       if (call == nullptr || wparam != reinterpret_cast<WPARAM>(call) || call->taken) return 0;
       call->taken = true;
+      kit::HoldPartTooltips(hwnd);
       call->answer = call->run(hwnd, call->arguments);
+      kit::ReleasePartTooltips(hwnd);
+      // The window may have gone while the loop ran (a close from another thread): the message
+      // loop, waiting in GetMessage for a posted message, is woken to see it.
+      if (!IsWindow(hwnd)) PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
       return 0;
     }
     case WM_SYSCOMMAND:
@@ -329,17 +373,9 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       // that no click brings back unless it is hit as a caption: a double click then restores it.
       if (IsIconic(hwnd)) return HTCAPTION;
       return DefWindowProcW(hwnd, message, wparam, lparam);
-    case WM_DPICHANGED: {
-      // The window moved to a display of another scale: it takes the rectangle the system
-      // suggests for it there, and the program lays itself out again at the new DPI.
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      if (suggested) {
-        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      QueueWindowEvent(WM_DPICHANGED, LOWORD(wparam), HIWORD(wparam));
+    case WM_DPICHANGED:
+      FollowDpiChange(hwnd, lparam);
       return 0;
-    }
     case WM_SIZE:
       // The system's sizing loop delivers no mouse message while it runs: the program lays out
       // from these. Sizes outside it (the program's own, another program's) are not queued, so
@@ -442,9 +478,12 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // The system sends WM_DPICHANGED; one posted is another program's, whose lParam points at
+    // nothing of this process's.
+    if (msg.message == WM_DPICHANGED) msg.lParam = 0;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    if (!Host().closing.load() && !IsWindow(hwnd)) break;
+    if (!IsWindow(hwnd)) break;
   }
   // The loop ends when the kit closed the window, or else behind its back (a WM_QUIT posted by
   // another program, the window destroyed by someone else): a process whose window is gone must
@@ -631,6 +670,14 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
     SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(rows), r.left, 0, 0,
                       static_cast<UINT>(rows), frame + static_cast<size_t>(r.top) * stride, &bmi, DIB_RGB_COLORS);
   }
+  // A frame of a new size: the window's column and row beyond the canvas are black again in the
+  // same picture. A window that shrank is sent no WM_PAINT, and what it showed there was canvas.
+  if (width != Host().outside_painted_width || height != Host().outside_painted_height) {
+    RECT client;
+    if (GetClientRect(hwnd, &client)) PaintOutsideCanvas(dc, client);
+    Host().outside_painted_width = width;
+    Host().outside_painted_height = height;
+  }
   ReleaseDC(hwnd, dc);
 }
 
@@ -644,7 +691,9 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
 // goes back to its loop. On Windows the call only finds this thread's queue empty.
 void kit::HostPresentDone() {
   if (GetCurrentThreadId() == Host().window_thread_id.load()) return;
+  AcquireSRWLockShared(&surface_lock);
   MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+  ReleaseSRWLockShared(&surface_lock);
 }
 
 // Asks the window thread once; it reads the size and the frame when it gets there, so a flush

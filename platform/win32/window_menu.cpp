@@ -33,6 +33,31 @@ void ItemText(HMENU system_menu, const MenuItem& item, char* out, int size) {
   if (char* tab = strchr(out, '\t')) *tab = '\0';
 }
 
+// Wine's menu loop takes a WM_QUIT off the queue and drops it: the menu stayed open, and the quit
+// never reached the message loop, whose end ends the program. The loop hands every message it takes
+// to the thread's message filters first (MSGF_MENU): a quit seen there closes the menu, and is
+// posted again once the menu is gone, as a message box's loop does. The window thread's alone, one
+// menu at a time.
+struct QuitDuringMenu {
+  bool seen = false;
+  int exit_code = 0;
+};
+QuitDuringMenu quit_during_menu;
+
+LRESULT CALLBACK WatchForQuit(int code, WPARAM wparam, LPARAM lparam) {
+  const MSG* message = reinterpret_cast<const MSG*>(lparam);
+  if (code == MSGF_MENU && message != nullptr && message->message == WM_QUIT) {
+    quit_during_menu.seen = true;
+    quit_during_menu.exit_code = static_cast<int>(message->wParam);
+    EndMenu();
+    // Left to the loop, which drops it and then sees the end EndMenu asked for. Taken here (a
+    // non-zero answer), the loop would wait for its next message, and with the window gone (a close
+    // while the menu is open) the one EndMenu posts it reaches no one.
+    return 0;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 }  // namespace
 
 int kit::TrackWindowMenuHere(HWND hwnd, int x, int y, unsigned enabled) {
@@ -50,8 +75,15 @@ int kit::TrackWindowMenuHere(HWND hwnd, int x, int y, unsigned enabled) {
   ClientToScreen(hwnd, &at);
   // The menu's window must belong to the foreground window for a click elsewhere to dismiss it.
   SetForegroundWindow(hwnd);
+  quit_during_menu = QuitDuringMenu{};
+  HHOOK watch = SetWindowsHookExW(WH_MSGFILTER, WatchForQuit, nullptr, GetCurrentThreadId());
   const int command = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
                                                       at.x, at.y, 0, hwnd, nullptr));
+  if (watch) UnhookWindowsHookEx(watch);
   DestroyMenu(menu);
+  if (quit_during_menu.seen) {
+    PostQuitMessage(quit_during_menu.exit_code);
+    return 0;  // the program is ending: no command of the menu's runs
+  }
   return command;
 }

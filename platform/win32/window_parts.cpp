@@ -5,6 +5,14 @@
 // pointer leaves the tool or presses, as over a native caption's buttons. Tools are changed only
 // when what a tool shows (its rectangle, its text, whether it is there) changed: a state such as
 // hot, which changes as the pointer enters a button, must not restart the hover's clock.
+//
+// A tooltip must not show over what a press opened (the close button's confirmation box, the
+// window menu): the control's own clock, started as the pointer came to rest, runs on through a
+// press (Wine's control hides a tooltip on a press only once it shows). So a pressed tool is taken
+// out of the control until the pointer leaves its rectangle (or a modal loop it opened ends), as a
+// native caption's button shows no tooltip again before then, and while the window thread runs a
+// modal loop every tool is out: a control with no tool under the pointer shows nothing when its
+// clock runs out.
 #include "platform/win32/window_parts.h"
 
 #include <commctrl.h>
@@ -30,6 +38,9 @@ struct InstalledTool {
 struct Tooltips {
   HWND control = nullptr;
   InstalledTool tools[KIT_MAX_PARTS];
+  int pressed = -1;     // the tool a press was made on, out until the pointer leaves it; -1: none
+  KitRect pressed_rect{};
+  int modal_loops = 0;  // the window thread's modal loops running now: no tool is in then
 };
 
 Tooltips& State() {
@@ -57,6 +68,21 @@ TOOLINFOW ToolFor(HWND hwnd, int index) {
   return info;
 }
 
+bool Contains(const KitRect& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+
+// The tool a point of the window lies on, or -1.
+int ToolAt(const Tooltips& tips, int x, int y) {
+  for (int i = 0; i < KIT_MAX_PARTS; ++i) {
+    if (tips.tools[i].present && Contains(tips.tools[i].rect, x, y)) return i;
+  }
+  return -1;
+}
+
+bool IsPress(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
+         message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK;
+}
+
 HWND MakeControl(HWND hwnd) {
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&classes);
@@ -79,7 +105,7 @@ void SyncPartTooltips(HWND hwnd) {
   const PartList parts = CurrentParts();
   for (int i = 0; i < KIT_MAX_PARTS; ++i) {
     InstalledTool& tool = tips.tools[i];
-    const bool wanted = i < parts.count && ShowsTooltip(parts.parts[i]);
+    const bool wanted = i < parts.count && ShowsTooltip(parts.parts[i]) && tips.modal_loops == 0 && i != tips.pressed;
     if (wanted && SameTool(tool, parts.parts[i])) continue;
     if (!wanted && !tool.present) continue;
     if (!tips.control) tips.control = MakeControl(hwnd);
@@ -101,7 +127,36 @@ void SyncPartTooltips(HWND hwnd) {
 }
 
 void RelayToPartTooltips(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  kit_win32::RelayToTooltip(State().control, hwnd, message, wparam, lparam);
+  Tooltips& tips = State();
+  if (!tips.control) return;
+  kit_win32::RelayToTooltip(tips.control, hwnd, message, wparam, lparam);
+  // The wheel comes in screen coordinates; it neither presses nor leaves a tool.
+  if (message == WM_MOUSEWHEEL) return;
+  const int x = static_cast<SHORT>(LOWORD(lparam)), y = static_cast<SHORT>(HIWORD(lparam));
+  if (IsPress(message)) {
+    const int pressed = ToolAt(tips, x, y);
+    if (pressed < 0) return;
+    tips.pressed = pressed;
+    tips.pressed_rect = tips.tools[pressed].rect;
+    SyncPartTooltips(hwnd);
+  } else if (tips.pressed >= 0 && !Contains(tips.pressed_rect, x, y)) {
+    tips.pressed = -1;
+    SyncPartTooltips(hwnd);
+  }
+}
+
+void HoldPartTooltips(HWND hwnd) {
+  ++State().modal_loops;
+  SyncPartTooltips(hwnd);
+}
+
+void ReleasePartTooltips(HWND hwnd) {
+  Tooltips& tips = State();
+  if (tips.modal_loops > 0) --tips.modal_loops;
+  // The pointer went to the box or the menu, and may come back to the pressed button from outside
+  // the window, where no move tells that it left.
+  if (tips.modal_loops == 0) tips.pressed = -1;
+  if (IsWindow(hwnd)) SyncPartTooltips(hwnd);  // a window closed meanwhile has none
 }
 
 void ForgetPartTooltips() { State() = Tooltips{}; }

@@ -10,8 +10,13 @@ namespace kit {
 // first need, owned by hwnd, and goes with it.
 void SyncPartTooltips(HWND hwnd);
 // A message of the window's, handed to the tooltips: the mouse's moves and buttons make them show
-// and go. Nothing before the first tooltip is made.
+// and go; a press takes its tool out until the pointer leaves it. Nothing before the first tooltip
+// is made.
 void RelayToPartTooltips(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// Around a modal loop of the window thread's (a message box, the window menu): no tooltip shows
+// from Hold until the matching Release.
+void HoldPartTooltips(HWND hwnd);
+void ReleasePartTooltips(HWND hwnd);
 // The window is going: the tooltips it had are forgotten (the control goes with its owner).
 void ForgetPartTooltips();
 

@@ -114,6 +114,10 @@ bool BeyondThePicture(const Strip& strip, int reach, int edge, rig::Color behind
   return AllOf(strip, reach, edge - 1, behind);
 }
 
+// Whether the strip shows a picture as large as the window's canvas (the client colour up to the
+// window's `edge` but one) without the frame's black column or row at the edge.
+bool WithoutBorder(const Strip& strip, int reach, int edge) { return reach == edge - 1 && strip.At(edge - 1) != kBlack; }
+
 // Reads back to back until told to stop.
 void ReadUntil(const std::string& display_name, rig::XWindow window, const rig::Rect& start, rig::Color client,
                const std::atomic<bool>& stop, Record* record) {
@@ -152,6 +156,7 @@ void ReadUntil(const std::string& display_name, rig::XWindow window, const rig::
                      !BeyondThePicture(row, reach_x, start.x + w1, behind) ||
                      !AllOf(column, start.y + kColumnFrom, reach_y - 1, client) ||
                      !BeyondThePicture(column, reach_y, start.y + h1, behind);
+    read.borderless = WithoutBorder(row, reach_x, start.x + w1) || WithoutBorder(column, reach_y, start.y + h1);
     record->reads.push_back(read);
   }
 }

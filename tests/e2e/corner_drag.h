@@ -53,6 +53,9 @@ struct Read {
   bool unpainted = false;  // inside the window, the row or the column shows something else than
                            // the client colour up to the picture's reach and, beyond it, the
                            // frame's black column or row and then what was behind the window
+  bool borderless = false;  // the picture drawn for the window's size (its client colour reaching
+                            // the window's last column or row but one) without the frame's black
+                            // column or row at the window's edge
 };
 
 struct Record {

@@ -1,6 +1,7 @@
 // End-to-end test of tarnwick.exe's pictures during a continuous corner drag under Wine: read back
 // to back while the real pointer drags the corner out and back, the screen never shows a strip
-// of the window that the picture left unpainted (corner_drag.h says what a whole picture is).
+// of the window that the picture left unpainted, nor the picture of the window's size without its
+// border at the window's edge (corner_drag.h says what a whole picture is).
 #include <set>
 #include <sstream>
 
@@ -25,11 +26,15 @@ TEST_F(TarnwickDrag, NoReadDuringAContinuousCornerDragShowsAStripThePictureLeftU
                                                        corner_drag::OutAndBack(kSteps, kStepPixels, 2), 10ms, 300ms);
   ASSERT_FALSE(record.reads.empty()) << "no read of the screen";
   std::set<int> whole_widths;  // sizes at which the picture filled its window
-  int unpainted = 0;
-  std::ostringstream first;
+  int unpainted = 0, borderless = 0;
+  std::ostringstream first, first_borderless;
   for (const corner_drag::Read& r : record.reads) {
     if (r.picture_width == r.window_width - 1 && r.picture_height == r.window_height - 1) {
       whole_widths.insert(r.picture_width);
+    }
+    if (r.borderless && borderless++ < 5) {
+      first_borderless << "\n  window " << r.window_width << " x " << r.window_height
+                       << ", the client colour reaching " << r.picture_width << " x " << r.picture_height;
     }
     if (!r.unpainted) continue;
     if (unpainted++ < 5) {
@@ -39,6 +44,10 @@ TEST_F(TarnwickDrag, NoReadDuringAContinuousCornerDragShowsAStripThePictureLeftU
   }
   EXPECT_EQ(unpainted, 0) << "of " << record.reads.size() << " reads, " << unpainted
                           << " showed an unpainted strip; the first:" << first.str();
+  // Each step's picture comes with the black column and row at the window's new edge.
+  EXPECT_EQ(borderless, 0) << "of " << record.reads.size() << " reads, " << borderless
+                           << " showed the picture of the window's size without its border; the first:"
+                           << first_borderless.str();
   // The reads saw the drag: whole pictures at many sizes, the window grown well out.
   EXPECT_GE(whole_widths.size(), 10u) << "whole pictures at " << whole_widths.size() << " sizes only";
   EXPECT_GE(whole_widths.empty() ? 0 : *whole_widths.rbegin(), start.width - 1 + kSteps * kStepPixels / 2)

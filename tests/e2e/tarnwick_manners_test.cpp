@@ -121,6 +121,18 @@ TEST_F(WindowMenu, CloseAsksAsTheCloseButtonDoes) {
 
 // Move runs the system's keyboard move: the window goes where the system's loop takes it (Wine
 // starts the loop from a point of its own choosing for a window without a caption), its size kept.
+// A quit posted while the menu is open ends the program as it does without the menu (the menu's
+// loop would drop it): the menu goes and the exit code is 0.
+TEST_F(WindowMenu, AQuitPostedWhileItIsOpenEndsTheProgramWithCodeZero) {
+  Start();
+  ShowFaces();
+  RightClickBar(60, 12);
+  ASSERT_GT(WaitForMenu().width, 0) << "no menu opened";
+  EXPECT_EQ(Poke("Tarnwick", {"post", "0x0012", "0", "0"}), std::optional<int>(0));
+  EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0)) << "the quit was lost";
+  EXPECT_TRUE(OpenMenus(rig()).empty()) << "the menu stayed";
+}
+
 TEST_F(WindowMenu, MoveRunsTheKeyboardMove) {
   Start();
   ShowFaces();
@@ -214,6 +226,27 @@ TEST_F(Tooltips, RestingOnAButtonNamesItLeavingOrPressingHidesIt) {
   const Rect restore = RestUntilTooltip(kScreen.width - (200 - kMaximize.centre_x), 15);
   ASSERT_GT(restore.width, 0) << "no tooltip over the restore button";
   EXPECT_GT(restore.width, max.width);
+}
+
+// A press before the tooltip's delay has run out cancels it: no tooltip comes over the box the
+// close button opens, nor while the box is open.
+TEST_F(Tooltips, APressBeforeTheDelayCancelsTheTooltipAndNoneShowsOverTheBox) {
+  Start();
+  ShowFaces();
+  ASSERT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
+  std::this_thread::sleep_for(100ms);  // a rest shorter than the tooltip's delay
+  rig().Press();
+  std::this_thread::sleep_for(100ms);
+  rig().Release();
+  const MessageBoxInfo box = rig().ReadMessageBox(kBoxCaption);
+  EXPECT_EQ(box.text, kBoxText);
+  // The delay, the show and more: a tooltip that was still to come would be up by then.
+  EXPECT_FALSE(WaitUntil([&] { return !ShownTooltips(rig()).empty(); }, 2500ms)) << "a tooltip showed over the box";
+  rig().ClickMessageBoxButton(kBoxCaption, "\xE5\x8F\x96\xE6\xB6\x88");  // 取消
+  EXPECT_EQ(program().WaitForExit(1s), std::nullopt) << "Cancel ended the program";
+  // The tooltips work again once the box is gone.
+  MoveOnCanvas(60, 120);
+  EXPECT_GT(RestUntilTooltip(kClose.centre_x, 15).width, 0) << "no tooltip after the pointer came back";
 }
 
 // Under Wine's virtual desktop a minimized window is a small bar at the bottom left; a double

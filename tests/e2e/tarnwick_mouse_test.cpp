@@ -74,35 +74,104 @@ TEST_F(TarnwickMouse, DoubleClickingTheBarMaximizesAndTheRestoreButtonBringsTheS
   EXPECT_TRUE(HoverUntil(60, 120, kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph));
 }
 
-TEST_F(TarnwickMouse, APressOnAMaximizedBarReturnsToTheNormalSizeButTheWindowStaysMaximized) {
+// Where a press at screen x `press_x` on the bar of a window maximized to a canvas `maximized_width`
+// wide puts the normal 200-wide window: the pressed point stays under the pointer, at the same
+// share of the bar.
+int NormalLeftUnderPress(int press_x, int maximized_width) { return press_x - press_x * 200 / maximized_width; }
+
+// A press on the bar of a maximized window makes it normal again, at its normal size, under the
+// pointer; the system's drag then moves it (it leaves a maximized window where it is).
+TEST_F(TarnwickMouse, APressOnAMaximizedBarRestoresItUnderThePointerAndTheDragMovesIt) {
+  Start();
+  ShowFaces();
+  ASSERT_TRUE(DoubleClickBar());
+  const int maximized_width = Window().width - 1;
+  Pause();
+  // A click: restored where the press was, the maximize faces back.
+  Tap(300, 12);
+  EXPECT_TRUE(WaitForSize(201, 201));
+  std::optional<NativeWindow> n;
+  EXPECT_TRUE(WaitUntil([&] {
+    n = Native();
+    return n && (n->style & 0x01000000u) == 0;
+  }, 10s)) << "still WS_MAXIMIZE: " << StyleName(n);
+  EXPECT_EQ(Window().x, NormalLeftUnderPress(300, maximized_width));
+  EXPECT_EQ(Window().y, 0);
+  EXPECT_TRUE(HoverUntil(60, 120, kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph)) << "the maximize face";
+  EXPECT_EQ(CanvasPixel(148 + 8, 2 + 20), kWhite) << "the restore glyph's front square";
+  // The window drags again, and maximizes again by its button.
+  EXPECT_TRUE(DragFrom(60, 12, 50, 40));
+  const Point max = At(kMaximize.centre_x, 15);
+  Tap(max.x, max.y);
+  ASSERT_TRUE(WaitForMaximized());
+  Pause();
+  // A drag from the maximized bar: restored under the pointer at the press, then moved with it.
+  rig().MoveTo(500, 12);
+  Pause();
+  rig().Press();
+  EXPECT_TRUE(WaitForSize(201, 201));
+  rig().Glide(450, 112, 6);
+  Up();
+  ASSERT_TRUE(rig().WaitForStill(kScreen, 200ms));
+  EXPECT_EQ(Window().x, NormalLeftUnderPress(500, maximized_width) - 50);
+  EXPECT_EQ(Window().y, 100);
+  EXPECT_TRUE(HoverUntil(60, 120, kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph)) << "the maximize face";
+  EXPECT_TRUE(program().Running());
+}
+
+// The double click's first press restores the window; its second maximizes it again.
+TEST_F(TarnwickMouse, ADoubleClickOnAMaximizedBarLeavesItMaximized) {
   Start();
   ShowFaces();
   ASSERT_TRUE(DoubleClickBar());
   Pause();
-  // A press (and a drag) on the bar: the size goes back to 201 x 201 first; the system's move
-  // loop then leaves the maximized window where it is.
   rig().MoveTo(300, 12);
   Pause();
-  rig().Press();
-  EXPECT_TRUE(WaitForSize(201, 201));
-  rig().Glide(400, 100, 6);
-  Up();
-  EXPECT_EQ(Window().x, 0);
-  EXPECT_EQ(Window().y, 0);
+  rig().DoubleClick(300, 12);
+  Pause();
+  ASSERT_TRUE(rig().WaitForStill(kScreen, 300ms));
+  EXPECT_TRUE(WaitForMaximized());
   const std::optional<NativeWindow> n = Native();
   ASSERT_TRUE(n.has_value());
-  EXPECT_NE(n->style & 0x01000000u, 0u) << "still WS_MAXIMIZE";
-  // Still maximized: the restore faces, now at the normal size's button place.
-  EXPECT_TRUE(HoverUntil(60, 120, 148 + 8, 2 + 20, kNormalGlyph)) << "restore glyph's front square";
-  // The restore button: back to the normal state, at the normal size.
-  Tap(At(160, 15).x, At(160, 15).y);
-  std::optional<NativeWindow> now;
-  EXPECT_TRUE(WaitUntil([&] {
-    now = Native();
-    return now && (now->style & 0x01000000u) == 0;
-  }, 10s)) << "still WS_MAXIMIZE: " << StyleName(now);
-  EXPECT_TRUE(WaitForSize(201, 201));
-  EXPECT_TRUE(HoverUntil(60, 122, 148 + 8, 2 + 20, kWhite)) << "the maximize face again";
+  EXPECT_NE(n->style & 0x01000000u, 0u) << "not WS_MAXIMIZE";
+  EXPECT_TRUE(HoverUntil(300, 300, kScreen.width - 52 + 8, 2 + 20, kNormalGlyph)) << "restore glyph's front square";
+}
+
+// The size change of a double click puts the faces again in its own picture: with the second
+// press held, no mouse message follows the maximize, and every button shows at the new right end.
+TEST_F(TarnwickMouse, TheFacesComeWithTheFirstPictureOfADoubleClickMaximize) {
+  Start();
+  ShowFaces();
+  const Point bar = At(60, 12);
+  rig().DoubleClickAndHold(bar.x, bar.y);
+  ASSERT_TRUE(WaitForMaximized());
+  ASSERT_TRUE(rig().WaitForStill(kScreen, 500ms));
+  const int right_end = kScreen.width;
+  const Color close = CanvasPixel(right_end - 200 + kClose.glyph_x, kClose.glyph_y);
+  const Color restore = CanvasPixel(right_end - 52 + 8, 2 + 20);
+  const Color minimize = CanvasPixel(right_end - 200 + kMinimize.glyph_x, kMinimize.glyph_y);
+  rig().Release();
+  EXPECT_EQ(close, kNormalGlyph) << "close";
+  EXPECT_EQ(restore, kNormalGlyph) << "restore";
+  EXPECT_EQ(minimize, kNormalGlyph) << "minimize";
+}
+
+// After each size change the window's column and row beyond the canvas are the border's black:
+// a window that shrinks is not repainted there by the system.
+TEST_F(TarnwickMouse, AMaximizeAndARestoreByTheButtonKeepTheBorderAtTheWindowsEdge) {
+  Start();
+  ShowFaces();
+  const Point max = At(kMaximize.centre_x, 15);
+  Tap(max.x, max.y);
+  ASSERT_TRUE(WaitForMaximized());
+  const int restore_x = kScreen.width - 52 + 12;
+  ASSERT_TRUE(HoverUntil(restore_x, 15, kScreen.width - 52 + 8, 2 + 20, kHoverGlyph)) << "restore hover";
+  Tap(restore_x, 15);
+  ASSERT_TRUE(WaitForSize(201, 201));
+  ASSERT_TRUE(rig().WaitForStill(Window(), 300ms));
+  for (const auto& [cx, cy] : {std::pair{200, 100}, std::pair{200, 5}, std::pair{100, 200}, std::pair{5, 200}}) {
+    EXPECT_EQ(CanvasPixel(cx, cy), kBlack) << "window pixel (" << cx << ", " << cy << ")";
+  }
 }
 
 TEST_F(TarnwickMouse, TheMinimizeButtonMinimizesTheWindow) {

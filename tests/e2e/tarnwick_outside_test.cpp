@@ -81,6 +81,50 @@ INSTANTIATE_TEST_SUITE_P(Messages, StrayMessageFromOutside,
                                            StrayMessage{"SentWindowCall", "send", kKitWindowCall}),
                          [](const ::testing::TestParamInfo<StrayMessage>& info) { return info.param.name; });
 
+// A WM_DPICHANGED that another program posts or sends, with any DPI in its wParam and any address
+// in its lParam (sent across processes, an lParam is not copied: it points into the receiver), is
+// no DPI change the system made: the window keeps its place, its size and its 96-DPI bar.
+struct ForgedDpi {
+  const char* name;
+  const char* how;
+  const char* wparam;
+  const char* lparam;
+};
+
+void PrintTo(const ForgedDpi& f, std::ostream* os) { *os << f.how << " " << f.wparam << " " << f.lparam; }
+
+class ForgedDpiFromOutside : public TarnwickOutside, public ::testing::WithParamInterface<ForgedDpi> {};
+
+TEST_P(ForgedDpiFromOutside, ChangesNothing) {
+  Start();
+  ShowFaces();
+  const Rect before = Window();
+  const ForgedDpi f = GetParam();
+  EXPECT_EQ(Poke("Tarnwick", {f.how, "0x02E0", f.wparam, f.lparam}), std::optional<int>(0));
+  // Handled once a later message has been: the hover face needs the move the window thread takes
+  // after it.
+  EXPECT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph))
+      << "the close button no longer answers where it is at 96 DPI";
+  EXPECT_TRUE(HoverUntil(60, 120, kClose.glyph_x, kClose.glyph_y, kNormalGlyph));
+  EXPECT_EQ(Window().x, before.x);
+  EXPECT_EQ(Window().y, before.y);
+  EXPECT_EQ(Window().width, before.width);
+  EXPECT_EQ(Window().height, before.height);
+  EXPECT_EQ(CanvasPixel(100, 30), kBlack) << "the bar's bottom edge at 96 DPI";
+  EXPECT_EQ(CanvasPixel(100, 29), kWhite) << "the bar at 96 DPI";
+  ExpectStillWorking();
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ForgedDpiFromOutside,
+                         ::testing::Values(ForgedDpi{"PostedNoDpi", "post", "0", "0"},
+                                           ForgedDpi{"PostedAllOnes", "post", "0xFFFFFFFF", "0"},
+                                           ForgedDpi{"Posted144", "post", "0x00900090", "0x00400000"},
+                                           ForgedDpi{"Sent144WithAFarAddress", "send", "0x00900090", "0x7FF00000"},
+                                           ForgedDpi{"Sent144WithTheProgramsImage", "send", "0x00900090",
+                                                     "0x00401000"},
+                                           ForgedDpi{"SentNoDpiNoAddress", "send", "0", "0"}),
+                         [](const ::testing::TestParamInfo<ForgedDpi>& info) { return info.param.name; });
+
 // Another program sizes the window to nothing, less, or nothing one way: the window keeps the
 // frame's least size (the corner resize's 20 x 50 and the native window's extra pixel), so the
 // mouse still reaches it, and the frame follows it there.

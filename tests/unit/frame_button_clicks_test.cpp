@@ -43,14 +43,14 @@ void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 // double-click maximize (built in, not a callback) shows apart from them.
 // A bare release acts: the press before it is not asked for. A double click is no press and no
 // release to a button, which only shows its hover face; it reaches the bar, which contains the
-// buttons, and maximizes, and the new bar is painted over every face.
+// buttons, and maximizes; the new bar is painted with every face normal, at the buttons' new places.
 const ClickCase kCases[] = {
     {"BareReleaseOnClose", WM_LBUTTONUP, 186, 15, {1, 0, 0}, SW_SHOWNORMAL, {kHover, kNormal, kNormal}},
     {"BareReleaseOnMaximize", WM_LBUTTONUP, 160, 15, {0, 1, 0}, SW_SHOWNORMAL, {kNormal, kHover, kNormal}},
     {"BareReleaseOnMinimize", WM_LBUTTONUP, 134, 15, {0, 0, 1}, SW_SHOWNORMAL, {kNormal, kNormal, kHover}},
-    {"DoubleClickOnClose", WM_LBUTTONDBLCLK, 186, 15, {0, 0, 0}, SW_SHOWMAXIMIZED, {kWhite, kWhite, kWhite}},
-    {"DoubleClickOnMaximize", WM_LBUTTONDBLCLK, 160, 15, {0, 0, 0}, SW_SHOWMAXIMIZED, {kWhite, kWhite, kWhite}},
-    {"DoubleClickOnMinimize", WM_LBUTTONDBLCLK, 134, 15, {0, 0, 0}, SW_SHOWMAXIMIZED, {kWhite, kWhite, kWhite}},
+    {"DoubleClickOnClose", WM_LBUTTONDBLCLK, 186, 15, {0, 0, 0}, SW_SHOWMAXIMIZED, {kNormal, kNormal, kNormal}},
+    {"DoubleClickOnMaximize", WM_LBUTTONDBLCLK, 160, 15, {0, 0, 0}, SW_SHOWMAXIMIZED, {kNormal, kNormal, kNormal}},
+    {"DoubleClickOnMinimize", WM_LBUTTONDBLCLK, 134, 15, {0, 0, 0}, SW_SHOWMAXIMIZED, {kNormal, kNormal, kNormal}},
 };
 
 class ButtonClicks : public FrameTest, public ::testing::WithParamInterface<ClickCase> {

@@ -469,6 +469,84 @@ TEST_P(FrameOnTwoDisplays, BackOnThePrimaryEveryLengthIsThe96DpiOneAgain) {
   EXPECT_EQ(KitGetFontHeight(), 16);
 }
 
+// The frame follows a DPI change before it follows the size that came with it: the one picture the
+// change presents is the frame laid out at the new DPI, its faces included, never the new size with
+// the old bar first.
+TEST_P(FrameOnTwoDisplays, TheOnePictureOfADpiChangeIsTheNewLayoutWhole) {
+  sim::ClearPresentLog();
+  MoveToSecondDisplay();
+  const std::vector<sim::Present> presents = sim::PresentLog();
+  ASSERT_EQ(presents.size(), 1u);
+  EXPECT_EQ(presents[0].frame_width, Scaled(200));
+  EXPECT_EQ(presents[0].frame_height, Scaled(200));
+  std::lock_guard<std::mutex> hold(FrameLock());
+  const sim::Picture p = sim::Presented();
+  EXPECT_EQ(p.At(100, Scaled(30)), kBlack);
+  EXPECT_EQ(p.At(100, Scaled(30) - 2), kWhite);
+  // The glyphs in their normal colour: the close cross's and the minimize bar's middles, the
+  // maximize square's left side.
+  const auto middle = [](const Rect& r) { return std::pair<int, int>{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  const std::pair<int, int> probes[] = {middle(w.close_button.rect), middle(w.min_button.rect),
+                                        {w.max_button.rect.left + Scaled(3), middle(w.max_button.rect).second}};
+  for (const auto& [x, y] : probes) EXPECT_EQ(p.At(x, y), kNormal) << "no face at (" << x << ", " << y << ")";
+}
+
+// A WM_DPICHANGED that brings no change of the window's DPI (another program's, posted or sent with
+// any rectangle, or a pointer that reads as nothing) changes nothing: no size, no layout, no
+// picture.
+TEST_P(FrameOnTwoDisplays, AForgedDpiChangeOnTheSameDisplayChangesNothing) {
+  const sim::WindowState before = sim::Window();
+  const RECT far_away = {32767, 32767, 32767 + 21, 32767 + 51};
+  const RECT scaled = {before.x, before.y, before.x + Scaled(200) + 1, before.y + Scaled(200) + 1};
+  sim::ClearPresentLog();
+  sim::ClearCalls();
+  for (const RECT* suggested : {static_cast<const RECT*>(nullptr), &far_away, &scaled}) {
+    sim::ForgeDpiChange(suggested);
+    Send(WM_MOUSEMOVE, 100, 100);
+  }
+  EXPECT_TRUE(sim::PresentLog().empty());
+  EXPECT_TRUE(sim::Sizings().empty());
+  const sim::WindowState after = sim::Window();
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  std::lock_guard<std::mutex> hold(FrameLock());
+  EXPECT_EQ(w.dpi, 96);
+  EXPECT_EQ(w.bar.bottom, 30);
+  EXPECT_EQ(w.width, 200);
+}
+
+// A real change whose rectangle is not one the system would suggest for it (off every display, or
+// of another size): the window keeps its top-left and takes its size scaled by the change.
+TEST_P(FrameOnTwoDisplays, ADpiChangeWithARectangleNotSaneForItScalesTheWindowWhereItIs) {
+  HWND native = static_cast<HWND>(KitWindowHandle());
+  const RECT insane[] = {{0, 0, 21, 51}, {32767, 32767, 32767 + 301, 32767 + 301}, {kSecondLeft, 0, kSecondLeft, 0}};
+  for (const RECT& suggested : insane) {
+    SetWindowPos(native, nullptr, kSecondLeft + 80, 100, 201, 201, SWP_NOZORDER);
+    sim::ForgeDpiChange(&suggested);
+    ASSERT_TRUE(WaitForIdleReader());
+    const int outer = (201 * GetParam().dpi + 48) / 96;
+    const sim::WindowState on_second = sim::Window();
+    EXPECT_EQ(on_second.x, kSecondLeft + 80);
+    EXPECT_EQ(on_second.y, 100);
+    EXPECT_EQ(on_second.width, outer);
+    EXPECT_EQ(on_second.height, outer);
+    {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      EXPECT_EQ(w.dpi, GetParam().dpi);
+      EXPECT_EQ(w.width, outer - 1);
+    }
+    // Back on the primary, for the next case.
+    SetWindowPos(native, nullptr, 100, 100, 201, 201, SWP_NOZORDER);
+    const RECT back = {100, 100, 100 + 201, 100 + 201};
+    sim::DeliverDpiChange(96, back);
+    ASSERT_TRUE(WaitForIdleReader());
+    std::lock_guard<std::mutex> hold(FrameLock());
+    ASSERT_EQ(w.dpi, 96);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SecondDisplays, FrameOnTwoDisplays, ::testing::ValuesIn(kSecondDisplays), DisplayName);
 
 }  // namespace

@@ -266,28 +266,64 @@ TEST_F(Tracking, TheSimulatedDragMovesTheWindowWithTheCursorAndSwallowsTheReleas
   EXPECT_EQ(w.width, 200);
 }
 
-TEST_F(Tracking, APressOnAMaximizedBarReturnsToTheNormalSizeAndDragsWhileStayingMaximized) {
+// A press on the bar of a maximized window brings it back to its normal size and show state, with
+// the pressed point of the bar under the pointer at the same share of the bar's width, and the
+// system's drag then moves it: the system leaves a maximized window where it is.
+TEST_F(Tracking, APressOnAMaximizedBarRestoresItUnderThePointerAndDragsIt) {
   OpenIt();
   Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
   ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
-  sim::ClearCalls();
-  Send(WM_LBUTTONDOWN, 300, 10);
-  EXPECT_EQ(w.width, 200);
-  EXPECT_EQ(w.height, 200);
-  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
-  EXPECT_EQ(Count("PostMessageA"), 1);
-  EXPECT_EQ(Count("ShowWindow"), 0);
-  EXPECT_FALSE(sim::IsDragging());  // the system does not move a maximized window
-  // Still maximized: the restore faces show, and the normal size stays frozen.
-  Send(WM_MOUSEMOVE, 100, 100);
-  EXPECT_EQ(RestoreOnlyGlyph(), kNormal);
+  int maximized_width = 0;
   {
     std::lock_guard<std::mutex> hold(FrameLock());
-    w.width = 333;
+    maximized_width = w.width;
   }
-  Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
+  const sim::WindowState maximized = sim::Window();
+  const int press_x = 300, press_y = 10;
+  Step([&] { sim::MoveCursor(maximized.x + press_x, maximized.y + press_y); });
+  Step([] { sim::PressLeft(); });
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    EXPECT_EQ(w.width, 200);
+    EXPECT_EQ(w.height, 200);
+  }
+  const int left = maximized.x + press_x - press_x * 200 / maximized_width;
+  EXPECT_EQ(sim::Window().x, left);
+  EXPECT_EQ(sim::Window().y, maximized.y);
+  EXPECT_EQ(sim::Window().width, 201);
+  ASSERT_TRUE(sim::IsDragging());
+  sim::MoveCursor(maximized.x + press_x + 100, maximized.y + press_y + 50);
+  EXPECT_EQ(sim::Window().x, left + 100);
+  EXPECT_EQ(sim::Window().y, maximized.y + 50);
+  sim::ReleaseLeft();
+  // Normal: the maximize faces show, and the normal size follows the record again.
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(RestoreOnlyGlyph(), kWhite);
+  EXPECT_EQ(MaxGlyph(), kNormal);
+  Send(WM_LBUTTONDBLCLK, 60, 12);
+  ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  Click(WM_LBUTTONDOWN, MaxButtonCentre(), 15, WM_LBUTTONUP, MaxButtonCentre(), 15);
   EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
   EXPECT_EQ(w.width, 200);
+  EXPECT_EQ(sim::Window().x, left + 100);
+}
+
+// The press of a double click on a maximized bar restores the window; its double click maximizes
+// it again: a double click on the bar leaves a window maximized.
+TEST_F(Tracking, ADoubleClickOnAMaximizedBarEndsMaximized) {
+  OpenIt();
+  Send(WM_LBUTTONDBLCLK, 60, 12);
+  ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  const int maximized_width = GetSystemMetrics(SM_CXFULLSCREEN);
+  Send(WM_LBUTTONDOWN, 300, 10);
+  Send(WM_LBUTTONUP, 300, 10);
+  ASSERT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  // The pointer has not moved: it is over the same share of the normal window's bar.
+  Send(WM_LBUTTONDBLCLK, 300 * 200 / maximized_width, 10);
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  std::lock_guard<std::mutex> hold(FrameLock());
+  EXPECT_EQ(w.width, maximized_width);
 }
 
 TEST_F(Tracking, ADoubleClickOnTheBarMaximizesAndKeepsAMaximizedWindowMaximized) {
