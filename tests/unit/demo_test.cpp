@@ -1,5 +1,8 @@
 // Tests of the demo program: its frame loop's pass, the close confirmation and how WinMain ends.
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -282,18 +285,59 @@ TEST_F(Demo, WinMainReturnsZeroOnceQuitIsRequested) {
   EXPECT_EQ(result.get(), 0);
 }
 
+// The system close tests run the program in a child process, which the close ends. The child ends
+// with a code of its own for each way it can go wrong, which the failure shows with its message.
+constexpr int kNoPictureExitCode = 3;  // the program never drew
+constexpr int kNoBoxExitCode = 4;      // the close button's box did not open
+constexpr int kAskedExitCode = 5;      // the process ended with a box shown beyond those allowed
+constexpr int kNotEndedExitCode = 6;   // neither the close nor the program ended the process
+
+// The boxes the child may have shown when the process ends; the exit handler below checks them.
+std::atomic<size_t> boxes_allowed_at_exit{0};
+void CheckTheBoxesAtExit() {
+  const size_t shown = sim::Boxes().size();
+  if (shown == boxes_allowed_at_exit) return;
+  std::fprintf(stderr, "the process ended with %zu boxes shown, not %zu\n", shown, boxes_allowed_at_exit.load());
+  std::_Exit(kAskedExitCode);
+}
+
+// In the child: the program runs as a process of its own, which WinMain's result ends, as the C
+// run-time's entry does. With box_open the close button's box is opened first. Then the system's
+// close request comes, which must end the process at once, with code 0 and no box of its own. Should
+// it not end the process, a box it made the program show is answered OK, as a user would answer it,
+// and the process ends when the program does: the exit handler counts that box.
+[[noreturn]] void DeliverASystemCloseToTheProgram(bool box_open) {
+  std::promise<int> ended;
+  std::future<int> winmain_result = ended.get_future();
+  std::thread([&ended] { ended.set_value(WinMain(nullptr, nullptr, nullptr, 0)); }).detach();
+  if (!WaitUntil([] { return sim::Window().exists && kit::FlushCount() > 3; })) std::_Exit(kNoPictureExitCode);
+  if (box_open) {
+    if (!WaitForIdleReader()) std::_Exit(kNoBoxExitCode);
+    sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+    sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+    if (!sim::WaitForBox(5000)) std::_Exit(kNoBoxExitCode);
+  }
+  boxes_allowed_at_exit = box_open ? 1 : 0;  // the close button's box alone
+  std::atexit(CheckTheBoxesAtExit);  // registered after the kit's handler, it runs before it
+  sim::DeliverSystemClose();
+  if (WaitUntil([] { return sim::Boxes().size() > boxes_allowed_at_exit; }, 1000) && sim::WaitForBox(5000)) {
+    sim::AnswerBox(IDOK);
+  }
+  if (winmain_result.wait_for(std::chrono::seconds(5)) == std::future_status::ready) std::exit(winmain_result.get());
+  std::fprintf(stderr, "the system close did not end the process, nor did the program end it\n");
+  std::_Exit(kNotEndedExitCode);
+}
+
 TEST_F(Demo, ASystemCloseRequestEndsTheProcessWithCodeZeroWithoutAsking) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        std::thread program([] { WinMain(nullptr, nullptr, nullptr, 0); });
-        program.detach();
-        WaitUntil([] { return sim::Window().exists && kit::FlushCount() > 3; });
-        sim::DeliverSystemClose();
-        std::_Exit(3);  // not reached when the close ends the process
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(sim::Boxes().size(), 0u);
+  EXPECT_EXIT(DeliverASystemCloseToTheProgram(/*box_open=*/false), ::testing::ExitedWithCode(0), "");
+}
+
+// The close button's box is no answer to the system: its close request still ends the process at
+// once, with code 0, the box unanswered.
+TEST_F(Demo, ASystemCloseRequestWhileTheBoxIsOpenEndsTheProcessWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(DeliverASystemCloseToTheProgram(/*box_open=*/true), ::testing::ExitedWithCode(0), "");
 }
 
 // With no window, the program has nothing to show: it ends at once, with a non-zero code, and
