@@ -27,6 +27,17 @@ InkBounds InkOffset(const char* text) {
   return b;
 }
 
+// A window menu answerer that keeps the tracking thread in the menu, without the frame lock, until
+// the test lets it go: the thread then neither answers the mouse nor flushes, and the frame loop is
+// the one thread that shows anything.
+std::atomic<bool> menu_open{false};
+std::atomic<bool> menu_released{false};
+int HoldTheMenu(const sim::Menu&) {
+  menu_open = true;
+  WaitUntil([] { return menu_released.load(); }, 10000);
+  return 0;  // dismissed
+}
+
 class Demo : public SimTest {
  protected:
   void SetUp() override {
@@ -42,6 +53,7 @@ class Demo : public SimTest {
         << "no text in the client area after " << sim::PresentCount() << " presents";
   }
   void TearDown() override {
+    menu_released = true;
     if (result.valid()) {
       quit_requested = 1;
       EXPECT_EQ(result.get(), 0);
@@ -61,6 +73,25 @@ class Demo : public SimTest {
       if (CountOf(sim::Presented(), kScribble) == 0) return false;  // the scribble was never shown
     }
     return WaitUntil([] { return CountOf(sim::Presented(), kScribble) == 0; });
+  }
+  // Holds the tracking thread in the window menu, which a right-click on the bar opens, until
+  // menu_released (TearDown sets it).
+  void HoldTheTrackingThreadInTheMenu() {
+    menu_open = false;
+    menu_released = false;
+    sim::SetMenuAnswerer(HoldTheMenu);
+    ASSERT_TRUE(WaitForIdleReader());
+    sim::QueueMouse(WM_RBUTTONDOWN, 60, 12);
+    sim::QueueMouse(WM_RBUTTONUP, 60, 12);
+    ASSERT_TRUE(WaitUntil([] { return menu_open.load(); })) << "no window menu opened";
+  }
+  // Whether WinMain's frame loop has ended: once out of it, WinMain stops the tracking thread,
+  // which it wakes with a move posted to the window.
+  static bool TrackingThreadWoken() {
+    for (const sim::Call& c : sim::Calls()) {
+      if (c.name == "PostMessageA" && c.args[1] == WM_MOUSEMOVE) return true;
+    }
+    return false;
   }
   // The picture the frame loop's next flush shows.
   sim::Picture NextFrame() {
@@ -282,6 +313,32 @@ TEST_F(Demo, WhileTheBoxIsOpenTheLoopKeepsDrawing) {
 TEST_F(Demo, WinMainReturnsZeroOnceQuitIsRequested) {
   Start();
   quit_requested = 1;
+  EXPECT_EQ(result.get(), 0);
+}
+
+// After OK the loop's last pass is the one in progress or the next: it is flushed, so that the
+// screen shows it, and the loop ends right after it, with no pause. The tracking thread waits in
+// the window menu meanwhile: only the loop flushes, and WinMain's wait for that thread holds it
+// where the loop left it.
+TEST_F(Demo, AfterOkTheLoopFlushesItsLastPassAndEndsWithoutAnotherPause) {
+  Start();
+  HoldTheTrackingThreadInTheMenu();
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    KitSetFillColor(kScribble);
+    KitSolidRectangle(20, 60, 180, 180);
+    KitFlushBatch();
+    ASSERT_GT(CountOf(sim::Presented(), kScribble), 0) << "the scribble was never shown";
+    sim::SetNextBoxAnswer(IDOK);
+    ConfirmClose();  // what the close button's release runs
+    ASSERT_EQ(quit_requested.load(), 1);
+  }
+  ASSERT_TRUE(WaitUntil(TrackingThreadWoken)) << "the frame loop did not end";
+  ASSERT_EQ(CountOf(sim::Presented(), kScribble), 0) << "no pass after OK was flushed";
+  const std::vector<sim::Present> presents = sim::PresentLog();
+  ASSERT_FALSE(presents.empty());
+  EXPECT_EQ(sim::SleepCount(), presents.back().sleeps) << "the loop paused after its last picture";
+  menu_released = true;
   EXPECT_EQ(result.get(), 0);
 }
 
