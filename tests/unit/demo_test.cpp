@@ -129,6 +129,31 @@ TEST_F(Demo, EachPassCentresHelloWorldAndPutsGoodMorningTopLeftInBlackWithoutABo
   EXPECT_EQ(sim::Window().text, "Tarnwick");
 }
 
+// The pass sets its texts' colour before it draws them: whatever text colour the drawing before it
+// left (the title's grey, which a repaint of the bar leaves, or any other), both greetings are black.
+// The passes run here on the test's thread, on a window painted as the opening paints it.
+TEST_F(Demo, APassDrawsItsTextsInBlackWhateverTextColourWasLeftBeforeIt) {
+  FrameWindow w;
+  InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
+  w.client_color = kWhite;
+  KitOpenWindow(200, 200, 0);
+  KitBeginBatch();
+  PaintFrameWindow(&w);
+  for (const uint32_t left_before : {kTitleGrey, 0x0000FFu, 0xAA0000u}) {
+    SCOPED_TRACE("text colour before the pass " + ColorText(left_before));
+    PaintTitleBar(&w);
+    KitSetTextColor(left_before);
+    DrawFramePass(&w);
+    const sim::Picture p = sim::Presented();
+    EXPECT_EQ(CountOf(p, left_before, 1, 31, 199, 199), 0) << "ink in the colour left before the pass";
+    const InkBounds gm = BoundsOf(p, kBlack, 1, 31, 199, 46);
+    EXPECT_EQ(gm.top, 30 + morning.top) << "\"Good morning!\" is not black";
+    const InkBounds hw = BoundsOf(p, kBlack, 1, 60, 199, 199);
+    EXPECT_EQ(hw.right - hw.left, hello.right - hello.left) << "\"hello world\" is not black";
+  }
+  KitCloseWindow();
+}
+
 TEST_F(Demo, TheLoopKeepsRepaintingAndRecentresAfterAResize) {
   Start();
   for (int round = 0; round < 5; ++round) ASSERT_TRUE(LoopPaintsOverAScribble()) << "round " << round;
