@@ -108,6 +108,33 @@ TEST_F(Tracking, FacesAppearWithTheFirstMessageAndFollowThePointer) {
   }
 }
 
+// The system sends no message once the pointer has left the window: the faces stay as the last
+// message put them, a hover face too, until the next message comes.
+TEST_F(Tracking, TheFacesStayAsLastPutWhenThePointerLeavesTheWindowUntilTheNextMessage) {
+  OpenIt();
+  const struct {
+    const char* button;
+    int x, y;          // client point over the button
+    int out_x, out_y;  // client point outside the window, where the pointer goes next
+    uint32_t close, max, min;
+  } cases[] = {
+      {"close", 186, 15, 215, 15, kHover, kNormal, kNormal},
+      {"maximize", 160, 15, 160, -10, kNormal, kHover, kNormal},
+      {"minimize", 134, 15, 134, -10, kNormal, kNormal, kHover},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Step([&] { sim::MoveCursor(origin_x + c.x, origin_y + c.y); });
+    const Faces hovered{c.close, c.max, c.min};
+    ASSERT_EQ(FacesShown(w), hovered);
+    Step([&] { sim::MoveCursor(origin_x + c.out_x, origin_y + c.out_y); });
+    EXPECT_FALSE(WaitUntil([&] { return FacesShown(w) != hovered; }, 100))
+        << "the faces changed to " << FacesShown(w) << " with no message";
+    Step([&] { sim::MoveCursor(origin_x + 100, origin_y + 100); });  // back in: the next message
+    EXPECT_EQ(FacesShown(w), (Faces{kNormal, kNormal, kNormal}));
+  }
+}
+
 TEST_F(Tracking, PressShowsThePressedFaceAndReleaseRunsEachCallbackOnce) {
   w.on_close = CountClose;
   w.on_maximize = CountMaximize;
