@@ -392,6 +392,15 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   sim::MoveCursor(cx - 180, cy - 150);  // height 50 is the limit itself
   EXPECT_TRUE(size_is(20, 50));
   EXPECT_EQ(w.bar.right, 20);
+  // Below both limits neither dimension is taken, yet the cursor moved: the step still applies the
+  // size, the window sized once more to the one it keeps.
+  const size_t sizings_before = sim::Sizings().size();
+  sim::MoveCursor(cx - 190, cy - 170);
+  EXPECT_TRUE(WaitUntil([&] { return sim::Sizings().size() > sizings_before; })) << "the step applied no size";
+  EXPECT_TRUE(size_is(20, 50));
+  ASSERT_FALSE(sim::Sizings().empty());
+  EXPECT_EQ(sim::Sizings().back().width, 21);
+  EXPECT_EQ(sim::Sizings().back().height, 51);
 
   // While the cursor stands still, nothing is applied: the window is not sized again.
   const size_t sizings = sim::Sizings().size();
