@@ -254,6 +254,34 @@ TEST_F(Tracking, AWindowThatIsNotResizableIgnoresItsMaximizeButtonAndCorner) {
   EXPECT_EQ(Count("PostMessageA"), 1);
 }
 
+// Over the maximize button of a window that is not resizable nothing is put: the button keeps the
+// face it had, none before the first message, the hover face a resizable window put before its
+// resizable changed. Outside the button its normal face is put, as for any button.
+TEST_F(Tracking, OverTheMaximizeButtonOfAWindowThatIsNotResizableTheButtonKeepsItsLastFace) {
+  w.resizable = 0;
+  OpenIt();
+  Send(WM_MOUSEMOVE, 160, 15);  // the first message: the other buttons get their normal faces
+  EXPECT_EQ(FacesShown(w), (Faces{kNormal, kWhite, kNormal})) << "a face over the button, not resizable";
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(MaxGlyph(), kNormal);
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.resizable = 1;
+  }
+  Send(WM_MOUSEMOVE, 160, 15);
+  ASSERT_EQ(MaxGlyph(), kHover);
+  for (int resizable : {0, 2}) {
+    {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      w.resizable = resizable;
+    }
+    Send(WM_MOUSEMOVE, 161, 16);
+    EXPECT_EQ(MaxGlyph(), kHover) << "a face over the button of a window whose resizable is " << resizable;
+  }
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(MaxGlyph(), kNormal);
+}
+
 TEST_F(Tracking, APressOnTheBarStartsTheSystemsDragFromThePressPoint) {
   OpenIt();
   sim::ClearCalls();
