@@ -282,6 +282,28 @@ TEST_F(Tracking, OverTheMaximizeButtonOfAWindowThatIsNotResizableTheButtonKeepsI
   EXPECT_EQ(MaxGlyph(), kNormal);
 }
 
+// The maximize button's built-in action follows the show state: a normal window maximizes, a
+// minimized or maximized one restores. In any other (0: the window went while the release
+// waited for the thread) the release runs nothing.
+TEST_F(Tracking, TheMaximizeButtonsReleaseRunsNoBuiltInActionInAnyOtherShowState) {
+  OpenIt();
+  ASSERT_TRUE(WaitForIdleReader());
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    sim::QueueMouse(WM_LBUTTONUP, 160, 15);
+    // Taken: the thread waits for the lock with the release, and the window goes meanwhile.
+    ASSERT_TRUE(WaitUntil([] { return kit::MouseReadersWaiting() == 0; })) << "the release was not taken";
+    KitCloseWindow();
+    sim::ClearCalls();
+  }
+  // The thread ends at the closed window's empty queue once its iteration is done.
+  ASSERT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
+  EXPECT_EQ(Count("ShowWindow"), 0) << "a maximize or restore ran";
+  EXPECT_EQ(Count("SetWindowPos"), 0) << "the window was sized";
+  EXPECT_EQ(w.width, 200);
+  EXPECT_EQ(w.height, 200);
+}
+
 TEST_F(Tracking, APressOnTheBarStartsTheSystemsDragFromThePressPoint) {
   OpenIt();
   sim::ClearCalls();
