@@ -159,6 +159,9 @@ uint64_t PresentCount();
 struct Present {
   int frame_width = 0, frame_height = 0;
   std::vector<RECT> rects;
+  // SleepCount() when the present was made, so that a test can tell whether a pause came after
+  // this picture: Sleep is in no log of its own.
+  int sleeps = 0;
   // How many pixels the present copied.
   long long Pixels() const;
 };

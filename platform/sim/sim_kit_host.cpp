@@ -142,6 +142,7 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
   logged.frame_width = width;
   logged.frame_height = height;
   logged.count = 0;
+  logged.sleeps = s.sleeps.load();
   for (int i = 0; i < count && i < kMaxPresentRects; ++i) {
     const PixelRect& r = rects[i];
     for (int y = r.top; y < r.bottom; ++y) {

@@ -104,6 +104,7 @@ struct LoggedPresent {
   int frame_height = 0;
   int count = 0;
   kit::PixelRect rects[kit::kMaxPresentRects];
+  int sleeps = 0;  // SleepCount() as it was made
 };
 
 // The last press that reached the client area, for pairing a double click.

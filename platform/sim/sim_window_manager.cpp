@@ -1124,6 +1124,7 @@ std::vector<Present> PresentLog() {
     Present present;
     present.frame_width = logged.frame_width;
     present.frame_height = logged.frame_height;
+    present.sleeps = logged.sleeps;
     for (int i = 0; i < logged.count; ++i) {
       const kit::PixelRect& r = logged.rects[i];
       present.rects.push_back(RECT{r.left, r.top, r.right, r.bottom});

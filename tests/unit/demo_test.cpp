@@ -1,5 +1,8 @@
 // Tests of the demo program: its frame loop's pass, the close confirmation and how WinMain ends.
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -24,6 +27,17 @@ InkBounds InkOffset(const char* text) {
   return b;
 }
 
+// A window menu answerer that keeps the tracking thread in the menu, without the frame lock, until
+// the test lets it go: the thread then neither answers the mouse nor flushes, and the frame loop is
+// the one thread that shows anything.
+std::atomic<bool> menu_open{false};
+std::atomic<bool> menu_released{false};
+int HoldTheMenu(const sim::Menu&) {
+  menu_open = true;
+  WaitUntil([] { return menu_released.load(); }, 10000);
+  return 0;  // dismissed
+}
+
 class Demo : public SimTest {
  protected:
   void SetUp() override {
@@ -39,6 +53,7 @@ class Demo : public SimTest {
         << "no text in the client area after " << sim::PresentCount() << " presents";
   }
   void TearDown() override {
+    menu_released = true;
     if (result.valid()) {
       quit_requested = 1;
       EXPECT_EQ(result.get(), 0);
@@ -58,6 +73,25 @@ class Demo : public SimTest {
       if (CountOf(sim::Presented(), kScribble) == 0) return false;  // the scribble was never shown
     }
     return WaitUntil([] { return CountOf(sim::Presented(), kScribble) == 0; });
+  }
+  // Holds the tracking thread in the window menu, which a right-click on the bar opens, until
+  // menu_released (TearDown sets it).
+  void HoldTheTrackingThreadInTheMenu() {
+    menu_open = false;
+    menu_released = false;
+    sim::SetMenuAnswerer(HoldTheMenu);
+    ASSERT_TRUE(WaitForIdleReader());
+    sim::QueueMouse(WM_RBUTTONDOWN, 60, 12);
+    sim::QueueMouse(WM_RBUTTONUP, 60, 12);
+    ASSERT_TRUE(WaitUntil([] { return menu_open.load(); })) << "no window menu opened";
+  }
+  // Whether WinMain's frame loop has ended: once out of it, WinMain stops the tracking thread,
+  // which it wakes with a move posted to the window.
+  static bool TrackingThreadWoken() {
+    for (const sim::Call& c : sim::Calls()) {
+      if (c.name == "PostMessageA" && c.args[1] == WM_MOUSEMOVE) return true;
+    }
+    return false;
   }
   // The picture the frame loop's next flush shows.
   sim::Picture NextFrame() {
@@ -93,6 +127,31 @@ TEST_F(Demo, EachPassCentresHelloWorldAndPutsGoodMorningTopLeftInBlackWithoutABo
   EXPECT_EQ(sim::Window().width, 201);
   EXPECT_EQ(sim::Window().style, WS_VISIBLE | WS_CLIPSIBLINGS);
   EXPECT_EQ(sim::Window().text, "Tarnwick");
+}
+
+// The pass sets its texts' colour before it draws them: whatever text colour the drawing before it
+// left (the title's grey, which a repaint of the bar leaves, or any other), both greetings are black.
+// The passes run here on the test's thread, on a window painted as the opening paints it.
+TEST_F(Demo, APassDrawsItsTextsInBlackWhateverTextColourWasLeftBeforeIt) {
+  FrameWindow w;
+  InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
+  w.client_color = kWhite;
+  KitOpenWindow(200, 200, 0);
+  KitBeginBatch();
+  PaintFrameWindow(&w);
+  for (const uint32_t left_before : {kTitleGrey, 0x0000FFu, 0xAA0000u}) {
+    SCOPED_TRACE("text colour before the pass " + ColorText(left_before));
+    PaintTitleBar(&w);
+    KitSetTextColor(left_before);
+    DrawFramePass(&w);
+    const sim::Picture p = sim::Presented();
+    EXPECT_EQ(CountOf(p, left_before, 1, 31, 199, 199), 0) << "ink in the colour left before the pass";
+    const InkBounds gm = BoundsOf(p, kBlack, 1, 31, 199, 46);
+    EXPECT_EQ(gm.top, 30 + morning.top) << "\"Good morning!\" is not black";
+    const InkBounds hw = BoundsOf(p, kBlack, 1, 60, 199, 199);
+    EXPECT_EQ(hw.right - hw.left, hello.right - hello.left) << "\"hello world\" is not black";
+  }
+  KitCloseWindow();
 }
 
 TEST_F(Demo, TheLoopKeepsRepaintingAndRecentresAfterAResize) {
@@ -282,18 +341,85 @@ TEST_F(Demo, WinMainReturnsZeroOnceQuitIsRequested) {
   EXPECT_EQ(result.get(), 0);
 }
 
+// After OK the loop's last pass is the one in progress or the next: it is flushed, so that the
+// screen shows it, and the loop ends right after it, with no pause. The tracking thread waits in
+// the window menu meanwhile: only the loop flushes, and WinMain's wait for that thread holds it
+// where the loop left it.
+TEST_F(Demo, AfterOkTheLoopFlushesItsLastPassAndEndsWithoutAnotherPause) {
+  Start();
+  HoldTheTrackingThreadInTheMenu();
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    KitSetFillColor(kScribble);
+    KitSolidRectangle(20, 60, 180, 180);
+    KitFlushBatch();
+    ASSERT_GT(CountOf(sim::Presented(), kScribble), 0) << "the scribble was never shown";
+    sim::SetNextBoxAnswer(IDOK);
+    ConfirmClose();  // what the close button's release runs
+    ASSERT_EQ(quit_requested.load(), 1);
+  }
+  ASSERT_TRUE(WaitUntil(TrackingThreadWoken)) << "the frame loop did not end";
+  ASSERT_EQ(CountOf(sim::Presented(), kScribble), 0) << "no pass after OK was flushed";
+  const std::vector<sim::Present> presents = sim::PresentLog();
+  ASSERT_FALSE(presents.empty());
+  EXPECT_EQ(sim::SleepCount(), presents.back().sleeps) << "the loop paused after its last picture";
+  menu_released = true;
+  EXPECT_EQ(result.get(), 0);
+}
+
+// The system close tests run the program in a child process, which the close ends. The child ends
+// with a code of its own for each way it can go wrong, which the failure shows with its message.
+constexpr int kNoPictureExitCode = 3;  // the program never drew
+constexpr int kNoBoxExitCode = 4;      // the close button's box did not open
+constexpr int kAskedExitCode = 5;      // the process ended with a box shown beyond those allowed
+constexpr int kNotEndedExitCode = 6;   // neither the close nor the program ended the process
+
+// The boxes the child may have shown when the process ends; the exit handler below checks them.
+std::atomic<size_t> boxes_allowed_at_exit{0};
+void CheckTheBoxesAtExit() {
+  const size_t shown = sim::Boxes().size();
+  if (shown == boxes_allowed_at_exit) return;
+  std::fprintf(stderr, "the process ended with %zu boxes shown, not %zu\n", shown, boxes_allowed_at_exit.load());
+  std::_Exit(kAskedExitCode);
+}
+
+// In the child: the program runs as a process of its own, which WinMain's result ends, as the C
+// run-time's entry does. With box_open the close button's box is opened first. Then the system's
+// close request comes, which must end the process at once, with code 0 and no box of its own. Should
+// it not end the process, a box it made the program show is answered OK, as a user would answer it,
+// and the process ends when the program does: the exit handler counts that box.
+[[noreturn]] void DeliverASystemCloseToTheProgram(bool box_open) {
+  std::promise<int> ended;
+  std::future<int> winmain_result = ended.get_future();
+  std::thread([&ended] { ended.set_value(WinMain(nullptr, nullptr, nullptr, 0)); }).detach();
+  if (!WaitUntil([] { return sim::Window().exists && kit::FlushCount() > 3; })) std::_Exit(kNoPictureExitCode);
+  if (box_open) {
+    if (!WaitForIdleReader()) std::_Exit(kNoBoxExitCode);
+    sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+    sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+    if (!sim::WaitForBox(5000)) std::_Exit(kNoBoxExitCode);
+  }
+  boxes_allowed_at_exit = box_open ? 1 : 0;  // the close button's box alone
+  std::atexit(CheckTheBoxesAtExit);  // registered after the kit's handler, it runs before it
+  sim::DeliverSystemClose();
+  if (WaitUntil([] { return sim::Boxes().size() > boxes_allowed_at_exit; }, 1000) && sim::WaitForBox(5000)) {
+    sim::AnswerBox(IDOK);
+  }
+  if (winmain_result.wait_for(std::chrono::seconds(5)) == std::future_status::ready) std::exit(winmain_result.get());
+  std::fprintf(stderr, "the system close did not end the process, nor did the program end it\n");
+  std::_Exit(kNotEndedExitCode);
+}
+
 TEST_F(Demo, ASystemCloseRequestEndsTheProcessWithCodeZeroWithoutAsking) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        std::thread program([] { WinMain(nullptr, nullptr, nullptr, 0); });
-        program.detach();
-        WaitUntil([] { return sim::Window().exists && kit::FlushCount() > 3; });
-        sim::DeliverSystemClose();
-        std::_Exit(3);  // not reached when the close ends the process
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(sim::Boxes().size(), 0u);
+  EXPECT_EXIT(DeliverASystemCloseToTheProgram(/*box_open=*/false), ::testing::ExitedWithCode(0), "");
+}
+
+// The close button's box is no answer to the system: its close request still ends the process at
+// once, with code 0, the box unanswered.
+TEST_F(Demo, ASystemCloseRequestWhileTheBoxIsOpenEndsTheProcessWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(DeliverASystemCloseToTheProgram(/*box_open=*/true), ::testing::ExitedWithCode(0), "");
 }
 
 // With no window, the program has nothing to show: it ends at once, with a non-zero code, and

@@ -19,15 +19,6 @@ std::ostream& operator<<(std::ostream& out, const Runs& r) {
   return out << "{close " << r.close << ", maximize " << r.maximize << ", minimize " << r.minimize << "}";
 }
 
-// Which face each button shows, by its glyph's colour; white is plain bar, no face.
-struct Faces {
-  uint32_t close, max, min;
-  bool operator==(const Faces& o) const { return close == o.close && max == o.max && min == o.min; }
-};
-std::ostream& operator<<(std::ostream& out, const Faces& f) {
-  return out << std::hex << "{close 0x" << f.close << ", max 0x" << f.max << ", min 0x" << f.min << "}" << std::dec;
-}
-
 struct ClickCase {
   const char* name;
   uint32_t code;
@@ -70,15 +61,6 @@ class ButtonClicks : public FrameTest, public ::testing::WithParamInterface<Clic
     ASSERT_TRUE(WaitForIdleReader()) << "message " << code << " at " << x << "," << y;
   }
   static Runs RunsSoFar() { return Runs{close_runs.load(), maximize_runs.load(), minimize_runs.load()}; }
-  // The faces on the screen where the buttons are now (they move with the bar's right end): a
-  // pixel that every face's glyph covers.
-  Faces FacesShown() {
-    std::lock_guard<std::mutex> hold(FrameLock());
-    const sim::Picture p = sim::Presented();
-    auto centre = [&](const TitleButton& b) { return p.At(b.rect.left + 12, b.rect.top + 13); };
-    return Faces{centre(w.close_button), p.At(w.max_button.rect.left + 3, w.max_button.rect.top + 12),
-                 centre(w.min_button)};
-  }
   int PressedInkOnTheBar() {
     std::lock_guard<std::mutex> hold(FrameLock());
     const sim::Picture p = sim::Presented();
@@ -97,7 +79,7 @@ TEST_P(ButtonClicks, RunWhatTheTableSays) {
   const ClickCase& c = GetParam();
   Open(&w);
   Deliver(WM_MOUSEMOVE, 100, 100);  // all faces normal first, so that any change shows
-  ASSERT_EQ(FacesShown(), (Faces{kNormal, kNormal, kNormal}));
+  ASSERT_EQ(FacesShown(w), (Faces{kNormal, kNormal, kNormal}));
   sim::ClearCalls();
 
   Deliver(c.code, c.x, c.y);
@@ -106,7 +88,7 @@ TEST_P(ButtonClicks, RunWhatTheTableSays) {
   const bool maximized = c.show_cmd == static_cast<UINT>(SW_SHOWMAXIMIZED);
   EXPECT_EQ(w.width, maximized ? GetSystemMetrics(SM_CXFULLSCREEN) : 200);
   EXPECT_EQ(w.height, maximized ? GetSystemMetrics(SM_CYMAXIMIZED) : 200);
-  EXPECT_EQ(FacesShown(), c.faces);
+  EXPECT_EQ(FacesShown(w), c.faces);
   EXPECT_EQ(PressedInkOnTheBar(), 0) << "no pressed face: neither message is a press";
   EXPECT_EQ(Posts(), 0) << "no drag of the bar";
 

@@ -90,11 +90,15 @@ TEST_F(FrameLifecycle, TheIconFollowsTheBarHeight) {
 }
 
 TEST_F(FrameLifecycle, ApplyFrameSizeResizesCanvasAndWindowAndMovesTheButtons) {
+  // The client colour and the canvas's background differ, so that the picture tells which one the
+  // gained area shows.
+  constexpr uint32_t kClient = 0x00FFFF, kBackground = 0xAA0000;
   InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
+  w.client_color = kClient;
   Open(&w);
   {
     std::lock_guard<std::mutex> hold(FrameLock());
-    KitSetBackgroundColor(0xAA0000);
+    KitSetBackgroundColor(kBackground);
     w.width = 300;
     w.height = 150;
     sim::ClearCalls();
@@ -119,14 +123,16 @@ TEST_F(FrameLifecycle, ApplyFrameSizeResizesCanvasAndWindowAndMovesTheButtons) {
   ASSERT_EQ(sizings.size(), 1u);
   EXPECT_EQ(sizings[0].width, 301);
   EXPECT_EQ(sizings[0].height, 151);
-  // Flushed: the bar spans the new width, the gained area shows the background colour until
-  // the client area is painted again.
+  // Flushed: the bar spans the new width, and the client area the canvas gained on the right is
+  // painted in the client colour before the flush, so that no strip of the background shows.
   const sim::Picture p = sim::Presented();
   ASSERT_EQ(p.width, 300);
   ASSERT_EQ(p.height, 150);
   EXPECT_EQ(p.At(250, 10), 0xFFFFFFu);
   EXPECT_EQ(p.At(250, 30), 0x000000u);
-  EXPECT_EQ(p.At(250, 100), 0xAA0000u);
+  EXPECT_EQ(p.At(250, 100), kClient);
+  EXPECT_EQ(CountOf(p, kClient, 200, 31, 300, 150), 100 * 119) << "the gained strip right of the old width";
+  EXPECT_EQ(CountOf(p, kBackground), 0) << "the background colour shows";
 }
 
 TEST_F(FrameLifecycle, MaximizeActsOnlyWhenResizableIsExactlyOne) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <ostream>
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
@@ -22,6 +24,25 @@ constexpr uint32_t kHover = 0x969696;
 constexpr uint32_t kRedPressed = 0x0000FF;
 constexpr uint32_t kBluePressed = 0xFF8000;
 constexpr uint32_t kGreenPressed = 0x3CE600;
+
+// Which face each title-bar button shows, by the colour of a pixel that every face's glyph covers;
+// white is the plain bar, no face.
+struct Faces {
+  uint32_t close, max, min;
+  bool operator==(const Faces& o) const { return close == o.close && max == o.max && min == o.min; }
+  bool operator!=(const Faces& o) const { return !(*this == o); }
+};
+inline std::ostream& operator<<(std::ostream& out, const Faces& f) {
+  return out << "{close " << ColorText(f.close) << ", max " << ColorText(f.max) << ", min " << ColorText(f.min)
+             << "}";
+}
+// The faces on the screen where the record has the buttons now (they move with the bar's right end).
+inline Faces FacesShown(const FrameWindow& w) {
+  std::lock_guard<std::mutex> hold(FrameLock());
+  const sim::Picture p = sim::Presented();
+  const auto at = [&p](const TitleButton& b, int dx, int dy) { return p.At(b.rect.left + dx, b.rect.top + dy); };
+  return Faces{at(w.close_button, 12, 13), at(w.max_button, 3, 12), at(w.min_button, 12, 13)};
+}
 
 // Callbacks for the three title-bar buttons that count how often each button's action ran.
 inline std::atomic<int> close_runs{0};

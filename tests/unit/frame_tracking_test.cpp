@@ -108,6 +108,33 @@ TEST_F(Tracking, FacesAppearWithTheFirstMessageAndFollowThePointer) {
   }
 }
 
+// The system sends no message once the pointer has left the window: the faces stay as the last
+// message put them, a hover face too, until the next message comes.
+TEST_F(Tracking, TheFacesStayAsLastPutWhenThePointerLeavesTheWindowUntilTheNextMessage) {
+  OpenIt();
+  const struct {
+    const char* button;
+    int x, y;          // client point over the button
+    int out_x, out_y;  // client point outside the window, where the pointer goes next
+    uint32_t close, max, min;
+  } cases[] = {
+      {"close", 186, 15, 215, 15, kHover, kNormal, kNormal},
+      {"maximize", 160, 15, 160, -10, kNormal, kHover, kNormal},
+      {"minimize", 134, 15, 134, -10, kNormal, kNormal, kHover},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Step([&] { sim::MoveCursor(origin_x + c.x, origin_y + c.y); });
+    const Faces hovered{c.close, c.max, c.min};
+    ASSERT_EQ(FacesShown(w), hovered);
+    Step([&] { sim::MoveCursor(origin_x + c.out_x, origin_y + c.out_y); });
+    EXPECT_FALSE(WaitUntil([&] { return FacesShown(w) != hovered; }, 100))
+        << "the faces changed to " << FacesShown(w) << " with no message";
+    Step([&] { sim::MoveCursor(origin_x + 100, origin_y + 100); });  // back in: the next message
+    EXPECT_EQ(FacesShown(w), (Faces{kNormal, kNormal, kNormal}));
+  }
+}
+
 TEST_F(Tracking, PressShowsThePressedFaceAndReleaseRunsEachCallbackOnce) {
   w.on_close = CountClose;
   w.on_maximize = CountMaximize;
@@ -225,6 +252,56 @@ TEST_F(Tracking, AWindowThatIsNotResizableIgnoresItsMaximizeButtonAndCorner) {
   sim::ClearCalls();
   Click(WM_LBUTTONDOWN, 160, 15, WM_LBUTTONUP, 160, 15);
   EXPECT_EQ(Count("PostMessageA"), 1);
+}
+
+// Over the maximize button of a window that is not resizable nothing is put: the button keeps the
+// face it had, none before the first message, the hover face a resizable window put before its
+// resizable changed. Outside the button its normal face is put, as for any button.
+TEST_F(Tracking, OverTheMaximizeButtonOfAWindowThatIsNotResizableTheButtonKeepsItsLastFace) {
+  w.resizable = 0;
+  OpenIt();
+  Send(WM_MOUSEMOVE, 160, 15);  // the first message: the other buttons get their normal faces
+  EXPECT_EQ(FacesShown(w), (Faces{kNormal, kWhite, kNormal})) << "a face over the button, not resizable";
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(MaxGlyph(), kNormal);
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.resizable = 1;
+  }
+  Send(WM_MOUSEMOVE, 160, 15);
+  ASSERT_EQ(MaxGlyph(), kHover);
+  for (int resizable : {0, 2}) {
+    {
+      std::lock_guard<std::mutex> hold(FrameLock());
+      w.resizable = resizable;
+    }
+    Send(WM_MOUSEMOVE, 161, 16);
+    EXPECT_EQ(MaxGlyph(), kHover) << "a face over the button of a window whose resizable is " << resizable;
+  }
+  Send(WM_MOUSEMOVE, 100, 100);
+  EXPECT_EQ(MaxGlyph(), kNormal);
+}
+
+// The maximize button's built-in action follows the show state: a normal window maximizes, a
+// minimized or maximized one restores. In any other (0: the window went while the release
+// waited for the thread) the release runs nothing.
+TEST_F(Tracking, TheMaximizeButtonsReleaseRunsNoBuiltInActionInAnyOtherShowState) {
+  OpenIt();
+  ASSERT_TRUE(WaitForIdleReader());
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    sim::QueueMouse(WM_LBUTTONUP, 160, 15);
+    // Taken: the thread waits for the lock with the release, and the window goes meanwhile.
+    ASSERT_TRUE(WaitUntil([] { return kit::MouseReadersWaiting() == 0; })) << "the release was not taken";
+    KitCloseWindow();
+    sim::ClearCalls();
+  }
+  // The thread ends at the closed window's empty queue once its iteration is done.
+  ASSERT_TRUE(sim::WaitForThreads(5000)) << "the tracking thread did not end within 5 s";
+  EXPECT_EQ(Count("ShowWindow"), 0) << "a maximize or restore ran";
+  EXPECT_EQ(Count("SetWindowPos"), 0) << "the window was sized";
+  EXPECT_EQ(w.width, 200);
+  EXPECT_EQ(w.height, 200);
 }
 
 TEST_F(Tracking, APressOnTheBarStartsTheSystemsDragFromThePressPoint) {
@@ -401,6 +478,15 @@ TEST_F(Tracking, ACornerResizeFollowsTheCursorWithinBothLimits) {
   sim::MoveCursor(cx - 180, cy - 150);  // height 50 is the limit itself
   EXPECT_TRUE(size_is(20, 50));
   EXPECT_EQ(w.bar.right, 20);
+  // Below both limits neither dimension is taken, yet the cursor moved: the step still applies the
+  // size, the window sized once more to the one it keeps.
+  const size_t sizings_before = sim::Sizings().size();
+  sim::MoveCursor(cx - 190, cy - 170);
+  EXPECT_TRUE(WaitUntil([&] { return sim::Sizings().size() > sizings_before; })) << "the step applied no size";
+  EXPECT_TRUE(size_is(20, 50));
+  ASSERT_FALSE(sim::Sizings().empty());
+  EXPECT_EQ(sim::Sizings().back().width, 21);
+  EXPECT_EQ(sim::Sizings().back().height, 51);
 
   // While the cursor stands still, nothing is applied: the window is not sized again.
   const size_t sizings = sim::Sizings().size();
