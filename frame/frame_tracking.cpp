@@ -705,9 +705,10 @@ bool TrackOneMessage(Tracker* t) {
   faces_shown = true;
   // A DPI change is followed before any size: the window has the size the system gave it for the
   // new DPI, and the first picture after the change is the frame laid out at that DPI, whole. The
-  // DPI is the system's for the window; a change the kit queued is one it saw happen.
-  const int32_t dpi = KitWindowDpi();
-  if (m.code == WM_DPICHANGED && dpi != t->window->dpi) {
+  // DPI is the system's for the window, read only then: a change the kit queued is one it saw
+  // happen.
+  const int32_t dpi = m.code == WM_DPICHANGED ? KitWindowDpi() : t->window->dpi;
+  if (dpi != t->window->dpi) {
     t->seen_show_cmd = show_cmd;
     FollowDpiChange(t, dpi, show_cmd);
   } else {

@@ -390,6 +390,22 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
   return TRUE;
 }
 
+namespace {
+
+// Minimizes a window that is not minimized, to the system's small bar, remembering whether a
+// restore brings it back maximized; a drag of it ends.
+void Minimize(SimState& s, SimWindow* w) {
+  if (w->show_cmd != SW_SHOWMINIMIZED) {
+    w->restore_to_maximized = w->show_cmd == SW_SHOWMAXIMIZED;
+    w->rect = RECT{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + kMinimizedWidth,
+                   kMinimizedPosition + kMinimizedHeight};
+    w->show_cmd = SW_SHOWMINIMIZED;
+  }
+  s.dragging = false;
+}
+
+}  // namespace
+
 // Returns whether the window was visible before, as Windows does. The show state is kept apart
 // from the style (no WS_MAXIMIZE / WS_MINIMIZE bits), so the style reads back as it was set.
 BOOL WINAPI ShowWindow(HWND window, int command) {
@@ -416,13 +432,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
       if (w->show_cmd == SW_SHOWNORMAL) w->normal = w->rect;
-      if (w->show_cmd != SW_SHOWMINIMIZED) {
-        w->restore_to_maximized = w->show_cmd == SW_SHOWMAXIMIZED;
-        w->rect = RECT{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + kMinimizedWidth,
-                       kMinimizedPosition + kMinimizedHeight};
-        w->show_cmd = SW_SHOWMINIMIZED;
-      }
-      call.s.dragging = false;
+      Minimize(call.s, w);
       break;
     case SW_SHOWMAXIMIZED:
       // Already maximized: Windows leaves the window where it is, whatever its size now.
@@ -516,13 +526,7 @@ BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
       w->show_cmd = SW_SHOWMAXIMIZED;
       break;
     case SW_SHOWMINIMIZED:
-      if (w->show_cmd != SW_SHOWMINIMIZED) {
-        w->restore_to_maximized = w->show_cmd == SW_SHOWMAXIMIZED;
-        w->rect = RECT{kMinimizedPosition, kMinimizedPosition, kMinimizedPosition + kMinimizedWidth,
-                       kMinimizedPosition + kMinimizedHeight};
-        w->show_cmd = SW_SHOWMINIMIZED;
-      }
-      call.s.dragging = false;
+      Minimize(call.s, w);
       break;
     default:
       break;

@@ -512,6 +512,8 @@ KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   Host().size_request_posted.store(false);
   Host().least_width.store(0);
   Host().least_height.store(0);
+  Host().outside_painted_width = -1;  // no present runs while no window is open
+  Host().outside_painted_height = -1;
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
   OpenRequest request = {width, height, flags, CreateEventA(nullptr, TRUE, FALSE, nullptr)};

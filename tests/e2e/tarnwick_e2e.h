@@ -220,6 +220,22 @@ class TarnwickTest : public RigTest {
     }
     return ::testing::AssertionSuccess();
   }
+  // The maximize button of the 200 x 200 window, then the restore button at the maximized
+  // window's right end, each hovered first; succeeds once the window is back at 201 x 201.
+  ::testing::AssertionResult MaximizeAndRestoreByTheButton() {
+    if (!HoverUntil(kMaximize.centre_x, 15, kMaximize.glyph_x, kMaximize.glyph_y, kHoverGlyph)) {
+      return ::testing::AssertionFailure() << "no maximize hover";
+    }
+    const Point max = At(kMaximize.centre_x, 15);
+    Tap(max.x, max.y);
+    if (::testing::AssertionResult maximized = WaitForMaximized(); !maximized) return maximized;
+    const int restore_x = kScreen.width - 52 + 12;
+    if (!HoverUntil(restore_x, 15, kScreen.width - 52 + 8, 2 + 20, kHoverGlyph)) {
+      return ::testing::AssertionFailure() << "no restore hover";
+    }
+    Tap(restore_x, 15);
+    return WaitForSize(201, 201);
+  }
   // A double click on the bar, left of its buttons: the window maximizes.
   ::testing::AssertionResult DoubleClickBar() {
     const Point bar = At(60, 12);

@@ -161,13 +161,7 @@ TEST_F(TarnwickMouse, TheFacesComeWithTheFirstPictureOfADoubleClickMaximize) {
 TEST_F(TarnwickMouse, AMaximizeAndARestoreByTheButtonKeepTheBorderAtTheWindowsEdge) {
   Start();
   ShowFaces();
-  const Point max = At(kMaximize.centre_x, 15);
-  Tap(max.x, max.y);
-  ASSERT_TRUE(WaitForMaximized());
-  const int restore_x = kScreen.width - 52 + 12;
-  ASSERT_TRUE(HoverUntil(restore_x, 15, kScreen.width - 52 + 8, 2 + 20, kHoverGlyph)) << "restore hover";
-  Tap(restore_x, 15);
-  ASSERT_TRUE(WaitForSize(201, 201));
+  ASSERT_TRUE(MaximizeAndRestoreByTheButton());
   ASSERT_TRUE(rig().WaitForStill(Window(), 300ms));
   for (const auto& [cx, cy] : {std::pair{200, 100}, std::pair{200, 5}, std::pair{100, 200}, std::pair{5, 200}}) {
     EXPECT_EQ(CanvasPixel(cx, cy), kBlack) << "window pixel (" << cx << ", " << cy << ")";

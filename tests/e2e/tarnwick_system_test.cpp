@@ -38,14 +38,7 @@ TEST_F(TarnwickSystem, ARestoreFromOutsideAfterADoubleClickMaximizeGivesBackTheN
   EXPECT_EQ(program().WaitForExit(1s), std::nullopt) << "Cancel ended the program";
 
   // Maximize and restore: back to the program's own normal size, not the maximized one.
-  ASSERT_TRUE(HoverUntil(kMaximize.centre_x, 15, kMaximize.glyph_x, kMaximize.glyph_y, kHoverGlyph));
-  const Point max = At(kMaximize.centre_x, 15);
-  Tap(max.x, max.y);
-  ASSERT_TRUE(WaitForMaximized());
-  const int restore_x = kScreen.width - 52 + 12;
-  ASSERT_TRUE(HoverUntil(restore_x, 15, kScreen.width - 52 + 8, 2 + 20, kHoverGlyph)) << "restore hover";
-  Tap(restore_x, 15);
-  EXPECT_TRUE(WaitForSize(201, 201));
+  EXPECT_TRUE(MaximizeAndRestoreByTheButton());
   EXPECT_TRUE(HoverUntil(60, 120, kMaximize.glyph_x, kMaximize.glyph_y, kNormalGlyph));
   EXPECT_TRUE(program().Running());
 }
