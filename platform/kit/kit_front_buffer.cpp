@@ -156,7 +156,14 @@ bool FlushCanvas(CoreState& core) {
     // once the window has the size: presented here, it would reach a window of the old size.
     if (!hold.owns_lock()) hold.lock();
     front.sized = SizedFrame{core.asked_width, core.asked_height, NextSizedSerial()};
+    front.sized_pending = true;
     core.asked_width = core.asked_height = 0;
+    hold.unlock();
+    HostShowSized();
+    return false;
+  }
+  if (present && front.sized_pending) {
+    // Shown with the size it waits for, as the window thread presents the last flushed frame.
     hold.unlock();
     HostShowSized();
     return false;
@@ -169,6 +176,7 @@ void StartFrontBuffer(CoreState& core) {
   if (!TakeWholeCanvas(core.canvas, &core.front)) core.front.width = core.front.height = core.front.stride = 0;
   core.front.stale = true;
   core.front.sized = SizedFrame{};
+  core.front.sized_pending = false;
 }
 
 void FreeFrontBuffer(FrontBuffer* front) {
@@ -176,6 +184,7 @@ void FreeFrontBuffer(FrontBuffer* front) {
   PixelBuffer().swap(front->pixels);
   front->stale = true;
   front->sized = SizedFrame{};
+  front->sized_pending = false;
 }
 
 SizedFrame AskedWindowSize() {
@@ -188,6 +197,7 @@ bool PresentSized(uint64_t serial) {
   FrontBuffer& front = Core().front;
   std::lock_guard<std::mutex> hold(front.lock);
   if (front.sized.serial != serial) return false;
+  front.sized_pending = false;
   // An empty frame is presented too, so that the host learns its size.
   const PixelRect whole{0, 0, front.width, front.height};
   HostPresent(front.pixels.data(), front.width, front.height, front.stride, &whole, whole.Empty() ? 0 : 1);

@@ -32,6 +32,11 @@ struct FrontBuffer {
   // flush's number (0: none since the window opened); the window thread sizes the window to it and
   // then shows the frame.
   SizedFrame sized;
+  // The sized frame has not been shown yet (PresentSized): until it is, a flush of the same size
+  // presents nothing itself, or its picture would reach the window before the window has the size
+  // (without the column and row beyond the canvas that go with that size). The window thread shows
+  // the last flushed frame when it gets there, so nothing of the flush is lost.
+  bool sized_pending = false;
 };
 
 // Brings the front buffer up to the canvas inside the damaged areas and presents the rectangles

@@ -1,6 +1,7 @@
 // The kit's window host on Windows: the window thread and its message loop, presenting the
 // changed rectangles of the kit's frame with a blit each, and the font's glyphs rendered with GDI
 // (the "A" calls for the system's code page, the "W" calls for UTF-8).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -649,20 +650,76 @@ int kit::HostWindowMenu(int x, int y, unsigned enabled) {
   return CallOnWindowThread(ShowMenuHere, &menu);
 }
 
+namespace {
+
+// Copies the whole frame with the client area beyond it black (the frame makes the window one
+// pixel larger) in one blit. One drawing call is one picture: Wine may copy the window's surface to
+// the screen after any drawing call that took long (a preempted thread, on a loaded machine), and a
+// frame and its black strips drawn by two calls could reach the screen apart. False when GDI could
+// not make the scratch bitmap; nothing is drawn then.
+bool PresentWithStrips(HDC dc, const uint32_t* frame, int width, int height, int stride, const RECT& client) {
+  const int out_width = std::max<int>(width, client.right), out_height = std::max<int>(height, client.bottom);
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = out_width;
+  bmi.bmiHeader.biHeight = -out_height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) {
+    if (bitmap) DeleteObject(bitmap);
+    return false;
+  }
+  HDC scratch = CreateCompatibleDC(dc);
+  if (!scratch) {
+    DeleteObject(bitmap);
+    return false;
+  }
+  uint32_t* out = static_cast<uint32_t*>(bits);
+  const size_t out_stride = static_cast<size_t>(out_width);
+  for (int y = 0; y < out_height; ++y) {
+    uint32_t* row = out + y * out_stride;
+    const int copied = y < height ? width : 0;
+    if (copied > 0) std::memcpy(row, frame + static_cast<size_t>(y) * stride, static_cast<size_t>(copied) * sizeof *row);
+    std::memset(row + copied, 0, static_cast<size_t>(out_width - copied) * sizeof *row);
+  }
+  HGDIOBJ old = SelectObject(scratch, bitmap);
+  BitBlt(dc, 0, 0, out_width, out_height, scratch, 0, 0, SRCCOPY);
+  SelectObject(scratch, old);
+  DeleteDC(scratch);
+  DeleteObject(bitmap);
+  return true;
+}
+
+}  // namespace
+
 void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, const PixelRect* rects, int count) {
   HWND hwnd = Host().hwnd.load();
   if (!hwnd || width <= 0 || height <= 0) return;
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
   if (count <= 0) return;
+  HDC dc = GetDC(hwnd);
+  if (!dc) return;
+  // A frame of a new size comes whole: it goes with the window's column and row beyond the canvas
+  // black again, in the same picture (a window that shrank is sent no WM_PAINT, and what it showed
+  // there was canvas).
+  const bool new_size = width != Host().outside_painted_width || height != Host().outside_painted_height;
+  RECT client = {};
+  if (new_size && GetClientRect(hwnd, &client) && PresentWithStrips(dc, frame, width, height, stride, client)) {
+    Host().outside_painted_width = width;
+    Host().outside_painted_height = height;
+    ReleaseDC(hwnd, dc);
+    return;
+  }
   BITMAPINFO bmi = {};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = stride;  // the rows' length in memory; only the rectangles' columns are drawn
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;
   bmi.bmiHeader.biCompression = BI_RGB;
-  HDC dc = GetDC(hwnd);
-  if (!dc) return;
   for (int i = 0; i < count; ++i) {
     const PixelRect& r = rects[i];
     // Each rectangle is given as a top-down DIB of just its rows, starting at its first: a
@@ -672,10 +729,8 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
     SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.right - r.left), static_cast<DWORD>(rows), r.left, 0, 0,
                       static_cast<UINT>(rows), frame + static_cast<size_t>(r.top) * stride, &bmi, DIB_RGB_COLORS);
   }
-  // A frame of a new size: the window's column and row beyond the canvas are black again in the
-  // same picture. A window that shrank is sent no WM_PAINT, and what it showed there was canvas.
-  if (width != Host().outside_painted_width || height != Host().outside_painted_height) {
-    RECT client;
+  if (new_size) {
+    // No scratch bitmap to be had: the strips after the frame, as near to it as can be.
     if (GetClientRect(hwnd, &client)) PaintOutsideCanvas(dc, client);
     Host().outside_painted_width = width;
     Host().outside_painted_height = height;

@@ -157,6 +157,8 @@ void ReadUntil(const std::string& display_name, rig::XWindow window, const rig::
                      !AllOf(column, start.y + kColumnFrom, reach_y - 1, client) ||
                      !BeyondThePicture(column, reach_y, start.y + h1, behind);
     read.borderless = WithoutBorder(row, reach_x, start.x + w1) || WithoutBorder(column, reach_y, start.y + h1);
+    read.right_edge = row.At(start.x + w1 - 1);
+    read.bottom_edge = column.At(start.y + h1 - 1);
     record->reads.push_back(read);
   }
 }

@@ -56,6 +56,8 @@ struct Read {
   bool borderless = false;  // the picture drawn for the window's size (its client colour reaching
                             // the window's last column or row but one) without the frame's black
                             // column or row at the window's edge
+  rig::Color right_edge = 0;   // what the row shows in the window's last column
+  rig::Color bottom_edge = 0;  // and the column in its last row
 };
 
 struct Record {

@@ -34,7 +34,8 @@ TEST_F(TarnwickDrag, NoReadDuringAContinuousCornerDragShowsAStripThePictureLeftU
     }
     if (r.borderless && borderless++ < 5) {
       first_borderless << "\n  window " << r.window_width << " x " << r.window_height
-                       << ", the client colour reaching " << r.picture_width << " x " << r.picture_height;
+                       << ", the client colour reaching " << r.picture_width << " x " << r.picture_height
+                       << ", its last column " << ColorName(r.right_edge) << " and row " << ColorName(r.bottom_edge);
     }
     if (!r.unpainted) continue;
     if (unpainted++ < 5) {
