@@ -113,9 +113,21 @@ SIZE CaptionedOuterSize(int width, int height) {
 
 // Wine shows what was drawn on a window when any thread of the program waits for its messages
 // (HostPresentDone), whichever window it drew on. The window thread's sizing and presenting of a
-// sized frame is one picture: the other threads' waits are held off while it runs, or the screen
-// could get the new size's frame without its black strips, or the new size with the old frame.
-SRWLOCK surface_lock = SRWLOCK_INIT;
+// sized frame is one picture: the other threads leave their waits out while it runs, or the screen
+// could get the new size with the old frame. They never wait for it (a wait could stand in a sizing
+// that sends to a window of theirs, one a callback opened): the window thread marks its turn and
+// lets the waits already under way end, each a wait of no time; a thread that finds the turn
+// marked leaves its wait out, and the window thread shows every surface, that thread's present
+// too, as it goes back to its loop.
+std::atomic<bool> showing_sized{false};
+std::atomic<int> waits_under_way{0};
+
+void BeginShowingSized() {
+  showing_sized.store(true);
+  while (waits_under_way.load() != 0) SwitchToThread();
+}
+
+void EndShowingSized() { showing_sized.store(false); }
 
 // Paints the client area outside the canvas (the frame makes the window one pixel larger).
 void PaintOutsideCanvas(HDC dc, const RECT& client) {
@@ -170,7 +182,7 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 // from its own window procedure. A frame flushed with another size meanwhile is sized for first.
 void ShowSizedFrame(HWND hwnd) {
   Host().size_request_posted.store(false);
-  AcquireSRWLockExclusive(&surface_lock);
+  BeginShowingSized();
   bool shown = false;
   for (;;) {
     const kit::SizedFrame asked = kit::AskedWindowSize();
@@ -182,7 +194,7 @@ void ShowSizedFrame(HWND hwnd) {
     shown = true;
     break;
   }
-  ReleaseSRWLockExclusive(&surface_lock);
+  EndShowingSized();
   // All of the client area is painted: what the sizing exposed needs no WM_PAINT of its own.
   if (shown) ValidateRect(hwnd, nullptr);
 }
@@ -748,9 +760,10 @@ void kit::HostPresent(const uint32_t* frame, int width, int height, int stride, 
 // goes back to its loop. On Windows the call only finds this thread's queue empty.
 void kit::HostPresentDone() {
   if (GetCurrentThreadId() == Host().window_thread_id.load()) return;
-  AcquireSRWLockShared(&surface_lock);
-  MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
-  ReleaseSRWLockShared(&surface_lock);
+  // Left out while the window thread shows a sized frame (BeginShowingSized says why).
+  waits_under_way.fetch_add(1);
+  if (!showing_sized.load()) MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+  waits_under_way.fetch_sub(1);
 }
 
 // Asks the window thread once; it reads the size and the frame when it gets there, so a flush
