@@ -12,4 +12,15 @@ set(CMAKE_FIND_ROOT_PATH /usr/${tarnwick_mingw_processor}-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Flags the toolchain needs whatever flags the program gives: appended to the variable's value,
+# the program's own (-DCMAKE_CXX_FLAGS=..., its cache), once. A *_INIT value would be dropped as
+# soon as the program sets the variable, and with it (for the linker) the static linking.
+function(tarnwick_toolchain_flags variable flags)
+  string(FIND " ${${variable}} " " ${flags} " found)
+  if(found EQUAL -1)
+    string(STRIP "${${variable}} ${flags}" joined)
+    set(${variable} "${joined}" PARENT_SCOPE)
+  endif()
+endfunction()
+tarnwick_toolchain_flags(CMAKE_EXE_LINKER_FLAGS "-static -static-libgcc -static-libstdc++")

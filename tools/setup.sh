@@ -22,7 +22,7 @@ PACKAGES=(
   clang lld
   wine wine32:i386 wine64
   xvfb xdotool x11-utils x11-xserver-utils imagemagick libx11-dev libxtst-dev libxfixes-dev zlib1g-dev
-  fonts-wqy-microhei locales procps
+  fonts-wqy-microhei locales procps pkgconf
 )
 
 step "add the i386 architecture"

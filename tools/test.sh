@@ -144,7 +144,9 @@ fi
 # of its own; its e2e test runs the installed package's.
 if runs consumer; then
   echo "== consumer: install the package, build a program on it by each route"
-  rm -rf build/install build/consumer build/consumer-subdirectory build/consumer-fetch build/consumer-installed
+  rm -rf build/install build/consumer build/consumer-subdirectory build/consumer-fetch build/consumer-installed \
+    build/consumer-user-flags-clang build/consumer-user-flags-gcc build/consumer-types build/consumer-pkgconfig \
+    build/consumer-fetch-repo build/consumer-fetch-tag
   cmake --install build/win32 --prefix "$PWD/build/install" >/dev/null
   cmake --install build/win32-debug --prefix "$PWD/build/install" >/dev/null
   for lib in tarnwick_kit tarnwick_frame tarnwick_kitd tarnwick_framed; do
@@ -162,8 +164,60 @@ if runs consumer; then
   consumer package build/consumer -DCMAKE_PREFIX_PATH="$PWD/build/install"
   grep -qx "Tarnwick_DIR:PATH=$PWD/build/install/lib/cmake/Tarnwick" build/consumer/CMakeCache.txt \
     || { echo "the consumer did not find the installed package" >&2; exit 1; }
+  # A Debug build installed beside the Release one leaves bin/ the Release program.
+  cmp -s build/install/bin/tarnwick.exe build/win32/demo/tarnwick.exe \
+    || { echo "installing the Debug build beside the Release one replaced bin/tarnwick.exe" >&2; exit 1; }
+  # Flags of the program's own, on the command line as a user gives them, keep the toolchain's:
+  # clang still finds its C++ library's headers, and the program is still linked statically (it
+  # needs none of MinGW's DLLs, which Windows would not find). The e2e tests run both programs.
+  flags=(-DCMAKE_PREFIX_PATH="$PWD/build/install" -DCMAKE_CXX_FLAGS=-Wall -DCMAKE_EXE_LINKER_FLAGS=-s)
+  TOOLCHAIN=$PWD/build/install/lib/cmake/Tarnwick/clang-i686.cmake consumer package build/consumer-user-flags-clang "${flags[@]}"
+  consumer package build/consumer-user-flags-gcc "${flags[@]}"
+  for dir in build/consumer-user-flags-clang build/consumer-user-flags-gcc; do
+    if i686-w64-mingw32-objdump -p "$dir/tarnwick_consumer.exe" | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
+      echo "$dir/tarnwick_consumer.exe needs MinGW's DLLs: the program's linker flags dropped static linking" >&2
+      exit 1
+    fi
+  done
+  # Each build type takes the libraries of its kind from the install that holds both: Debug the
+  # Debug ones (suffix d), every other (and none) the Release ones.
+  for type in Debug RelWithDebInfo MinSizeRel Release ""; do
+    dir=build/consumer-types/${type:-none}
+    rm -rf "$dir"
+    cmake -S tests/consumer -B "$dir" -G Ninja --toolchain "$PWD/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE="$type" \
+      -DCMAKE_PREFIX_PATH="$PWD/build/install" >/dev/null
+    want=libtarnwick_kit.a
+    [ "$type" = Debug ] && want=libtarnwick_kitd.a
+    ninja -C "$dir" -t commands tarnwick_consumer.exe | tail -1 | grep -qF "/$want" \
+      || { echo "a ${type:-no-build-type} program does not link $want" >&2; exit 1; }
+  done
+  # A program built without CMake, by the pkg-config file and the compiler alone, as the README
+  # prints it; the e2e tests run it too.
+  mkdir -p build/consumer-pkgconfig
+  pc_path=$PWD/build/install/lib/pkgconfig
+  IFS=. read -r pc_major pc_minor pc_patch <<<"$(PKG_CONFIG_PATH=$pc_path pkg-config --modversion tarnwick)"
+  # shellcheck disable=SC2046  # the flags are words of their own
+  i686-w64-mingw32-g++-posix tests/consumer/consumer.cpp -o build/consumer-pkgconfig/tarnwick_consumer.exe \
+    -Wall -Wextra -Wpedantic -Werror -DTARNWICK_FOUND_VERSION_MAJOR="$pc_major" \
+    -DTARNWICK_FOUND_VERSION_MINOR="$pc_minor" -DTARNWICK_FOUND_VERSION_PATCH="$pc_patch" \
+    $(PKG_CONFIG_PATH=$pc_path pkg-config --cflags --libs tarnwick) -static -mwindows
+  is_program build/consumer-pkgconfig/tarnwick_consumer.exe "$gui32"
+  # Configured without the toolchain file, a program is told to use it.
+  rm -rf build/consumer-types/no-toolchain
+  if cmake -S tests/consumer -B build/consumer-types/no-toolchain -G Ninja -DCMAKE_PREFIX_PATH="$PWD/build/install" \
+      >build/consumer-types/no-toolchain.log 2>&1; then
+    echo "a program for Linux took the Windows package" >&2
+    exit 1
+  fi
+  grep -qF 'configure with the' build/consumer-types/no-toolchain.log \
+    || { echo "without a toolchain file, find_package did not say to use it:" >&2; cat build/consumer-types/no-toolchain.log >&2; exit 1; }
   consumer subdirectory build/consumer-subdirectory -DTARNWICK_SOURCE="$PWD"
   consumer fetch build/consumer-fetch -DTARNWICK_GIT="$PWD" -DTARNWICK_GIT_TAG="$(git rev-parse HEAD)"
+  # And at a release's tag, as the README prints it, in a clone that has the tag.
+  version=$(sed -n 's/^#define TARNWICK_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' platform/tarnwick_version.h | paste -sd.)
+  git clone -q "$PWD" build/consumer-fetch-repo
+  git -C build/consumer-fetch-repo tag "v$version"
+  consumer fetch build/consumer-fetch-tag -DTARNWICK_GIT="$PWD/build/consumer-fetch-repo" -DTARNWICK_GIT_TAG="v$version"
   # Taken in, Tarnwick builds its libraries with no flags of its own and installs nothing.
   if ninja -C build/consumer-subdirectory -t commands tarnwick_consumer.exe | grep kit_draw | grep -q -- -Werror; then
     echo "add_subdirectory: Tarnwick's own warning flags reached the program" >&2

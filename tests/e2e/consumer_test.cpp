@@ -26,12 +26,23 @@ constexpr Color kTitleGrey = 0x787878;
 constexpr Color kHoverGlyph = 0x969696;
 constexpr Point kCloseCross = {kWidth - 14, 15};
 
-std::string ConsumerExe() { return std::string(TARNWICK_E2E_CONSUMER_DIR) + "/tarnwick_consumer.exe"; }
+// The programs tools/test.sh builds on the installed package: plainly, with flags of the user's own
+// on the command line (-Wall, -s) by g++ and by clang, and from its pkg-config file without CMake;
+// folders beside the first.
+struct Build {
+  const char* name;
+  const char* folder_suffix;
+};
+void PrintTo(const Build& b, std::ostream* os) { *os << b.name; }
 
-using Consumer = RigTest;
+std::string ConsumerExe(const Build& b) {
+  return std::string(TARNWICK_E2E_CONSUMER_DIR) + b.folder_suffix + "/tarnwick_consumer.exe";
+}
 
-TEST_F(Consumer, OpensItsOwnFrameWindowAndEndsWithZeroWhenItsCloseButtonIsClicked) {
-  const std::string exe = ConsumerExe();
+class Consumer : public RigTest, public ::testing::WithParamInterface<Build> {};
+
+TEST_P(Consumer, OpensItsOwnFrameWindowAndEndsWithZeroWhenItsCloseButtonIsClicked) {
+  const std::string exe = ConsumerExe(GetParam());
   ASSERT_TRUE(std::filesystem::exists(exe))
       << "no consumer program at " << exe
       << ": tools/test.sh installs the win32 build and builds tests/consumer against the install";
@@ -78,5 +89,11 @@ TEST_F(Consumer, OpensItsOwnFrameWindowAndEndsWithZeroWhenItsCloseButtonIsClicke
   EXPECT_EQ(*code, 0);
   EXPECT_TRUE(rig().WaitForNoWindow(kTitle)) << "the window stayed after the exit";
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, Consumer,
+                         ::testing::Values(Build{"Package", ""}, Build{"UserFlagsGcc", "-user-flags-gcc"},
+                                           Build{"UserFlagsClang", "-user-flags-clang"},
+                                           Build{"PkgConfig", "-pkgconfig"}),
+                         [](const ::testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 }  // namespace
