@@ -28,7 +28,9 @@ constexpr int64_t kLeastHeightBelowBar = 20;
 // Returns: the least canvas width and height the record takes at its DPI: kLeastWidth and
 //   bar.bottom + kLeastHeightBelowBar, scaled (20 and 50 at 96 DPI, 30 and 75 at 144).
 // Thread: any; under FrameLock() while the window is open.
+// Since: 0.14.0.
 inline int64_t FrameLeastWidth(const FrameWindow* window) { return FrameScaled(window, kLeastWidth); }
+// Since: 0.14.0.
 inline int64_t FrameLeastHeight(const FrameWindow* window) {
   return int64_t{window->bar.bottom} + FrameScaled(window, kLeastHeightBelowBar);
 }
@@ -98,6 +100,7 @@ void ApplyFrameSize(FrameWindow* window);
 // pixel larger than the record. During the system's own sizing loop a size asked for again would
 // reach the window after the loop's next one, and undo it.
 // Returns: nothing. Thread: as ApplyFrameSize.
+// Since: 0.14.0.
 void FollowFrameSize(FrameWindow* window);
 // ApplyFrameSize for one step of a corner resize, which the tracking thread makes every 10 ms
 // while the pointer moves: the same steps, but the native window's size is asked of the kit with
@@ -107,6 +110,7 @@ void FollowFrameSize(FrameWindow* window);
 // Returns: nothing; the native window may take the size a moment after (SettleFrameSize waits).
 // Errors: as ApplyFrameSize's.
 // Thread: the tracking thread, under FrameLock().
+// Since: 0.14.0.
 void ApplyFrameSizeWithFlush(FrameWindow* window);
 // Once a run of ApplyFrameSizeWithFlush is over: the native window has the record's size and one
 // pixel when this returns, so that a size still on its way to the window is not taken for one the
@@ -114,6 +118,7 @@ void ApplyFrameSizeWithFlush(FrameWindow* window);
 // maximized window is left as it is.
 // Returns: nothing.
 // Thread: the tracking thread, under FrameLock().
+// Since: 0.14.0.
 void SettleFrameSize(FrameWindow* window);
 // Maximizes a resizable window on the display it is on: on the primary display to the system's
 // full-screen width and maximized height (SM_CXFULLSCREEN, SM_CYMAXIMIZED); on another, to the same
@@ -136,6 +141,7 @@ void MaximizeFrameWindow(FrameWindow* window);
 //   only takes the window's size.
 // Thread: under FrameLock() while the tracking thread runs; it renders the faces with the kit's
 //   target switched to images of its own (and back).
+// Since: 0.14.0.
 void ApplyFrameDpi(FrameWindow* window, int32_t dpi);
 // Closes the kit window and tells the tracking thread to stop, without waiting for it. Once
 // closed, a second call does nothing more.

@@ -66,6 +66,7 @@ bool OnTrackingThread();
 // (before it, no face is on the canvas). A size change repaints the bar, and then puts the faces
 // again in the same picture.
 // Thread: any.
+// Since: 0.14.0.
 bool FrameFacesShown();
 // The tracking thread's routine; its parameter is not read. Besides the frame's own answers to the
 // mouse it runs the program's callbacks: the buttons' (on_close_window or on_close...), the client

@@ -52,11 +52,14 @@ struct FrameWindow;
 // record's fields below say the rest.
 //
 // A button's action, with the record: in place of the FrameCallback of the same button.
+// Since: 0.14.0.
 using FrameWindowCallback = void (*)(FrameWindow* window);
 // A mouse message the frame does not use: x and y are client pixels, the message as the kit
 // queued it (platform/kit.h). Lifetime: message is valid during the call only.
+// Since: 0.14.0.
 using FrameMouseCallback = void (*)(FrameWindow* window, const KitMouseMessage* message);
 // The system's close request: non-zero closes the window, 0 keeps it.
+// Since: 0.14.0.
 using FrameCloseRequestCallback = int (*)(FrameWindow* window);
 
 // The three faces a title-bar button shows, in this order.
@@ -83,10 +86,12 @@ constexpr int32_t kIconInset = 3;
 // the glyphs' lines 3 thick, the title's font 16 high. At another DPI each is that length times
 // DPI / 96, rounded to the nearest pixel (halves away from zero, as MulDiv rounds), so that the
 // frame shows the same size on every display; at 96 DPI every length is exactly the design's.
+// Since: 0.14.0.
 constexpr int32_t kDesignDpi = 96;
 // Returns: a length at from_dpi, at to_dpi: length * to_dpi / from_dpi, rounded, within int32. A
 //   DPI below 1 is taken as 96.
 // Thread: any; it touches nothing but its arguments.
+// Since: 0.14.0.
 inline int32_t RescaleForDpi(int64_t length, int32_t from_dpi, int32_t to_dpi) {
   if (from_dpi < 1) from_dpi = kDesignDpi;
   if (to_dpi < 1) to_dpi = kDesignDpi;
@@ -96,6 +101,7 @@ inline int32_t RescaleForDpi(int64_t length, int32_t from_dpi, int32_t to_dpi) {
 }
 // Returns: a length of the 96-DPI design at dpi (RescaleForDpi from 96).
 // Thread: any.
+// Since: 0.14.0.
 inline int32_t ScaleForDpi(int64_t length, int32_t dpi) { return RescaleForDpi(length, kDesignDpi, dpi); }
 
 // One frame window. Constructed with empty images; InitFrameWindow gives every other field its
@@ -138,9 +144,11 @@ struct FrameWindow {
   // What a program opts in to; InitFrameWindow makes each null or 0, which leaves the frame
   // exactly as it is without them. The frame never reads user_data: it is the program's, for its
   // callbacks to find their data by.
+  // Since: 0.14.0.
   void* user_data;
   // The buttons' actions with the record, each in place of the plain callback of its button when
   // set (then the plain one is not called); null: the plain one, or without it the built-in one.
+  // Since: 0.14.0.
   FrameWindowCallback on_close_window;
   FrameWindowCallback on_maximize_window;
   FrameWindowCallback on_minimize_window;
@@ -158,6 +166,7 @@ struct FrameWindow {
   //   iterations drop them. A window it opens itself does not become active: ask KitMessageBox.
   // Errors: null: such a message does nothing, as without the field.
   // Lifetime: the message is valid during the call only.
+  // Since: 0.14.0.
   FrameMouseCallback on_client_mouse;
   // The system's close request (Alt+F4, the taskbar, the window menu, WM_CLOSE from another
   // program), in place of the process's end at once: the window is opened so that the kit hands
@@ -176,10 +185,12 @@ struct FrameWindow {
   //   the window closes; null then, a close request ends the process with exit code 0 at once, as
   //   without the field. Cleared after the opening, a request closes the window as a non-zero
   //   answer does.
+  // Since: 0.14.0.
   FrameCloseRequestCallback on_close_request;
   // Non-zero: the window queues its key and character messages for the program, which takes them
   //   with KitNextKeyMessage or KitTakeKeyMessage (platform/kit.h) on a thread of its own (its loop,
   //   once a pass). 0: the window queues no key. Read at OpenFrameWindow.
+  // Since: 0.14.0.
   uint8_t queue_keys;
 
   // The dots per inch the frame's lengths are scaled to (the bar, the buttons, their faces and
@@ -188,6 +199,7 @@ struct FrameWindow {
   // rewrites it, and the bar and the faces with it, when the window moves to a display of another
   // scale (read it under FrameLock()). A program that sizes its own drawing for the display reads
   // it, or scales with FrameScaled.
+  // Since: 0.14.0.
   int32_t dpi;
 
   FrameWindow() = default;
@@ -197,9 +209,11 @@ struct FrameWindow {
 
 // Returns: a length of the 96-DPI design at the record's DPI (ScaleForDpi with window->dpi).
 // Thread: any; under FrameLock() while the window is open, as the tracking thread rewrites dpi.
+// Since: 0.14.0.
 inline int32_t FrameScaled(const FrameWindow* window, int64_t length) { return ScaleForDpi(length, window->dpi); }
 // Returns: how far the icon lies inside the bar's left, top and bottom edges: kIconInset, scaled.
 // Thread: as FrameScaled.
+// Since: 0.14.0.
 inline int32_t FrameIconInset(const FrameWindow* window) { return FrameScaled(window, kIconInset); }
 
 // Gives the record its defaults, lays out its buttons and renders their faces. Every field is

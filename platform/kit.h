@@ -53,6 +53,8 @@
 
 #include <cstdint>
 
+#include "platform/tarnwick_version.h"
+
 namespace kit {
 struct Target;       // the pixels and drawing state of one target, inside the kit
 struct ImageTarget;  // the kit's own way to an image's target
@@ -121,6 +123,7 @@ struct KitMouseMessage {
 // One key or character message as the window thread queued it, for a window opened with
 // KIT_KEYS. The system's own keys stay the system's: the window thread queues Alt+F4 and hands it
 // on, so it still asks the window to close, and Alt+Space, F10 and the like do what they did.
+// Since: 0.14.0.
 struct KitKeyMessage {
   uint32_t message;    // WM_KEYDOWN (0x100), WM_KEYUP (0x101), WM_CHAR (0x102), WM_SYSKEYDOWN
                        //   (0x104: a key with Alt held, or F10), WM_SYSKEYUP (0x105); 0: none
@@ -157,17 +160,29 @@ constexpr unsigned KIT_DT_CENTER = 0x01;
 constexpr unsigned KIT_DT_VCENTER = 0x04;
 constexpr unsigned KIT_DT_SINGLELINE = 0x20;
 constexpr int KIT_MOUSE_QUEUE_CAPACITY = 63;
+// Since: 0.14.0.
 constexpr int KIT_KEY_QUEUE_CAPACITY = 63;
 // KitMouseMessage::message of the system's close request (WM_CLOSE's code).
+// Since: 0.14.0.
 constexpr uint32_t KIT_CLOSE_REQUEST = 0x0010;
 // The encodings of the kit's texts (KitSetTextEncoding), as the Windows code pages name them: the
 // system's code page (CP_ACP) and UTF-8 (CP_UTF8).
+// Since: 0.14.0.
 constexpr int KIT_TEXT_ANSI = 0;
 constexpr int KIT_TEXT_UTF8 = 65001;
 // The largest canvas and image: each side, and width * height (128 MiB of 32-bit pixels, which a
 // 32-bit process can still address and whose byte count fits its size_t).
 constexpr int KIT_MAX_SIDE = 16384;
 constexpr int KIT_MAX_PIXELS = 1 << 25;
+
+// The version of the library the program is linked with, which may differ from the headers' it was
+// compiled with (TARNWICK_VERSION, platform/tarnwick_version.h) when the library was built apart.
+// Returns: TARNWICK_MAKE_VERSION(major, minor, patch) of the library; KitVersionString its
+//   "MAJOR.MINOR.PATCH", a static text.
+// Thread: any, at any time, before the first window too.
+// Since: 0.14.0.
+int KitVersion();
+const char* KitVersionString();
 
 // Window. On Windows the window's class shows the program's icon resource 1 (in the taskbar and
 // Alt+Tab; a program that wants its icon there gives it that id) and the system's default icon
@@ -225,7 +240,9 @@ KitNativeHandle KitWindowHandle();
 // before it opens it.
 // Returns: the DPI, within [KIT_MIN_DPI, KIT_MAX_DPI]; KIT_DEFAULT_DPI when the system gives none.
 // Thread: any; it takes no kit lock.
+// Since: 0.14.0.
 enum : int { KIT_DEFAULT_DPI = 96, KIT_MIN_DPI = 48, KIT_MAX_DPI = 960 };
+// Since: 0.14.0.
 int KitWindowDpi();
 // Hides and closes the window; the canvas, its drawing state and the images stay, and drawing
 // goes on into the canvas, which no flush presents until a window opens again. Readers of the
@@ -263,6 +280,7 @@ void KitSetLeastWindowSize(int width, int height);
 // Errors: a side below 1 is taken as 1, one above KIT_MAX_SIDE as KIT_MAX_SIDE. With no window
 //   open nothing is sized: a flush then drops the size, and an opening forgets it.
 // Thread: any; under the kit lock.
+// Since: 0.14.0.
 void KitSizeWindow(int width, int height);
 // A modal message box owned by the window (MessageBoxA with the window as owner, the text and
 // the caption in the kit's text encoding, MessageBoxW for UTF-8; the MB_ type as given), made by
@@ -276,9 +294,11 @@ void KitSizeWindow(int width, int height);
 //   thread's call returns 0 at once and shows nothing.
 // Thread: any; the caller waits, holding no kit lock, so it must not hold a lock that a drawing
 //   thread the box's answer depends on waits for. The window thread's repaints go on meanwhile.
+// Since: 0.14.0.
 int KitMessageBox(const char* text, const char* caption, unsigned type);
 
 // The window menu's items, for KitWindowMenu's `enabled`: bits of one unsigned.
+// Since: 0.14.0.
 enum : unsigned {
   KIT_MENU_RESTORE = 1u << 0,
   KIT_MENU_MOVE = 1u << 1,
@@ -301,21 +321,26 @@ enum : unsigned {
 // Errors: bits beyond KIT_MENU_CLOSE are ignored; a point off the screen is moved onto it by the
 //   system. One menu or box at a time: while one is open, another thread's call returns 0 at once.
 // Thread: any, as KitMessageBox.
+// Since: 0.14.0.
 int KitWindowMenu(int x, int y, unsigned enabled);
 
 // The parts of a caption a program draws itself, as the system's tooltips and accessibility show
 // them: roles and states with the values Windows' accessibility gives them.
+// Since: 0.14.0.
 enum : int32_t {
   KIT_ROLE_TITLEBAR = 0x01,    // ROLE_SYSTEM_TITLEBAR
   KIT_ROLE_PUSHBUTTON = 0x2B,  // ROLE_SYSTEM_PUSHBUTTON
 };
+// Since: 0.14.0.
 enum : uint32_t {
   KIT_STATE_UNAVAILABLE = 0x01,  // STATE_SYSTEM_UNAVAILABLE: shown, does nothing
   KIT_STATE_PRESSED = 0x08,      // STATE_SYSTEM_PRESSED
   KIT_STATE_HOT = 0x80,          // STATE_SYSTEM_HOTTRACKED: under the pointer
 };
+// Since: 0.14.0.
 constexpr int KIT_MAX_PARTS = 8;
 constexpr int KIT_MAX_PART_NAME = 63;  // bytes, without the terminating zero
+// Since: 0.14.0.
 struct KitPart {
   KitRect rect;      // client pixels, right and bottom excluded
   const char* name;  // in the kit's text encoding (KitSetTextEncoding); copied
@@ -336,6 +361,7 @@ struct KitPart {
 // Thread: any; it reads the text encoding under the kit lock, and keeps the parts under a small
 //   lock of their own, so the window thread never waits for drawing to read them.
 // Lifetime: parts and their names are read during the call only.
+// Since: 0.14.0.
 void KitSetParts(const KitPart* parts, int count);
 
 // Presenting.
@@ -433,7 +459,9 @@ void KitSetFillStyle(int style, long hatch, KitImage* pattern);
 // Returns: nothing.
 // Errors: a height below 1 is taken as 1, one above KIT_MAX_FONT_HEIGHT as KIT_MAX_FONT_HEIGHT.
 // Thread: any; under the kit lock, on the current target.
+// Since: 0.14.0.
 enum : int { KIT_DEFAULT_FONT_HEIGHT = 16, KIT_MAX_FONT_HEIGHT = 256 };
+// Since: 0.14.0.
 void KitSetFontHeight(int height);
 // Returns: the font height of the current target (KitSetFontHeight).
 // Thread: any; under the kit lock.
@@ -543,6 +571,7 @@ void KitFlushMouseMessages();
 // Errors: before the first window opens it waits, for a key of the window opened next (or an empty
 //   message, should that window not take keys or its opening fail).
 // Thread: any; it may wait long, so call it holding no lock another thread needs.
+// Since: 0.14.0.
 KitKeyMessage KitNextKeyMessage();
 // Takes the oldest queued key message without waiting: for a program's loop that reads the keys
 // once a pass.
@@ -550,6 +579,7 @@ KitKeyMessage KitNextKeyMessage();
 // Errors: a null message takes nothing and gives false.
 // Thread: any; under the queues' lock.
 // Lifetime: *message is written during the call only.
+// Since: 0.14.0.
 bool KitTakeKeyMessage(KitKeyMessage* message);
 
 // Text encoding.
@@ -567,6 +597,7 @@ bool KitTakeKeyMessage(KitKeyMessage* message);
 // Errors: any value but KIT_TEXT_UTF8 is taken as KIT_TEXT_ANSI.
 // Thread: any; under the kit lock. It is the whole process's: a thread that changes it while
 //   another draws text changes that thread's text too, so set it once, before the window opens.
+// Since: 0.14.0.
 void KitSetTextEncoding(int encoding);
 // Returns: the encoding the kit's texts are taken in: KIT_TEXT_ANSI until KitSetTextEncoding asks
 //   for KIT_TEXT_UTF8.
@@ -579,4 +610,5 @@ int KitGetTextEncoding();
 // Thread: any but the window thread's own message handling; it takes no kit lock while the window
 //   thread sets the text.
 // Lifetime: text is read during the call only.
+// Since: 0.14.0.
 void KitSetWindowText(const char* text);

@@ -489,3 +489,17 @@ TEST_F(KitApi, DrawingBeforeAnyWindowOrOnEmptyImagesIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library knows the version it was built as, the headers' here, before any window.
+TEST(KitVersion, IsTheVersionTheLibraryWasBuiltAs) {
+  EXPECT_EQ(KitVersion(), TARNWICK_VERSION);
+  EXPECT_STREQ(KitVersionString(), TARNWICK_VERSION_STRING);
+  EXPECT_TRUE(TARNWICK_VERSION_ATLEAST(TARNWICK_VERSION_MAJOR, TARNWICK_VERSION_MINOR, TARNWICK_VERSION_PATCH));
+  EXPECT_TRUE(TARNWICK_VERSION_ATLEAST(0, 13, 0));
+  EXPECT_FALSE(TARNWICK_VERSION_ATLEAST(TARNWICK_VERSION_MAJOR, TARNWICK_VERSION_MINOR, TARNWICK_VERSION_PATCH + 1));
+  EXPECT_FALSE(TARNWICK_VERSION_ATLEAST(TARNWICK_VERSION_MAJOR + 1, 0, 0));
+}
+
+}  // namespace
