@@ -4,9 +4,18 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "frame/frame_tracking.h"
+#include "frame/frame_tracking_internal.h"
 
 namespace {
+
+// The calling thread's last FrameError (FrameLastError).
+thread_local int32_t last_error = kFrameErrorNone;
+
+// Fails the call with the error: the caller returns what this does.
+std::nullptr_t Fail(FrameError error) {
+  last_error = error;
+  return nullptr;
+}
 
 // Serialises openings: two threads opening at once must not both find no frame window open.
 std::mutex& OpeningLock() {
@@ -100,14 +109,34 @@ void SetNativeTitle(HWND native, const char* title) {
 
 }  // namespace
 
+int32_t FrameLastError() { return last_error; }
+
+const char* FrameErrorText(int32_t error) {
+  switch (error) {
+    case kFrameErrorNone:
+      return "no error";
+    case kFrameErrorAlreadyOpen:
+      return "a frame window is open";
+    case kFrameErrorOnTrackingThread:
+      return "called on the tracking thread";
+    case kFrameErrorNoWindow:
+      return "the system could not make the window";
+    case kFrameErrorNoTrackingThread:
+      return "the system could not start the tracking thread";
+    default:
+      return "unknown error";
+  }
+}
+
 HWND OpenFrameWindow(FrameWindow* window) {
   std::lock_guard<std::mutex> opening(OpeningLock());
-  if (tracking_stopped != 1 || OnTrackingThread()) return nullptr;
+  if (OnTrackingThread()) return Fail(kFrameErrorOnTrackingThread);
+  if (tracking_stopped != 1) return Fail(kFrameErrorAlreadyOpen);
   // The thread of a window closed or stopped before must be gone before the new window's mouse
   // queue starts: it would take the new window's messages for its old record.
   EndFrameTracking();
   HWND opened = static_cast<HWND>(KitOpenWindow(window->width, window->height, KitFlagsFor(window)));
-  if (!opened) return nullptr;
+  if (!opened) return Fail(kFrameErrorNoWindow);
   tracking_stopped = 0;
   KitBeginBatch();
   // The same window: like every frame operation, the native calls take the kit's current handle;
@@ -123,8 +152,9 @@ HWND OpenFrameWindow(FrameWindow* window) {
   if (!StartFrameTracking(window)) {
     // Without its thread the window would never answer the mouse: it goes again.
     CloseFrameWindow();
-    return nullptr;
+    return Fail(kFrameErrorNoTrackingThread);
   }
+  last_error = kFrameErrorNone;
   return opened;
 }
 

@@ -42,6 +42,23 @@ inline int32_t CanvasLengthFor(int64_t outer, int64_t least) {
   return SaturatedInt32(std::max(outer - kNativeOverCanvas, least));
 }
 
+// Why the last frame call on this thread that can fail failed: OpenFrameWindow sets one of these
+// (kFrameErrorNone when it succeeds), and FrameLastError reads it, as often as asked. Per thread,
+// as errno is: a failure on another thread never shows here. Since: 0.14.0.
+enum FrameError : int32_t {
+  kFrameErrorNone = 0,
+  kFrameErrorAlreadyOpen = 1,        // a frame window is open: one at a time
+  kFrameErrorOnTrackingThread = 2,   // called on the tracking thread (from a callback)
+  kFrameErrorNoWindow = 3,           // the system could not make the window
+  kFrameErrorNoTrackingThread = 4,   // the system could not start the tracking thread
+};
+// Returns: the FrameError the last such call on the calling thread set; kFrameErrorNone before
+//   any. Thread: any; it reads the calling thread's own. Since: 0.14.0.
+int32_t FrameLastError();
+// Returns: a short English text of the error, for a log ("a frame window is open"...); "unknown
+//   error" for a value that is none of them. Static: never freed. Thread: any. Since: 0.14.0.
+const char* FrameErrorText(int32_t error);
+
 // Opens the kit window for an initialised record, strips its native frame, sizes and paints it,
 // and starts the tracking thread. Returns the native window handle.
 //
@@ -60,9 +77,11 @@ inline int32_t CanvasLengthFor(int64_t outer, int64_t least) {
 // kit's texts are UTF-8), sizes the icon to a square of bar height - 2 * FrameIconInset (keeping its
 // picture at the top-left), paints the whole window, flushes, and starts the tracking thread.
 //
-// Returns: the native window's handle; null when a frame window is open, when called on the
-//   tracking thread, when the system could not make the window, or when it could not start the
-//   tracking thread (the window is closed again).
+// Returns: the native window's handle, FrameLastError kFrameErrorNone; null when a frame window
+//   is open (kFrameErrorAlreadyOpen), when called on the tracking thread
+//   (kFrameErrorOnTrackingThread), when the system could not make the window (kFrameErrorNoWindow),
+//   or when it could not start the tracking thread (kFrameErrorNoTrackingThread; the window is
+//   closed again).
 // Errors: the record's size is asked of the window as it is. A size below the least one is raised
 //   to it by the system; a size the system holds the window short of is followed at the first
 //   mouse message, when the record and the canvas take the window's size. A size past the kit's

@@ -4,7 +4,7 @@
 // frame follow the native window when the system changes its size or show state. For a program
 // that opts in, it also hands on the mouse messages the frame does not use and asks the program
 // about the system's close request.
-#include "frame/frame_tracking.h"
+#include "frame/frame_tracking_internal.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,8 +1,9 @@
 // The mouse tracking thread of a frame window: its start, its stop and its routine.
 //
 // A program calls StopFrameTracking before its record goes, may read tracking_stopped and call
-// OnTrackingThread; OpenFrameWindow starts the thread and CloseFrameWindow tells it to stop, so the
-// rest is theirs. The blocks below read as frame_window.h's.
+// OnTrackingThread; OpenFrameWindow starts the thread and CloseFrameWindow tells it to stop, and
+// what only they share with the thread is in frame_tracking_internal.h, which is not installed.
+// The blocks below read as frame_window.h's.
 #pragma once
 
 #include <atomic>
@@ -15,24 +16,7 @@
 // Thread: read it from any thread: a program's loop ends when the built-in close has set it. It
 //   is set by OpenFrameWindow (0), CloseFrameWindow and StopFrameTracking (1), never by a program.
 extern std::atomic<uint8_t> tracking_stopped;
-// The record the tracking thread serves; set just before the thread is created.
-// Lifetime: it still points at the last record opened after that window has closed; the frame
-//   reads it only at the thread's start. A program neither reads nor writes it.
-extern FrameWindow* tracked_window;
-// The tracking thread's handle; closed by CloseFrameWindow.
-// Lifetime: null before the first opening and once CloseFrameWindow has closed the handle. A
-//   program does not close it or wait on it: StopFrameTracking waits for the thread.
-extern std::atomic<HANDLE> tracker_thread;
 
-// Starts the tracking thread for the record of the window just opened (tracking_stopped is
-// already 0: the opening clears it as soon as the kit window is up). False when the system could
-// not start it.
-// Returns: true once the thread is created (it may not have run yet); false when it could not be.
-// Errors: it is OpenFrameWindow's alone: called otherwise, it may start a second thread on the same
-//   record and mouse queue.
-// Thread: OpenFrameWindow's, under its opening lock.
-// Lifetime: window is kept in tracked_window for the thread's whole run.
-bool StartFrameTracking(FrameWindow* window);
 // Stops the tracking thread and returns once it has ended, so that the record and its images
 // can be destroyed: the thread may still be finishing an iteration (the one in which the close
 // was confirmed) or be waiting for a message, which the wake-up posted here ends. Called on the
@@ -62,12 +46,6 @@ void EndFrameTracking();
 //   false on every other thread and when none runs.
 // Thread: any.
 bool OnTrackingThread();
-// Whether the open window's tracking thread shows the buttons' faces: from its first message on
-// (before it, no face is on the canvas). A size change repaints the bar, and then puts the faces
-// again in the same picture.
-// Thread: any.
-// Since: 0.14.0.
-bool FrameFacesShown();
 // The tracking thread's routine; its parameter is not read. Besides the frame's own answers to the
 // mouse it runs the program's callbacks: the buttons' (on_close_window or on_close...), the client
 // area's messages (on_client_mouse) and the system's close request (on_close_request), each

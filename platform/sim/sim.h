@@ -68,6 +68,8 @@ void ForgeDpiChange(const RECT* suggested);
 // The next window the kit opens cannot be made, as when CreateWindowEx fails: the kit's host gets
 // no window.
 void FailNextWindowCreation();
+// The next CreateThread fails (returns null), as when the system has no room for another thread.
+void FailNextThreadCreation();
 // The answer the next MessageBoxA returns at once (IDOK, IDCANCEL or 0); answers queue up in
 // order. With none queued, MessageBoxA waits until AnswerBox is called.
 void SetNextBoxAnswer(int answer);

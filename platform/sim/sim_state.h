@@ -129,6 +129,7 @@ struct SimState {
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
   std::vector<sim::Monitor> monitors = DefaultMonitors();  // the primary first (sim::SetMonitors)
   bool fail_next_window = false;  // the next window the kit opens cannot be made
+  bool fail_next_thread = false;  // the next CreateThread fails, as when the system has no room for it
   bool dragging = false;  // a caption drag runs: the window follows the cursor
   // The keys down as the kit window's thread knows them from the key messages the user made
   // (sim::QueueKey), which is what GetKeyState gives that thread; indexed by virtual key.

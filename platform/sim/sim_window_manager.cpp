@@ -813,6 +813,10 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size,
                          Value(parameter), flags, Value(thread_id)});
   SimState& s = call.s;
   if (routine == nullptr) return nullptr;
+  if (s.fail_next_thread) {
+    s.fail_next_thread = false;
+    return nullptr;
+  }
   const uint64_t generation = s.generation;
   const DWORD id = s.next_thread_id;
   try {
@@ -877,6 +881,7 @@ void Reset() {
     s.swap_buttons = false;
     s.monitors = DefaultMonitors();
     s.fail_next_window = false;
+    s.fail_next_thread = false;
     s.dragging = false;
     std::fill(std::begin(s.keys_down), std::end(s.keys_down), false);
     s.last_press = LastPress{};
@@ -991,6 +996,12 @@ void FailNextWindowCreation() {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   s.fail_next_window = true;
+}
+
+void FailNextThreadCreation() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.fail_next_thread = true;
 }
 
 // Queues an answer for a later MessageBoxA.

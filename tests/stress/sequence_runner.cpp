@@ -20,7 +20,7 @@
 #include "demo/demo.h"
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
-#include "frame/frame_tracking.h"
+#include "frame/frame_tracking_internal.h"
 #include "frame/frame_window.h"
 #include "platform/kit/kit_testing.h"
 #include "platform/sim/sim.h"

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <string>
+#include <thread>
 
 #include "tests/unit/frame_test_support.h"
 
@@ -398,6 +399,62 @@ TEST_F(FrameLifecycle, AWindowThatCannotBeMadeIsReportedAndLeavesNothing) {
   EXPECT_NE(Open(&w), nullptr);
   EXPECT_TRUE(sim::Window().exists);
   EXPECT_EQ(sim::ThreadsStarted(), 1);
+}
+
+// Each way an opening fails sets an error of its own on the opening thread, which a success clears;
+// another thread's failure does not show on this one.
+TEST_F(FrameLifecycle, EachRefusedOpeningSaysWhyOnItsOwnThread) {
+  InitFrameWindow(&w, 200, 200, "t", 1, 1);
+  sim::FailNextWindowCreation();
+  EXPECT_EQ(OpenFrameWindow(&w), nullptr);
+  EXPECT_EQ(FrameLastError(), kFrameErrorNoWindow);
+  EXPECT_STREQ(FrameErrorText(FrameLastError()), "the system could not make the window");
+
+  sim::FailNextThreadCreation();
+  EXPECT_EQ(OpenFrameWindow(&w), nullptr);
+  EXPECT_EQ(FrameLastError(), kFrameErrorNoTrackingThread);
+  EXPECT_FALSE(sim::Window().exists) << "the window without its thread stayed";
+  EXPECT_EQ(tracking_stopped.load(), 1);
+
+  ASSERT_NE(Open(&w), nullptr);
+  EXPECT_EQ(FrameLastError(), kFrameErrorNone);
+  FrameWindow other;
+  InitFrameWindow(&other, 300, 100, "second", 1, 1);
+  EXPECT_EQ(OpenFrameWindow(&other), nullptr);
+  EXPECT_EQ(FrameLastError(), kFrameErrorAlreadyOpen);
+  // Per thread: a thread of its own has seen no failure, and its failure stays its own.
+  int32_t elsewhere_before = -1, elsewhere_after = -1;
+  std::thread([&] {
+    elsewhere_before = FrameLastError();
+    OpenFrameWindow(&other);
+    elsewhere_after = FrameLastError();
+  }).join();
+  EXPECT_EQ(elsewhere_before, kFrameErrorNone);
+  EXPECT_EQ(elsewhere_after, kFrameErrorAlreadyOpen);
+  EXPECT_EQ(FrameLastError(), kFrameErrorAlreadyOpen);
+
+  // From a callback, on the tracking thread.
+  static std::atomic<int32_t> from_callback{-1};
+  static FrameWindow* other_record = nullptr;
+  other_record = &other;
+  from_callback = -1;
+  w.on_close = [] {
+    OpenFrameWindow(other_record);
+    from_callback = FrameLastError();
+  };
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::QueueMouse(WM_LBUTTONDOWN, 186, 15);
+  sim::QueueMouse(WM_LBUTTONUP, 186, 15);
+  ASSERT_TRUE(WaitUntil([] { return from_callback.load() != -1; })) << "the callback did not run";
+  EXPECT_EQ(from_callback.load(), kFrameErrorOnTrackingThread);
+
+  // Every code has a text of its own, and any other value the one for none of them.
+  for (int32_t code : {kFrameErrorNone, kFrameErrorAlreadyOpen, kFrameErrorOnTrackingThread, kFrameErrorNoWindow,
+                       kFrameErrorNoTrackingThread}) {
+    EXPECT_STRNE(FrameErrorText(code), "unknown error") << code;
+  }
+  EXPECT_STREQ(FrameErrorText(99), "unknown error");
+  EXPECT_STREQ(FrameErrorText(-1), "unknown error");
 }
 
 // A maximized window is the size the system gives it: asked for more than it allows, the record

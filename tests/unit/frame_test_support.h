@@ -9,7 +9,7 @@
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
-#include "frame/frame_tracking.h"
+#include "frame/frame_tracking_internal.h"
 #include "frame/frame_window.h"
 #include "tests/unit/kit_test_support.h"
 

@@ -945,11 +945,17 @@ XWindow Session::WaitForMessageBox(const std::string& caption, Millis timeout) {
 
 std::vector<NativeWindow> Session::InspectWindows(Millis timeout) { return Inspect(timeout).windows; }
 
+// win_inspect.exe only reads: a start that Wine itself failed (on a loaded machine, seen once in
+// some hundreds of starts in the 64-bit prefix: "ShellExecuteEx failed", status 1, no listing
+// written) is tried again, three tries at most, as the launcher tries a program again.
 Inspection Session::Inspect(Millis timeout) {
   const std::string listing = session_dir_ + "/windows-" + std::to_string(inspections_++) + ".txt";
-  Program& helper = Run(E2eProgram("win_inspect.exe"), {WindowsPath(listing)});
-  const auto status = helper.WaitForExit(timeout);
-  if (!status || *status != 0) {
+  constexpr int kTries = 3;
+  for (int attempt = 1;; ++attempt) {
+    Program& helper = Run(E2eProgram("win_inspect.exe"), {WindowsPath(listing)});
+    const auto status = helper.WaitForExit(timeout);
+    if (status && *status == 0) break;
+    if (status && attempt < kTries && !fs::exists(listing)) continue;
     throw Error("win_inspect.exe " + (status ? "failed with status " + std::to_string(*status) : "timed out") +
                 "; Wine's output: " + Tail(ReadFile(wine_log_)));
   }
