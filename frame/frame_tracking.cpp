@@ -790,6 +790,9 @@ void StopFrameTracking() {
 
 DWORD WINAPI TrackFrameMouse(LPVOID) {
   NoteTrackingStarted();
+  // The window's mouse queue is this thread's alone: a program's thread that read it would take
+  // the frame's clicks and close requests.
+  KitClaimMouseQueue();
   PrepareForCallbacks();
   Tracker t = MakeTracker();
   {
@@ -800,6 +803,7 @@ DWORD WINAPI TrackFrameMouse(LPVOID) {
   while (tracking_stopped != 1) {
     if (!TrackOneMessage(&t)) break;
   }
+  KitReleaseMouseQueue();
   NoteTrackingEnded();
   return 0;
 }

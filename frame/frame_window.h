@@ -8,6 +8,24 @@
 // paint or render draw through the kit's current target and change its drawing state, and none
 // takes a lock of its own: while a frame window's tracking thread runs, hold FrameLock()
 // (frame/frame_lock.h) around each call and the drawing sequence it belongs to.
+//
+// The kit calls that are the frame's own while a frame window is open, from OpenFrameWindow until
+// CloseFrameWindow (a program that makes them breaks the frame):
+//  - KitNextMouseMessage and KitFlushMouseMessages: the mouse queue is the tracking thread's (it
+//    claims it, and another thread's call takes nothing: a Debug build stops there). A program
+//    takes its client area's mouse through on_client_mouse.
+//  - KitOpenWindow and KitCloseWindow: they would close the frame's window under it. Open and
+//    close it with OpenFrameWindow and CloseFrameWindow.
+//  - KitResize(nullptr, ...) and KitSetLeastWindowSize: the canvas and the native window's size
+//    are the frame's. Set width and height and call ApplyFrameSize (under FrameLock()).
+//  - KitSetParts: the frame tells the kit the caption's parts at each message.
+//  - KitBeginBatch is called by the opening; KitSetTarget away from the canvas only inside
+//    FrameLock(), and back before it is released: the tracking thread draws on the current target.
+// The window stays where the system put it (its default place). A program may move it: SetWindowPos
+// on its handle with SWP_NOSIZE (and SWP_NOZORDER to keep its place in the z-order), from any
+// thread; a size given so is followed at the next mouse message, as any size the system gives, but
+// the frame's own sizes go through ApplyFrameSize. Its style, its class and its window procedure
+// are the kit's and the frame's: a program changes none of them.
 #pragma once
 
 #include <algorithm>

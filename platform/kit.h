@@ -147,6 +147,7 @@ struct KitRect {
 // The native window handle, as the host's window manager knows it (HWND on Windows).
 using KitNativeHandle = void*;
 
+// The flags and modes the calls take, each comment naming its call.
 enum : int {
   KIT_DBLCLKS = 8,          // KitOpenWindow: the window's class receives double clicks
   KIT_KEYS = 16,            // KitOpenWindow: the window queues its key messages (KitNextKeyMessage)
@@ -155,6 +156,8 @@ enum : int {
   KIT_OPAQUE = 2,          // KitSetBackgroundMode: text paints the background colour behind it
   KIT_SOLID = 0,           // line and fill style
 };
+// KitPutImage's raster operation (the image copied as it is) and KitTextInRect's formats, as GDI
+// names them.
 constexpr uint32_t KIT_SRCCOPY = 0x00CC0020;
 constexpr unsigned KIT_DT_CENTER = 0x01;
 constexpr unsigned KIT_DT_VCENTER = 0x04;
@@ -226,6 +229,8 @@ const char* KitVersionString();
 //   thread while the new window is being made finds none to close.
 // Lifetime: the handle is valid until the window closes. The window thread owns the window: close
 //   it with KitCloseWindow, never with DestroyWindow.
+// Not for a program with a frame window open: the frame makes this call itself
+// (frame/frame_window.h).
 KitNativeHandle KitOpenWindow(int width, int height, int flags);
 // Returns: the native handle of the window open now; null before the first opening and after an
 //   opening that failed, and on Windows after KitCloseWindow too (the simulated host keeps its
@@ -252,6 +257,8 @@ int KitWindowDpi();
 // Errors: with no window open it does nothing, so a second call does nothing.
 // Thread: any. It waits for the window thread to destroy the window, also while that thread runs a
 //   modal loop (a drag by the caption); the window thread takes none of the program's locks.
+// Not for a program with a frame window open: the frame makes this call itself
+// (frame/frame_window.h).
 void KitCloseWindow();
 // The least client area the system gives the window of the kit, whoever sizes it (the user,
 // another program, the program itself), in the frame the window has; 0 x 0, as a window opens,
@@ -264,6 +271,8 @@ void KitCloseWindow();
 //   window open now only: every KitOpenWindow starts with none, so a call with no window open
 //   holds for no window.
 // Thread: any; it takes no kit lock.
+// Not for a program with a frame window open: the frame makes this call itself
+// (frame/frame_window.h).
 void KitSetLeastWindowSize(int width, int height);
 // Sizes the window, where it stands, to an outer size of width x height together with the next
 // flush: the window's own thread gives the window that size and shows it the flushed frame in one
@@ -361,6 +370,8 @@ struct KitPart {
 // Thread: any; it reads the text encoding under the kit lock, and keeps the parts under a small
 //   lock of their own, so the window thread never waits for drawing to read them.
 // Lifetime: parts and their names are read during the call only.
+// Not for a program with a frame window open: the frame makes this call itself
+// (frame/frame_window.h).
 // Since: 0.14.0.
 void KitSetParts(const KitPart* parts, int count);
 
@@ -401,6 +412,8 @@ void KitFlushBatch();
 // Thread: any; under the kit lock, then, for the canvas, the window is sized with no lock held, as
 //   sizing it waits for the window thread.
 // Lifetime: image is read during the call only.
+// Not on the canvas (null) for a program with a frame window open: the frame sizes it
+// (frame/frame_window.h).
 void KitResize(KitImage* image, int width, int height);
 // The canvas's size: what the opening and the last resize of the canvas that took effect gave it.
 // A resize refused for its size or for want of memory leaves it as it was, which is how a program
@@ -543,7 +556,9 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
 //   opening failed, and the queue is empty, no message can come: it gives an empty message
 //   (message 0) at once, and does so until a window opens again.
 // Errors: before the first window opens it waits, for a message of the window opened next (or an
-//   empty one, should that opening fail).
+//   empty one, should that opening fail). On a thread other than the one that claimed the queue
+//   (KitClaimMouseQueue: a frame window's tracking thread) it gives an empty message at once and
+//   takes nothing; a Debug build stops there (assert).
 // Thread: any; several readers each get messages of their own. It may wait long: call it holding
 //   no lock another thread needs (the frame window's tracking thread waits with FrameLock()
 //   released).
@@ -551,8 +566,20 @@ KitMouseMessage KitNextMouseMessage();
 // Drops every queued message; readers that wait go on waiting for the next one. A close request
 // that waits (KIT_CLOSE_REQUESTS) is no mouse message: it stays.
 // Returns: nothing.
+// Errors: on a thread other than the one that claimed the queue (below) it drops nothing, and a
+//   Debug build stops there (assert); KitNextMouseMessage likewise gives an empty message at once.
 // Thread: any; under the queue's lock.
 void KitFlushMouseMessages();
+// Makes the calling thread the mouse queue's only reader until it releases it or a window opens
+// again: a frame window's tracking thread claims it, so that no other thread takes its messages.
+// While claimed, other threads' KitNextMouseMessage and KitFlushMouseMessages take nothing (see
+// above). A program that opens a frame window takes its mouse through the record's on_client_mouse.
+// Returns: true when the calling thread holds the claim (it did already, or none held it); false
+//   when another thread does.
+// Thread: any; under the queue's lock. Since: 0.14.0.
+bool KitClaimMouseQueue();
+// Gives up the calling thread's claim; nothing when it holds none. Thread: any. Since: 0.14.0.
+void KitReleaseMouseQueue();
 
 // Key queue: only for a window opened with KIT_KEYS; without it the window queues no key and
 // these calls find none.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "platform/kit.h"
 #include "platform/kit/kit_call_record.h"
@@ -69,6 +70,9 @@ struct MouseQueue {
   // is no message in the ring: a full ring or a flush of the mouse messages must not lose it.
   bool takes_close_requests = false;
   bool close_pending = false;
+  // The one thread that reads the queue, once one claimed it (KitClaimMouseQueue): a frame
+  // window's tracking thread. None: any thread reads.
+  std::thread::id reader;
 };
 
 MouseQueue& Queue();

@@ -1,6 +1,9 @@
 // The kit's mouse queue: the window thread queues, readers wait without polling. The system's
 // close request, for a window that takes it, waits here too, beside the ring: it goes to the
 // mouse queue's reader, which in a frame window is the thread that answers the window's input.
+#include <cassert>
+#include <thread>
+
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
 
@@ -59,6 +62,7 @@ void ResetInputQueues(bool opening, int flags) {
     q.closed = false;
     q.takes_close_requests = opening && (flags & KIT_CLOSE_REQUESTS) != 0;
     q.close_pending = false;
+    q.reader = std::thread::id();  // a new window's reader claims it anew
     k.head = 0;
     k.count = 0;
     k.taken = opening && (flags & KIT_KEYS) != 0;
@@ -66,6 +70,12 @@ void ResetInputQueues(bool opening, int flags) {
   }
   HostWakeQueue(/*all=*/true, QueueReaders::kKeys);
 }
+
+// Whether the calling thread may take from the queue or empty it: the reader that claimed it, or
+// any thread while none has. Another thread's call would take the claimed reader's messages (a
+// frame window's clicks, its close request) from under it; it is a program's mistake, which a Debug
+// build stops at, and which otherwise takes nothing.
+bool MayRead(const MouseQueue& q) { return q.reader == std::thread::id() || q.reader == std::this_thread::get_id(); }
 
 }  // namespace kit
 
@@ -76,6 +86,10 @@ void ResetInputQueues(bool opening, int flags) {
 KitMouseMessage KitNextMouseMessage() {
   kit::MouseQueue& q = kit::Queue();
   kit::QueueHold hold;
+  if (!kit::MayRead(q)) {
+    assert(!"KitNextMouseMessage: the mouse queue is another thread's (a frame window's tracking thread)");
+    return KitMouseMessage{};
+  }
   kit::CountWaitingReaders(+1);
   while (q.count == 0 && !q.close_pending && !q.closed) kit::HostWaitForQueue();
   kit::CountWaitingReaders(-1);
@@ -95,6 +109,24 @@ KitMouseMessage KitNextMouseMessage() {
 void KitFlushMouseMessages() {
   kit::MouseQueue& q = kit::Queue();
   kit::QueueHold hold;
+  if (!kit::MayRead(q)) {
+    assert(!"KitFlushMouseMessages: the mouse queue is another thread's (a frame window's tracking thread)");
+    return;
+  }
   q.head = 0;
   q.count = 0;
+}
+
+bool KitClaimMouseQueue() {
+  kit::MouseQueue& q = kit::Queue();
+  kit::QueueHold hold;
+  if (!kit::MayRead(q)) return false;
+  q.reader = std::this_thread::get_id();
+  return true;
+}
+
+void KitReleaseMouseQueue() {
+  kit::MouseQueue& q = kit::Queue();
+  kit::QueueHold hold;
+  if (q.reader == std::this_thread::get_id()) q.reader = std::thread::id();
 }

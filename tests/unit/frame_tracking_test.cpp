@@ -748,3 +748,24 @@ TEST_F(Tracking, ACornerResizeFollowsTheUsersLeftButtonWhenTheButtonsAreSwapped)
 }
 
 }  // namespace
+
+namespace {
+
+// The window's mouse queue is the tracking thread's: a program's thread that reads it while the
+// window is open takes none of the frame's messages (a Debug build stops at that mistake, which
+// the kit's own test shows), and the buttons still answer.
+TEST_F(Tracking, AProgramThatReadsTheMouseQueueTakesNoneOfTheFramesMessages) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "a Debug build stops at the misuse (KitMouse.AClaimedQueueIsItsReadersAlone)";
+#else
+  w.on_close = CountClose;
+  OpenIt();
+  ASSERT_TRUE(WaitForIdleReader());
+  KitFlushMouseMessages();
+  EXPECT_EQ(KitNextMouseMessage().message, 0u);
+  Click(WM_LBUTTONDOWN, 186, 15, WM_LBUTTONUP, 186, 15);
+  EXPECT_TRUE(WaitUntil([] { return close_runs.load() == 1; })) << "the close button did not run";
+#endif
+}
+
+}  // namespace

@@ -94,3 +94,44 @@ TEST_F(KitMouse, ReopeningTheWindowStartsWithAnEmptyWaitingQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A claimed queue is its reader's: another thread takes nothing from it (an empty message at once,
+// a flush that drops nothing), and a Debug build stops at the mistake; the reader reads on. A
+// window opened again, or a release, lets any thread read.
+TEST_F(KitMouse, AClaimedQueueIsItsReadersAlone) {
+  KitOpenWindow(100, 100, 0);
+  ASSERT_TRUE(KitClaimMouseQueue());
+  EXPECT_TRUE(KitClaimMouseQueue()) << "a claim held is held";
+  sim::QueueMouse(WM_LBUTTONDOWN, 5, 6);
+#ifdef NDEBUG
+  KitMouseMessage other{};
+  bool other_claimed = true;
+  std::thread([&] {
+    other_claimed = KitClaimMouseQueue();
+    KitFlushMouseMessages();
+    other = KitNextMouseMessage();
+  }).join();
+  EXPECT_FALSE(other_claimed);
+  EXPECT_EQ(other.message, 0u) << "another thread took the reader's message";
+#else
+  EXPECT_DEATH(std::thread([] { KitNextMouseMessage(); }).join(), "another thread's");
+  EXPECT_DEATH(std::thread([] { KitFlushMouseMessages(); }).join(), "another thread's");
+#endif
+  const KitMouseMessage mine = KitNextMouseMessage();
+  EXPECT_EQ(mine.message, static_cast<uint32_t>(WM_LBUTTONDOWN));
+  EXPECT_EQ(mine.x, 5);
+  KitReleaseMouseQueue();
+  sim::QueueMouse(WM_MOUSEMOVE, 7, 8);
+  KitMouseMessage after{};
+  std::thread([&] { after = KitNextMouseMessage(); }).join();
+  EXPECT_EQ(after.x, 7) << "the released queue stayed the old reader's";
+  ASSERT_TRUE(KitClaimMouseQueue());
+  KitOpenWindow(100, 100, 0);  // a new window: no reader yet
+  bool claimed_after_opening = false;
+  std::thread([&] { claimed_after_opening = KitClaimMouseQueue(); }).join();
+  EXPECT_TRUE(claimed_after_opening);
+}
+
+}  // namespace
