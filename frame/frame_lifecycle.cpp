@@ -1,6 +1,7 @@
 // The frame window's lifecycle: open, apply a size, maximize, close.
 #include "frame/frame_lifecycle.h"
 
+#include <cassert>
 #include <initializer_list>
 #include <mutex>
 
@@ -129,6 +130,7 @@ const char* FrameErrorText(int32_t error) {
 }
 
 HWND OpenFrameWindow(FrameWindow* window) {
+  assert(window != nullptr && "OpenFrameWindow: no record");
   std::lock_guard<std::mutex> opening(OpeningLock());
   if (OnTrackingThread()) return Fail(kFrameErrorOnTrackingThread);
   if (tracking_stopped != 1) return Fail(kFrameErrorAlreadyOpen);
@@ -205,6 +207,7 @@ void PutFacesAgain(FrameWindow* window, HWND native) {
 
 // ApplyFrameSize's steps, with the native window sized one way or another.
 void ApplySize(FrameWindow* window, NativeSizing sizing) {
+  assert(window != nullptr && "ApplyFrameSize: no record");
   int old_width = 0, old_height = 0;
   KitGetCanvasSize(&old_width, &old_height);
   KitResize(nullptr, window->width, window->height);
@@ -236,12 +239,14 @@ void ApplyFrameSizeWithFlush(FrameWindow* window) {
 }
 
 void SettleFrameSize(FrameWindow* window) {
+  assert(window != nullptr && "SettleFrameSize: no record");
   HWND native = static_cast<HWND>(KitWindowHandle());
   if (IsZoomed(native) || NativeHasRecordSize(native, window)) return;
   SizeNativeWindow(native, window);
 }
 
 void MaximizeFrameWindow(FrameWindow* window) {
+  assert(window != nullptr && "MaximizeFrameWindow: no record");
   if (window->resizable != 1) return;
   HWND native = static_cast<HWND>(KitWindowHandle());
   ShowWindow(native, SW_SHOWMAXIMIZED);
@@ -252,6 +257,7 @@ void MaximizeFrameWindow(FrameWindow* window) {
 }
 
 void ApplyFrameDpi(FrameWindow* window, int32_t dpi) {
+  assert(window != nullptr && "ApplyFrameDpi: no record");
   window->dpi = std::clamp<int32_t>(dpi, KIT_MIN_DPI, KIT_MAX_DPI);
   window->bar.bottom = SaturatedInt32(int64_t{window->bar.top} + FrameScaled(window, kBarHeight));
   LayoutFrameWindow(window);

@@ -1,6 +1,7 @@
 // The frame window's record: defaults, button layout, pre-rendered faces and painting.
 #include "frame/frame_window.h"
 
+#include <cassert>
 #include <iterator>
 #include <optional>
 
@@ -90,6 +91,7 @@ void RenderFaces(TitleButton* button, KitImage* scratch, Glyph glyph, const uint
 
 void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const char* title, int32_t resizable,
                      uint8_t show_border) {
+  assert(window != nullptr && "InitFrameWindow: no record");
   window->width = width;
   window->height = height;
   window->title = title;
@@ -118,6 +120,7 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
 }
 
 void LayoutFrameWindow(FrameWindow* window) {
+  assert(window != nullptr && "LayoutFrameWindow: no record");
   const int32_t dpi = window->dpi;
   window->close_button.rect = ButtonRect(window->bar, 0, dpi);
   window->max_button.rect = ButtonRect(window->bar, 1, dpi);
@@ -126,6 +129,7 @@ void LayoutFrameWindow(FrameWindow* window) {
 }
 
 void RenderButtonFaces(FrameWindow* window) {
+  assert(window != nullptr && "RenderButtonFaces: no record");
   KitImage* remembered = KitGetTarget();
   struct Job {
     TitleButton* button;
@@ -155,6 +159,7 @@ Rect FrameClientRect(const FrameWindow* window) {
 }
 
 void PaintTitleBar(FrameWindow* window) {
+  assert(window != nullptr && "PaintTitleBar: no record");
   const Rect& bar = window->bar;
   KitSetFillColor(window->bar_color);
   KitSetLineColor(window->border_color);
@@ -178,6 +183,7 @@ void PaintTitleBar(FrameWindow* window) {
 }
 
 void PaintClientArea(FrameWindow* window) {
+  assert(window != nullptr && "PaintClientArea: no record");
   KitSetFillColor(window->client_color);
   KitSetFillStyle(KIT_SOLID, /*hatch=*/0, nullptr);
   const Rect r = FrameClientRect(window);
@@ -189,6 +195,7 @@ void PaintClientArea(FrameWindow* window) {
 }
 
 void PaintFrameWindow(FrameWindow* window) {
+  assert(window != nullptr && "PaintFrameWindow: no record");
   PaintClientArea(window);
   PaintTitleBar(window);
 }

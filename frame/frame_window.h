@@ -3,8 +3,9 @@
 //
 // The calls below say, as platform/kit.h's do, what they return (Returns), what bad arguments and
 // calls out of order do (Errors), which threads may call them and under which lock (Thread), and
-// how long what they take must live (Lifetime). None of them checks its record: a null record, or
-// one that InitFrameWindow has not been given, is the caller's fault and is not caught. Those that
+// how long what they take must live (Lifetime). None of them checks its record in a release build:
+// a null record, or one that InitFrameWindow has not been given, is the caller's fault; a Debug
+// build stops at a null one (assert). Those that
 // paint or render draw through the kit's current target and change its drawing state, and none
 // takes a lock of its own: while a frame window's tracking thread runs, hold FrameLock()
 // (frame/frame_lock.h) around each call and the drawing sequence it belongs to.

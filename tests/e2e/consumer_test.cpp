@@ -1,4 +1,4 @@
-// End-to-end test of a program built outside the tree against the installed package
+// End-to-end test of the programs built outside the tree on Tarnwick, by each route
 // (tests/consumer, built by tools/test.sh): its own frame window opens with its own title, size
 // and colours, and a click on its close button ends it with exit code 0.
 #include <algorithm>
@@ -26,9 +26,10 @@ constexpr Color kTitleGrey = 0x787878;
 constexpr Color kHoverGlyph = 0x969696;
 constexpr Point kCloseCross = {kWidth - 14, 15};
 
-// The programs tools/test.sh builds on the installed package: plainly, with flags of the user's own
+// The programs tools/test.sh builds: on the installed package plainly, with flags of the user's own
 // on the command line (-Wall, -s) by g++ and by clang, and from its pkg-config file without CMake;
-// folders beside the first.
+// and on a copy of the tree (add_subdirectory) and on the repository (FetchContent at a commit and
+// at a tag); folders beside the first.
 struct Build {
   const char* name;
   const char* folder_suffix;
@@ -93,7 +94,8 @@ TEST_P(Consumer, OpensItsOwnFrameWindowAndEndsWithZeroWhenItsCloseButtonIsClicke
 INSTANTIATE_TEST_SUITE_P(Builds, Consumer,
                          ::testing::Values(Build{"Package", ""}, Build{"UserFlagsGcc", "-user-flags-gcc"},
                                            Build{"UserFlagsClang", "-user-flags-clang"},
-                                           Build{"PkgConfig", "-pkgconfig"}),
+                                           Build{"PkgConfig", "-pkgconfig"}, Build{"Subdirectory", "-subdirectory"},
+                                           Build{"FetchAtACommit", "-fetch"}, Build{"FetchAtATag", "-fetch-tag"}),
                          [](const ::testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 }  // namespace

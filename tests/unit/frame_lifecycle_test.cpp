@@ -549,3 +549,23 @@ TEST_F(FrameLifecycle, SettleFrameSizeSizesTheWindowOnlyWhenItDoesNotHaveTheReco
 }
 
 }  // namespace
+
+namespace {
+
+// A Debug build stops at a null record in every call that takes one; a release build leaves it to
+// the caller, as the header says.
+TEST(FrameCallsDeathTest, ADebugBuildStopsAtANullRecord) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "a release build does not check the record";
+#else
+  EXPECT_DEATH(InitFrameWindow(nullptr, 200, 200, "t", 1, 1), "InitFrameWindow: no record");
+  EXPECT_DEATH(LayoutFrameWindow(nullptr), "LayoutFrameWindow: no record");
+  EXPECT_DEATH(PaintTitleBar(nullptr), "PaintTitleBar: no record");
+  EXPECT_DEATH(OpenFrameWindow(nullptr), "OpenFrameWindow: no record");
+  EXPECT_DEATH(ApplyFrameSize(nullptr), "ApplyFrameSize: no record");
+  EXPECT_DEATH(MaximizeFrameWindow(nullptr), "MaximizeFrameWindow: no record");
+  EXPECT_DEATH(ApplyFrameDpi(nullptr, 144), "ApplyFrameDpi: no record");
+#endif
+}
+
+}  // namespace
