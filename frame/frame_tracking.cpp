@@ -395,13 +395,22 @@ bool OnIconAlone(const FrameWindow* window, const Message& m) {
   return true;
 }
 
-// The window menu, as a native caption gives it: a right-click on the bar (press and release,
-// the pointer may move between them) opens it at the release, a press on the icon (while it is
-// shown) and the keyboard's request below the bar's left end. A right press on the bar takes its
-// follow-ups, so that a release queued while this thread worked is not dropped; a follow-up that
-// is no release on the bar stands for the message. The menu is shown without the frame lock held,
-// so the frame loop goes on painting meanwhile. Returns whether the menu opened: nothing else then
-// acts on the message.
+// Shows the window menu with its top-left at the client point (x, y) and does what it chooses.
+// The menu is shown without the frame lock held, so the frame loop goes on painting meanwhile.
+void ShowWindowMenu(Tracker* t, int x, int y, UINT show_cmd, Hold& hold) {
+  const unsigned enabled = WindowMenuItems(show_cmd, t->window->resizable);
+  hold.unlock();
+  const int command = KitWindowMenu(x, y, enabled);
+  hold.lock();
+  RunMenuCommand(t, command, hold);
+}
+
+// The window menu from the mouse, as a native caption gives it: a right-click on the bar (press and
+// release, the pointer may move between them) opens it at the release, a press on the icon (while
+// it is shown) below the bar's left end. A right press on the bar takes its follow-ups, so that a
+// release queued while this thread worked is not dropped; a follow-up that is no release on the
+// bar stands for the message. Returns whether the menu opened: nothing else then acts on the
+// message.
 bool TrackWindowMenu(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
   int x = window->bar.left, y = window->bar.bottom;
@@ -412,14 +421,10 @@ bool TrackWindowMenu(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
     if (m->code != WM_RBUTTONUP || !StrictlyInside(window->bar, *m)) return false;
     x = m->x;
     y = m->y;
-  } else if (!(m->code == WM_CONTEXTMENU || (m->code == WM_LBUTTONDOWN && OnIconAlone(window, *m)))) {
+  } else if (!(m->code == WM_LBUTTONDOWN && OnIconAlone(window, *m))) {
     return false;
   }
-  const unsigned enabled = WindowMenuItems(show_cmd, window->resizable);
-  hold.unlock();
-  const int command = KitWindowMenu(x, y, enabled);
-  hold.lock();
-  RunMenuCommand(t, command, hold);
+  ShowWindowMenu(t, x, y, show_cmd, hold);
   return true;
 }
 
@@ -680,22 +685,15 @@ void RunPartAction(Tracker* t, int index, UINT show_cmd, Hold& hold) {
   if (index == kPartClose) RunMenuCommand(t, SC_CLOSE, hold);
 }
 
-// One message: every step sees the message that stands after the previous step (a press's
-// follow-up replaces it); a message the program takes goes to it last; what queued meanwhile is
-// dropped before the flush, unless the program took the message. A close request is an iteration
-// of its own. Returns false when the window is gone: the kit then hands out an empty message
-// instead of waiting forever.
-bool TrackOneMessage(Tracker* t) {
-  const KitMouseMessage taken = KitNextMouseMessage();
-  Message m = Take(taken);
-  if (m.code == 0) return false;
-  Hold hold(FrameLock());
-  if (m.code == KIT_CLOSE_REQUEST) {
-    AnswerCloseRequest(t, hold);
-    KitFlushMouseMessages();
-    KitFlushBatch();
-    return true;
-  }
+// No point of the window: for an event that is no mouse message, which makes no part hot.
+constexpr Message kNoPoint = Message{0, -1, -1, false};
+
+// What the iteration of every event but the close request begins with, under the frame lock: the
+// frame made to follow the native window when the system changed it (its size, its show state),
+// and the size to restore to taken while the window is normal. A DPI change is followed before any
+// size: the window has the size the system gave it for the new DPI, and the first picture after the
+// change is the frame laid out at that DPI, whole. Returns the show state.
+UINT FollowTheWindow(Tracker* t, bool dpi_changed) {
   // Read under the lock, so that no size change of the program's lies between them and the
   // comparison; the size first: should the system change the window between the two reads, a
   // maximize is then seen with the old size (and followed at the next message) rather than a
@@ -703,11 +701,8 @@ bool TrackOneMessage(Tracker* t) {
   const OuterSize outer = ReadOuterSize(t->native);
   const UINT show_cmd = ReadShowCmd(t->native);
   faces_shown = true;
-  // A DPI change is followed before any size: the window has the size the system gave it for the
-  // new DPI, and the first picture after the change is the frame laid out at that DPI, whole. The
-  // DPI is the system's for the window, read only then: a change the kit queued is one it saw
-  // happen.
-  const int32_t dpi = m.code == WM_DPICHANGED ? KitWindowDpi() : t->window->dpi;
+  // The DPI is the system's for the window: the kit queued a change it saw happen.
+  const int32_t dpi = dpi_changed ? KitWindowDpi() : t->window->dpi;
   if (dpi != t->window->dpi) {
     t->seen_show_cmd = show_cmd;
     FollowDpiChange(t, dpi, show_cmd);
@@ -718,12 +713,28 @@ bool TrackOneMessage(Tracker* t) {
     t->normal_width = t->window->width;
     t->normal_height = t->window->height;
   }
-  // A size the system gave was followed above; the buttons' faces go where the bar now has them,
-  // as for a move outside every part. The window menu's key is no mouse message either.
-  if (m.code == WM_SIZE || m.code == WM_DPICHANGED) m = Message{WM_MOUSEMOVE, -1, -1, false};
-  if (m.code == WM_COMMAND) RunPartAction(t, m.x, show_cmd, hold);
+  return show_cmd;
+}
+
+// What every iteration of the frame's own ends with: the parts told as they are now (`m` is the
+// message that stands, whose point makes a button hot), the mouse messages that queued meanwhile
+// dropped (a release that came during a callback or a resize must not act later), the canvas
+// flushed.
+void EndIteration(Tracker* t, const Message& m) {
+  TellParts(t, ReadShowCmd(t->native), m);
+  KitFlushMouseMessages();
+  KitFlushBatch();
+}
+
+// A mouse message: every step sees the message that stands after the previous step (a press's
+// follow-up replaces it); a message the program takes goes to it last, and keeps what queued
+// meanwhile for it: nothing in that iteration waited but the program's callback.
+void TrackMouse(Tracker* t, const KitMouseMessage& taken) {
+  Hold hold(FrameLock());
+  const UINT show_cmd = FollowTheWindow(t, /*dpi_changed=*/false);
+  Message m = Take(taken);
   FrameMouseCallback program = nullptr;
-  if (!TrackWindowMenu(t, &m, show_cmd, hold) && m.code >= WM_MOUSEFIRST && m.code <= WM_MOUSEWHEEL) {
+  if (!TrackWindowMenu(t, &m, show_cmd, hold)) {
     program = ProgramTaking(t->window, m);
     TrackCloseButton(t, &m, hold);
     TrackMaxButton(t, &m, show_cmd, hold);
@@ -731,16 +742,76 @@ bool TrackOneMessage(Tracker* t) {
     TrackTitleBar(t, m, show_cmd);
     TrackCorner(t, m, hold);
   }
-  TellParts(t, ReadShowCmd(t->native), m);
-  if (program) {
-    HandToProgram(t, program, taken, hold);
-  } else {
-    // The frame's own iterations drop what queued while they ran: a release that came during a
-    // callback or a resize must not act later. One of the program's keeps it all, for the
-    // program's callback: nothing in it waited but the callback, which is the program's own.
-    KitFlushMouseMessages();
+  if (!program) {
+    EndIteration(t, m);
+    return;
   }
+  TellParts(t, ReadShowCmd(t->native), m);
+  HandToProgram(t, program, taken, hold);
   KitFlushBatch();
+}
+
+// The system's close request: the program's answer, or the close.
+void AnswerCloseRequestEvent(Tracker* t) {
+  Hold hold(FrameLock());
+  AnswerCloseRequest(t, hold);
+  KitFlushMouseMessages();
+  KitFlushBatch();
+}
+
+// The window's DPI changed, or the system's sizing loop gave it a size: the frame follows it, and a
+// size it lays out puts the buttons' faces where the bar now has them.
+void FollowTheSystem(Tracker* t, bool dpi_changed) {
+  Hold hold(FrameLock());
+  FollowTheWindow(t, dpi_changed);
+  EndIteration(t, kNoPoint);
+}
+
+// The keyboard's request for the window menu: below the bar's left end.
+void ShowWindowMenuFromKeyboard(Tracker* t) {
+  Hold hold(FrameLock());
+  const UINT show_cmd = FollowTheWindow(t, /*dpi_changed=*/false);
+  ShowWindowMenu(t, t->window->bar.left, t->window->bar.bottom, show_cmd, hold);
+  EndIteration(t, kNoPoint);
+}
+
+// An accessibility client's default action on a part.
+void RunPartActionEvent(Tracker* t, int32_t part) {
+  Hold hold(FrameLock());
+  const UINT show_cmd = FollowTheWindow(t, /*dpi_changed=*/false);
+  RunPartAction(t, part, show_cmd, hold);
+  EndIteration(t, kNoPoint);
+}
+
+// One event of the window's, each kind to the function named for what it does; a kind the kit
+// adds and this switch does not handle fails the build (-Werror=switch). Returns false when the
+// window is gone: the kit then gives KIT_EVENT_NONE instead of waiting for ever.
+bool TrackOneEvent(Tracker* t) {
+  const KitEvent event = KitNextEvent();
+  switch (event.kind) {
+    case KIT_EVENT_NONE:
+      return false;
+    case KIT_EVENT_WAKE:
+      return true;  // a stop's wake-up: the loop looks at tracking_stopped
+    case KIT_EVENT_MOUSE:
+      TrackMouse(t, event.mouse);
+      return true;
+    case KIT_EVENT_CLOSE_REQUEST:
+      AnswerCloseRequestEvent(t);
+      return true;
+    case KIT_EVENT_SYSTEM_SIZE:
+      FollowTheSystem(t, /*dpi_changed=*/false);
+      return true;
+    case KIT_EVENT_DPI_CHANGE:
+      FollowTheSystem(t, /*dpi_changed=*/true);
+      return true;
+    case KIT_EVENT_MENU_KEY:
+      ShowWindowMenuFromKeyboard(t);
+      return true;
+    case KIT_EVENT_PART_ACTION:
+      RunPartActionEvent(t, event.part);
+      return true;
+  }
   return true;
 }
 
@@ -772,10 +843,9 @@ void EndFrameTracking() {
     std::lock_guard<std::mutex> hold(Life().lock);
     if (!Life().running) return;
   }
-  // A thread waiting for a message needs one to see the flag: a move outside every button, the
-  // bar and the corner, which the window thread queues like any other. (A closed window sends
-  // none, but its closing has woken the thread already.)
-  PostMessageA(static_cast<HWND>(KitWindowHandle()), WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
+  // A thread waiting for an event needs one to see the flag: the kit wakes it. (A closed window's
+  // closing has woken it already.)
+  KitWakeEventReader();
   std::unique_lock<std::mutex> hold(Life().lock);
   Life().ended.wait(hold, [] { return !Life().running; });
 }
@@ -801,7 +871,7 @@ DWORD WINAPI TrackFrameMouse(LPVOID) {
     TellParts(&t, t.seen_show_cmd, Message{0, -1, -1, false});
   }
   while (tracking_stopped != 1) {
-    if (!TrackOneMessage(&t)) break;
+    if (!TrackOneEvent(&t)) break;
   }
   KitReleaseMouseQueue();
   NoteTrackingEnded();

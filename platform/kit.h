@@ -360,8 +360,8 @@ struct KitPart {
 // A push button that is not unavailable shows its name as a tooltip when the pointer rests on it
 // for the system's hover time; the tooltip goes when the pointer leaves it or presses. On
 // Windows, accessibility clients (screen readers) see the parts as the window's children, and
-// the default action of a push button queues WM_COMMAND (0x111) in the mouse queue, with x the
-// part's index in `parts` and y 0, for the program to do what a click on it does.
+// the default action of a push button queues a KIT_EVENT_PART_ACTION event with the part's index
+// in `parts` (KitNextEvent), for the program to do what a click on it does.
 //
 // Returns: nothing; the window's tooltips and accessible parts follow at once.
 // Errors: a count <= 0 or null parts clears them; parts past KIT_MAX_PARTS are ignored, names past
@@ -536,22 +536,45 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
 // lock of its own, held for a few instructions, so it never waits for drawing, and drawing never
 // waits for it.
 //
-// Other codes come through it, for a program that draws its own caption and lays itself out:
-//  - WM_CONTEXTMENU (0x7B) with x = y = -1, when the user asks for the window menu from the
-//    keyboard (Alt+Space, Shift+F10, the menu key) and the window has no system menu of its own
-//    (its style lacks WS_SYSMENU): the program shows it (KitWindowMenu);
-//  - WM_SIZE (5) with x, y the new client size, at each size the system gives the window in its
-//    own sizing loop (a keyboard size from the window menu), which runs on the window thread and
-//    delivers no mouse message meanwhile. Sizes outside the loop are not queued;
-//  - WM_DPICHANGED (0x2E0) with x the window's new DPI, when it moved to a display of another
-//    scale: the window has taken the rectangle the system suggests for that scale already, and
-//    the program lays itself out again at the new DPI (KitWindowDpi gives it from then on).
-// On Windows, a third: WM_COMMAND (0x111) with x the index of a part whose default action an
-// accessibility client asked for (KitSetParts). A reader that acts on mouse messages alone passes
-// them by.
+// The queue holds the window's other events too, for a program that draws its own caption and
+// lays itself out (a frame window's tracking thread), each of a kind of its own with fields of its
+// own (KitEvent, below), taken with KitNextEvent. KitNextMouseMessage gives the mouse messages
+// alone (and the close request, as said there), and passes the other events by.
 
-// Returns: the oldest queued message, taken off the queue; it waits while none is queued. A close
-//   request that waits (a window opened with KIT_CLOSE_REQUESTS) comes first, as a message whose
+// The kinds of the window's events, the one list of them: a reader that switches on the kind
+// without a default case is told by its compiler (-Wswitch) of a kind it does not handle. Since:
+// 0.14.0.
+enum KitEventKind : uint32_t {
+  KIT_EVENT_NONE = 0,           // no event will come: the window is gone, or its opening failed
+  KIT_EVENT_MOUSE = 1,          // `mouse`: one of the window's mouse messages (0x200-0x20A)
+  KIT_EVENT_CLOSE_REQUEST = 2,  // the system's close request (a window opened with KIT_CLOSE_REQUESTS)
+  KIT_EVENT_MENU_KEY = 3,       // the keyboard asked for the window menu (Alt+Space, Shift+F10, the
+                                // menu key) of a window with no system menu of its own (no
+                                // WS_SYSMENU): the program shows it (KitWindowMenu)
+  KIT_EVENT_SYSTEM_SIZE = 4,    // `width` x `height`: a client size the system's own sizing loop
+                                // gave (a keyboard size), which delivers no mouse message meanwhile;
+                                // sizes outside the loop are not queued
+  KIT_EVENT_DPI_CHANGE = 5,     // `dpi`: the system's DPI for the window changed (a move to a display
+                                // of another scale); the window has the size the system suggests
+                                // for it already, and KitWindowDpi gives the DPI from now on
+  KIT_EVENT_PART_ACTION = 6,    // `part`: an accessibility client asked for the default action of
+                                // the part at that index of KitSetParts's list (on Windows)
+  KIT_EVENT_WAKE = 7,           // nothing happened: the reader was woken (KitWakeEventReader), to
+                                // look at something of its own (a flag that says to stop)
+};
+// One event; the fields its kind names hold its values, the others are 0. Since: 0.14.0.
+struct KitEvent {
+  KitEventKind kind;
+  KitMouseMessage mouse;
+  int32_t width;
+  int32_t height;
+  int32_t dpi;
+  int32_t part;
+};
+
+// Returns: the oldest queued mouse message, taken off the queue (the events of other kinds queued
+//   before it are passed by and dropped); it waits while none is queued. A close request that
+//   waits (a window opened with KIT_CLOSE_REQUESTS) comes first, as a message whose
 //   code is KIT_CLOSE_REQUEST and whose other fields are 0. Once the window is closed, or an
 //   opening failed, and the queue is empty, no message can come: it gives an empty message
 //   (message 0) at once, and does so until a window opens again.
@@ -563,8 +586,21 @@ void KitPutImage(int x, int y, const KitImage* image, uint32_t rop);
 //   no lock another thread needs (the frame window's tracking thread waits with FrameLock()
 //   released).
 KitMouseMessage KitNextMouseMessage();
-// Drops every queued message; readers that wait go on waiting for the next one. A close request
-// that waits (KIT_CLOSE_REQUESTS) is no mouse message: it stays.
+// Returns: the oldest queued event, of any kind, taken off the queue; it waits while none is
+//   queued. A close request that waits comes first, then a wake-up (KitWakeEventReader). Once the
+//   window is closed, or an opening failed, and the queue is empty, it gives KIT_EVENT_NONE at
+//   once, until a window opens again.
+// Errors: as KitNextMouseMessage's: on a thread other than the one that claimed the queue it gives
+//   KIT_EVENT_NONE at once and takes nothing (a Debug build stops there).
+// Thread: any; it may wait long: call it holding no lock another thread needs. Since: 0.14.0.
+KitEvent KitNextEvent();
+// Wakes the queue's reader once: its KitNextEvent (waiting or next) gives KIT_EVENT_WAKE; a
+// KitNextMouseMessage passes it by. Wake-ups before the reader took one are one.
+// Thread: any; it takes the queue's lock only. Since: 0.14.0.
+void KitWakeEventReader();
+// Drops every queued mouse message; readers that wait go on waiting for the next one. The other
+// events stay (a DPI change, a system size, a part's action, the menu key), and so does a close
+// request that waits (KIT_CLOSE_REQUESTS).
 // Returns: nothing.
 // Errors: on a thread other than the one that claimed the queue (below) it drops nothing, and a
 //   Debug build stops there (assert); KitNextMouseMessage likewise gives an empty message at once.

@@ -62,7 +62,7 @@ bool TextIsUtf8();
 // the kit lock, so the window thread can always queue at once, even while another thread draws.
 // Allocated once and never destroyed, like the kit state.
 struct MouseQueue {
-  KitMouseMessage ring[KIT_MOUSE_QUEUE_CAPACITY];
+  KitEvent ring[KIT_MOUSE_QUEUE_CAPACITY];  // the window's events, its mouse messages among them
   int head = 0;
   int count = 0;
   bool closed = false;  // the window is gone: no message will ever come
@@ -70,6 +70,7 @@ struct MouseQueue {
   // is no message in the ring: a full ring or a flush of the mouse messages must not lose it.
   bool takes_close_requests = false;
   bool close_pending = false;
+  bool wake_pending = false;  // KitWakeEventReader: the next KitNextEvent gives KIT_EVENT_WAKE
   // The one thread that reads the queue, once one claimed it (KitClaimMouseQueue): a frame
   // window's tracking thread. None: any thread reads.
   std::thread::id reader;

@@ -15,18 +15,6 @@ namespace kit {
 constexpr uint32_t kFirstMouseMessage = 0x200;
 constexpr uint32_t kLastMouseMessage = 0x20A;
 inline bool IsMouseMessage(uint32_t code) { return code >= kFirstMouseMessage && code <= kLastMouseMessage; }
-// The two other codes the queue carries (platform/kit.h): WM_CONTEXTMENU, the keyboard's request
-// for the window menu, and WM_SIZE, a size of the system's sizing loop.
-constexpr uint32_t kWindowMenuKey = 0x7B;
-constexpr uint32_t kSystemLoopSize = 0x05;
-// And WM_COMMAND, an accessibility client's default action on a part (KitSetParts), and
-// WM_DPICHANGED, the window's move to a display of another scale.
-constexpr uint32_t kPartAction = 0x111;
-constexpr uint32_t kDpiChanged = 0x2E0;
-inline bool IsQueuedCode(uint32_t code) {
-  return IsMouseMessage(code) || code == kWindowMenuKey || code == kSystemLoopSize || code == kPartAction ||
-         code == kDpiChanged;
-}
 // The codes the key queue takes: WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN and WM_SYSKEYUP (not
 // the dead keys' WM_DEADCHAR, nor WM_SYSCHAR, whose Alt+letter is the system's menu key).
 constexpr uint32_t kKeyDown = 0x100, kKeyUp = 0x101, kChar = 0x102, kSysKeyDown = 0x104, kSysKeyUp = 0x105;
@@ -147,9 +135,14 @@ int HostWindowDpi();
 
 // ---- Provided by the core for the host. ----
 
-// Queues one mouse message for KitNextMouseMessage (dropped when the queue is full or the
-// code is not a mouse message); never blocks on the reader.
+// Queues one mouse message, as a KIT_EVENT_MOUSE event (dropped when the queue is full or the code
+// is not a mouse message); never blocks on the reader.
 void QueueMouseMessage(const KitMouseMessage& message);
+// Queues one event of the window's that is no mouse message (platform/kit.h lists the kinds):
+// the menu key, a system size, a DPI change, a part's action. Dropped when the queue is full, and
+// for the kinds the queue makes itself (none, a mouse message, the close request, a wake-up: see
+// QueueMouseMessage, QueueCloseRequest); never blocks on the reader.
+void QueueEvent(const KitEvent& event);
 // Flushes the canvas if it was drawn on, batch drawing is off and kRefreshIntervalMs passed since
 // the last automatic refresh; the host's refresh timer calls it. now_ms is a monotonic clock.
 // Returns false once batch drawing is on: nothing is refreshed automatically any more, and the
@@ -182,7 +175,7 @@ bool PresentSized(uint64_t serial);
 // size scaled by the change, as the system suggests it. Otherwise a normal window keeps its
 // top-left and takes its size scaled, and a maximized one is left as it is (the system holds a
 // maximized window to its display). On a change the host sizes the window when `size` says so,
-// then queues kDpiChanged with `dpi`.
+// then queues KIT_EVENT_DPI_CHANGE with `dpi`.
 struct DpiChange {
   bool changed = false;
   int dpi = 0;

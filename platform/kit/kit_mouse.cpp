@@ -1,6 +1,7 @@
-// The kit's mouse queue: the window thread queues, readers wait without polling. The system's
-// close request, for a window that takes it, waits here too, beside the ring: it goes to the
-// mouse queue's reader, which in a frame window is the thread that answers the window's input.
+// The kit's mouse queue, which holds the window's other events beside its mouse messages: the
+// window thread queues, readers wait without polling. The system's close request, for a window
+// that takes it, and a reader's wake-up wait here too, beside the ring: they go to the queue's
+// reader, which in a frame window is the thread that answers the window's input.
 #include <cassert>
 #include <thread>
 
@@ -14,16 +15,44 @@ MouseQueue& Queue() {
   return *queue;
 }
 
-void QueueMouseMessage(const KitMouseMessage& message) {
-  if (!IsQueuedCode(message.message)) return;
+namespace {
+
+// Queues one event at the ring's end; a full ring loses it.
+void Enqueue(const KitEvent& event) {
   MouseQueue& q = Queue();
   {
     QueueHold hold;
-    if (q.count == KIT_MOUSE_QUEUE_CAPACITY) return;  // full: the message is lost
-    q.ring[(q.head + q.count) % KIT_MOUSE_QUEUE_CAPACITY] = message;
+    if (q.count == KIT_MOUSE_QUEUE_CAPACITY) return;  // full: the event is lost
+    q.ring[(q.head + q.count) % KIT_MOUSE_QUEUE_CAPACITY] = event;
     ++q.count;
   }
   HostWakeQueue(/*all=*/false);
+}
+
+}  // namespace
+
+void QueueMouseMessage(const KitMouseMessage& message) {
+  if (!IsMouseMessage(message.message)) return;
+  KitEvent event{};
+  event.kind = KIT_EVENT_MOUSE;
+  event.mouse = message;
+  Enqueue(event);
+}
+
+void QueueEvent(const KitEvent& event) {
+  switch (event.kind) {
+    case KIT_EVENT_MENU_KEY:
+    case KIT_EVENT_SYSTEM_SIZE:
+    case KIT_EVENT_DPI_CHANGE:
+    case KIT_EVENT_PART_ACTION:
+      Enqueue(event);
+      return;
+    case KIT_EVENT_NONE:
+    case KIT_EVENT_MOUSE:
+    case KIT_EVENT_CLOSE_REQUEST:
+    case KIT_EVENT_WAKE:
+      return;  // the queue's own, or a mouse message's, made elsewhere
+  }
 }
 
 bool QueueCloseRequest() {
@@ -62,6 +91,7 @@ void ResetInputQueues(bool opening, int flags) {
     q.closed = false;
     q.takes_close_requests = opening && (flags & KIT_CLOSE_REQUESTS) != 0;
     q.close_pending = false;
+    q.wake_pending = false;
     q.reader = std::thread::id();  // a new window's reader claims it anew
     k.head = 0;
     k.count = 0;
@@ -79,10 +109,47 @@ bool MayRead(const MouseQueue& q) { return q.reader == std::thread::id() || q.re
 
 }  // namespace kit
 
-// The oldest message; waits while none is queued. A close request that waits comes first: it is
-// the one message a busy pointer must not keep from the program. Once the window is closed and
-// the queue is empty no message can come, so a reader gets an empty message (code 0) instead of
-// waiting forever.
+namespace kit {
+namespace {
+
+// The oldest event for the reader, taken off the queue, waiting while there is none: a close
+// request first (the one event a busy pointer must not keep from the program), then a wake-up,
+// then the ring, oldest first; KIT_EVENT_NONE once the window is closed and nothing is left,
+// instead of waiting for ever. With the queue's lock held.
+KitEvent TakeEvent(MouseQueue& q) {
+  CountWaitingReaders(+1);
+  while (q.count == 0 && !q.close_pending && !q.wake_pending && !q.closed) HostWaitForQueue();
+  CountWaitingReaders(-1);
+  KitEvent event{};
+  if (q.close_pending) {
+    q.close_pending = false;
+    event.kind = KIT_EVENT_CLOSE_REQUEST;
+  } else if (q.wake_pending) {
+    q.wake_pending = false;
+    event.kind = KIT_EVENT_WAKE;
+  } else if (q.count > 0) {
+    event = q.ring[q.head];
+    q.head = (q.head + 1) % KIT_MOUSE_QUEUE_CAPACITY;
+    --q.count;
+  }
+  return event;
+}
+
+}  // namespace
+}  // namespace kit
+
+KitEvent KitNextEvent() {
+  kit::MouseQueue& q = kit::Queue();
+  kit::QueueHold hold;
+  if (!kit::MayRead(q)) {
+    assert(!"KitNextEvent: the mouse queue is another thread's (a frame window's tracking thread)");
+    return KitEvent{};
+  }
+  return kit::TakeEvent(q);
+}
+
+// The oldest mouse message, the close request as one, or an empty message once none can come; the
+// events of other kinds are another reader's idea of the window, which this one passes by.
 KitMouseMessage KitNextMouseMessage() {
   kit::MouseQueue& q = kit::Queue();
   kit::QueueHold hold;
@@ -90,20 +157,35 @@ KitMouseMessage KitNextMouseMessage() {
     assert(!"KitNextMouseMessage: the mouse queue is another thread's (a frame window's tracking thread)");
     return KitMouseMessage{};
   }
-  kit::CountWaitingReaders(+1);
-  while (q.count == 0 && !q.close_pending && !q.closed) kit::HostWaitForQueue();
-  kit::CountWaitingReaders(-1);
-  if (q.close_pending) {
-    q.close_pending = false;
-    KitMouseMessage request{};
-    request.message = KIT_CLOSE_REQUEST;
-    return request;
+  for (;;) {
+    const KitEvent event = kit::TakeEvent(q);
+    switch (event.kind) {
+      case KIT_EVENT_NONE:
+        return KitMouseMessage{};
+      case KIT_EVENT_MOUSE:
+        return event.mouse;
+      case KIT_EVENT_CLOSE_REQUEST: {
+        KitMouseMessage request{};
+        request.message = KIT_CLOSE_REQUEST;
+        return request;
+      }
+      case KIT_EVENT_MENU_KEY:
+      case KIT_EVENT_SYSTEM_SIZE:
+      case KIT_EVENT_DPI_CHANGE:
+      case KIT_EVENT_PART_ACTION:
+      case KIT_EVENT_WAKE:
+        break;  // passed by
+    }
   }
-  if (q.count == 0) return KitMouseMessage{};
-  KitMouseMessage message = q.ring[q.head];
-  q.head = (q.head + 1) % KIT_MOUSE_QUEUE_CAPACITY;
-  --q.count;
-  return message;
+}
+
+void KitWakeEventReader() {
+  kit::MouseQueue& q = kit::Queue();
+  {
+    kit::QueueHold hold;
+    q.wake_pending = true;
+  }
+  kit::HostWakeQueue(/*all=*/false);
 }
 
 void KitFlushMouseMessages() {
@@ -113,8 +195,16 @@ void KitFlushMouseMessages() {
     assert(!"KitFlushMouseMessages: the mouse queue is another thread's (a frame window's tracking thread)");
     return;
   }
+  // The other events keep their order, moved to the ring's front (through a copy: the ring wraps).
+  KitEvent kept[KIT_MOUSE_QUEUE_CAPACITY];
+  int count = 0;
+  for (int i = 0; i < q.count; ++i) {
+    const KitEvent& event = q.ring[(q.head + i) % KIT_MOUSE_QUEUE_CAPACITY];
+    if (event.kind != KIT_EVENT_MOUSE) kept[count++] = event;
+  }
+  for (int i = 0; i < count; ++i) q.ring[i] = kept[i];
   q.head = 0;
-  q.count = 0;
+  q.count = count;
 }
 
 bool KitClaimMouseQueue() {

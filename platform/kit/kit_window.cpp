@@ -39,7 +39,7 @@ void StartCanvas(CoreState& core, int width, int height) {
   core.calls.CanvasChangedOutsideCalls();
 }
 
-// The DPI the program was last told of (kDpiChanged), or the window's when it opened.
+// The DPI the program was last told of (KIT_EVENT_DPI_CHANGE), or the window's when it opened.
 std::atomic<int> told_dpi{KIT_DEFAULT_DPI};
 
 // A host that gives no DPI is taken at 100 %; one beyond the range no display has is held to it,

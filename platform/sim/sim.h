@@ -90,11 +90,12 @@ void SetNextMenuAnswer(int command);
 struct Menu;
 void SetMenuAnswerer(int (*answerer)(const Menu& menu));
 // The user asks for the window menu from the keyboard (Alt+Space): as the kit's window thread,
-// queues WM_CONTEXTMENU with x = y = -1 when the kit window exists and its style lacks WS_SYSMENU.
+// queues KIT_EVENT_MENU_KEY when the kit window exists and its style lacks WS_SYSMENU.
 void PressWindowMenuKey();
 // One step of the system's own sizing loop (a keyboard size from the window menu): gives the
 // kit window an outer size for the client area of client_width x client_height in the frame it
-// has, held to its least size as Windows holds it, and queues WM_SIZE with the client size it got,
+// has, held to its least size as Windows holds it, and queues KIT_EVENT_SYSTEM_SIZE with the
+// client size it got,
 // as the kit's window thread does while the loop runs.
 void SizeInSystemLoop(int client_width, int client_height);
 // Delivers a system close request (WM_CLOSE) to the kit window, as the window thread would:
@@ -232,7 +233,7 @@ struct Part {
 std::vector<Part> Parts();
 int PartsChanges();
 // An accessibility client's default action on the part at `index`, as the win32 host's
-// accessible object does it: WM_COMMAND with x = index is queued.
+// accessible object does it: KIT_EVENT_PART_ACTION with that part is queued.
 void DoDefaultAction(int index);
 
 // The thread the kit window belongs to, as GetWindowThreadProcessId gives it: the kit's window

@@ -294,20 +294,31 @@ void CloseRequestAtWindow(bool from_user) {
   std::exit(0);
 }
 
+// What the kit's window thread queues: a mouse message, or an event of another kind.
+void Queue(const KitMouseMessage& message) { kit::QueueMouseMessage(message); }
+void Queue(const KitEvent& event) { kit::QueueEvent(event); }
+
 // Input reaches the kit in the order it was made. `step` runs with the state's mutex held and
-// gives the mouse message, if any, that the kit's window thread would queue for it; that is
-// queued once the mutex is released, with the input order still held so that no other input
-// overtakes it in between.
+// gives the mouse message or the event, if any, that the kit's window thread would queue for it;
+// that is queued once the mutex is released, with the input order still held so that no other
+// input overtakes it in between.
 template <typename Step>
 void QueueInOrder(Step step) {
   SimState& s = State();
   std::lock_guard<std::mutex> order(s.input_order);
-  std::optional<KitMouseMessage> message;
+  decltype(step(s)) queued;
   {
     std::lock_guard<std::mutex> hold(s.lock);
-    message = step(s);
+    queued = step(s);
   }
-  if (message) kit::QueueMouseMessage(*message);
+  if (queued) Queue(*queued);
+}
+
+// An event of the window's that is no mouse message, of the kind, its other fields 0.
+KitEvent Event(KitEventKind kind) {
+  KitEvent event{};
+  event.kind = kind;
+  return event;
 }
 
 // The message a client-area input at the cursor gives, when the cursor is where one reaches the
@@ -1240,18 +1251,20 @@ int PartsChanges() {
 }
 
 void DoDefaultAction(int index) {
-  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+  QueueInOrder([&](SimState& s) -> std::optional<KitEvent> {
     if (s.window == nullptr || !s.window->exists || index < 0 || index >= kit::CurrentParts().count) {
       return std::nullopt;
     }
-    return MouseMessage(WM_COMMAND, index, 0, s.left_down);
+    KitEvent action = Event(KIT_EVENT_PART_ACTION);
+    action.part = index;
+    return action;
   });
 }
 
 void PressWindowMenuKey() {
-  QueueInOrder([](SimState& s) -> std::optional<KitMouseMessage> {
+  QueueInOrder([](SimState& s) -> std::optional<KitEvent> {
     if (s.window == nullptr || !s.window->exists || (s.window->style & WS_SYSMENU)) return std::nullopt;
-    return MouseMessage(WM_CONTEXTMENU, -1, -1, s.left_down);
+    return Event(KIT_EVENT_MENU_KEY);
   });
 }
 
@@ -1269,7 +1282,7 @@ bool OnAnyDisplay(const SimState& s, const RECT& r) {
 // the window takes (kit::JudgeDpiChange). `suggested` is what lParam points at, null when it
 // points at nothing readable.
 void TakeDpiMessage(const RECT* suggested) {
-  QueueInOrder([suggested](SimState& s) -> std::optional<KitMouseMessage> {
+  QueueInOrder([suggested](SimState& s) -> std::optional<KitEvent> {
     SimWindow* w = s.window;
     if (w == nullptr || !w->exists) return std::nullopt;
     const int system_dpi = s.monitors[MonitorIndexOf(s, w->rect)].dpi;
@@ -1286,7 +1299,9 @@ void TakeDpiMessage(const RECT* suggested) {
       w->rect = RECT{change.rect.left, change.rect.top, change.rect.left + width, change.rect.top + height};
       NoteSizing(s, width, height);
     }
-    return MouseMessage(WM_DPICHANGED, change.dpi, change.dpi, false);
+    KitEvent event = Event(KIT_EVENT_DPI_CHANGE);
+    event.dpi = change.dpi;
+    return event;
   });
 }
 
@@ -1297,14 +1312,17 @@ void DeliverDpiChange(int, const RECT& suggested) { TakeDpiMessage(&suggested); 
 void ForgeDpiChange(const RECT* suggested) { TakeDpiMessage(suggested); }
 
 void SizeInSystemLoop(int client_width, int client_height) {
-  QueueInOrder([&](SimState& s) -> std::optional<KitMouseMessage> {
+  QueueInOrder([&](SimState& s) -> std::optional<KitEvent> {
     SimWindow* w = s.window;
     if (w == nullptr || !w->exists) return std::nullopt;
     const int width = ClampWidth(*w, OuterWidth(w->style, client_width));
     const int height = ClampHeight(*w, OuterHeight(w->style, client_height));
     w->rect.right = w->rect.left + width;
     w->rect.bottom = w->rect.top + height;
-    return MouseMessage(WM_SIZE, ClientWidth(*w), ClientHeight(*w), false);
+    KitEvent event = Event(KIT_EVENT_SYSTEM_SIZE);
+    event.width = ClientWidth(*w);
+    event.height = ClientHeight(*w);
+    return event;
   });
 }
 

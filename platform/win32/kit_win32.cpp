@@ -39,8 +39,6 @@ constexpr UINT kSizeRequest = WM_APP + 4;
 constexpr UINT_PTR kRefreshTimer = 1;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
               "the kit's mouse codes are the window system's");
-static_assert(kit::kWindowMenuKey == WM_CONTEXTMENU && kit::kSystemLoopSize == WM_SIZE && kit::kDpiChanged == WM_DPICHANGED,
-              "the kit's other queued codes are the window system's");
 
 // A modal call another thread asks the window thread to make, and what it answered.
 struct WindowCall {
@@ -199,14 +197,15 @@ void ShowSizedFrame(HWND hwnd) {
   if (shown) ValidateRect(hwnd, nullptr);
 }
 
-// Queues a message that is not the mouse's for the program: the keyboard's request for the window
-// menu, or a size from the system's sizing loop (platform/kit.h says which).
-void QueueWindowEvent(UINT message, int x, int y) {
-  KitMouseMessage m{};
-  m.message = message;
-  m.x = static_cast<int16_t>(x);
-  m.y = static_cast<int16_t>(y);
-  kit::QueueMouseMessage(m);
+// Queues an event of the window's that is no mouse message, of a kind with no fields (the menu
+// key) or with those given.
+void QueueWindowEvent(KitEventKind kind, int32_t width = 0, int32_t height = 0, int32_t dpi = 0) {
+  KitEvent event{};
+  event.kind = kind;
+  event.width = width;
+  event.height = height;
+  event.dpi = dpi;
+  kit::QueueEvent(event);
 }
 
 // The rectangle a WM_DPICHANGED's lParam points at, copied without trusting the pointer: another
@@ -237,7 +236,7 @@ void FollowDpiChange(HWND hwnd, LPARAM lparam) {
     SetWindowPos(hwnd, nullptr, change.rect.left, change.rect.top, change.rect.right - change.rect.left,
                  change.rect.bottom - change.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  QueueWindowEvent(WM_DPICHANGED, change.dpi, change.dpi);
+  QueueWindowEvent(KIT_EVENT_DPI_CHANGE, 0, 0, change.dpi);
 }
 
 // Whether the window lacks a system menu of its own: its program draws the caption and shows the
@@ -362,7 +361,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_SYSCOMMAND:
       // Alt+Space: the system shows no menu for a window without one of its own.
       if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == ' ' && HasNoSystemMenu(hwnd)) {
-        QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
+        QueueWindowEvent(KIT_EVENT_MENU_KEY);
         return 0;
       }
       if ((wparam & 0xFFF0) == SC_SIZE || (wparam & 0xFFF0) == SC_MOVE) {
@@ -377,7 +376,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_CONTEXTMENU:
       // Shift+F10 or the menu key (a right-click is the program's own mouse message).
       if (lparam == -1 && HasNoSystemMenu(hwnd)) {
-        QueueWindowEvent(WM_CONTEXTMENU, -1, -1);
+        QueueWindowEvent(KIT_EVENT_MENU_KEY);
         return 0;
       }
       return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -393,7 +392,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       // The system's sizing loop delivers no mouse message while it runs: the program lays out
       // from these. Sizes outside it (the program's own, another program's) are not queued, so
       // that a program that acts at mouse messages alone sees nothing new.
-      if (Host().in_size_move && wparam == SIZE_RESTORED) QueueWindowEvent(WM_SIZE, LOWORD(lparam), HIWORD(lparam));
+      if (Host().in_size_move && wparam == SIZE_RESTORED) QueueWindowEvent(KIT_EVENT_SYSTEM_SIZE, LOWORD(lparam), HIWORD(lparam));
       return 0;
     case WM_DESTROY:
       if (!Host().closing.load()) {

@@ -212,10 +212,10 @@ class CaptionAccessible final : public IAccessible {
     if (IsSelf(child)) return DISP_E_MEMBERNOTFOUND;
     if (!PartOf(child, &part)) return E_INVALIDARG;
     if (!Pressable(part)) return DISP_E_MEMBERNOTFOUND;
-    KitMouseMessage m{};
-    m.message = kPartAction;
-    m.x = static_cast<int16_t>(child.lVal - 1);
-    QueueMouseMessage(m);
+    KitEvent action{};
+    action.kind = KIT_EVENT_PART_ACTION;
+    action.part = static_cast<int32_t>(child.lVal - 1);
+    QueueEvent(action);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }

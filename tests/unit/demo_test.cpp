@@ -86,13 +86,8 @@ class Demo : public SimTest {
     ASSERT_TRUE(WaitUntil([] { return menu_open.load(); })) << "no window menu opened";
   }
   // Whether WinMain's frame loop has ended: once out of it, WinMain stops the tracking thread,
-  // which it wakes with a move posted to the window.
-  static bool TrackingThreadWoken() {
-    for (const sim::Call& c : sim::Calls()) {
-      if (c.name == "PostMessageA" && c.args[1] == WM_MOUSEMOVE) return true;
-    }
-    return false;
-  }
+  // which sets tracking_stopped first.
+  static bool TrackingThreadWoken() { return tracking_stopped.load() == 1; }
   // The picture the frame loop's next flush shows.
   sim::Picture NextFrame() {
     EXPECT_TRUE(LoopPaintsOverAScribble()) << "no pass painted over the scribble";
