@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/kit.h"
+#include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
 #include "platform/sim/sim.h"
 #include "tests/unit/kit_test_support.h"
@@ -132,6 +133,87 @@ TEST_F(KitMouse, AClaimedQueueIsItsReadersAlone) {
   bool claimed_after_opening = false;
   std::thread([&] { claimed_after_opening = KitClaimMouseQueue(); }).join();
   EXPECT_TRUE(claimed_after_opening);
+}
+
+}  // namespace
+
+namespace {
+
+KitEvent EventOf(KitEventKind kind) {
+  KitEvent event{};
+  event.kind = kind;
+  return event;
+}
+
+// The window's events come to KitNextEvent in their order, each kind with its own fields; a
+// mouse reader passes the other kinds by, and a flush of the mouse messages keeps them, in order,
+// also where the ring wraps.
+TEST_F(KitMouse, EventsComeInOrderWithTheirFieldsAndTheMouseCallsPassTheOthersBy) {
+  KitOpenWindow(100, 100, 0);
+  // The ring wraps: its start moved on by messages taken.
+  for (int i = 0; i < 50; ++i) sim::QueueMouse(WM_MOUSEMOVE, i, 0);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(KitNextMouseMessage().x, i);
+  KitEvent size = EventOf(KIT_EVENT_SYSTEM_SIZE);
+  size.width = 300;
+  size.height = 200;
+  KitEvent dpi = EventOf(KIT_EVENT_DPI_CHANGE);
+  dpi.dpi = 144;
+  KitEvent part = EventOf(KIT_EVENT_PART_ACTION);
+  part.part = 2;
+  sim::QueueMouse(WM_LBUTTONDOWN, 1, 1);
+  kit::QueueEvent(size);
+  sim::QueueMouse(WM_MOUSEMOVE, 2, 2);
+  kit::QueueEvent(dpi);
+  for (int i = 0; i < 10; ++i) sim::QueueMouse(WM_MOUSEMOVE, 3, 3);  // past the ring's end
+  kit::QueueEvent(EventOf(KIT_EVENT_MENU_KEY));
+  kit::QueueEvent(part);
+  // Kinds the queue makes itself are not taken from a host.
+  for (KitEventKind own : {KIT_EVENT_NONE, KIT_EVENT_MOUSE, KIT_EVENT_CLOSE_REQUEST, KIT_EVENT_WAKE}) {
+    kit::QueueEvent(EventOf(own));
+  }
+  KitFlushMouseMessages();
+  const KitEvent first = KitNextEvent();
+  EXPECT_EQ(first.kind, KIT_EVENT_SYSTEM_SIZE);
+  EXPECT_EQ(first.width, 300);
+  EXPECT_EQ(first.height, 200);
+  const KitEvent second = KitNextEvent();
+  EXPECT_EQ(second.kind, KIT_EVENT_DPI_CHANGE);
+  EXPECT_EQ(second.dpi, 144);
+  EXPECT_EQ(KitNextEvent().kind, KIT_EVENT_MENU_KEY);
+  const KitEvent fourth = KitNextEvent();
+  EXPECT_EQ(fourth.kind, KIT_EVENT_PART_ACTION);
+  EXPECT_EQ(fourth.part, 2);
+  // A mouse reader passes the others by.
+  kit::QueueEvent(size);
+  sim::QueueMouse(WM_LBUTTONUP, 9, 8);
+  const KitMouseMessage m = KitNextMouseMessage();
+  EXPECT_EQ(m.message, static_cast<uint32_t>(WM_LBUTTONUP));
+  EXPECT_EQ(m.x, 9);
+  sim::QueueMouse(WM_MOUSEMOVE, 4, 5);
+  const KitEvent mouse = KitNextEvent();
+  EXPECT_EQ(mouse.kind, KIT_EVENT_MOUSE);
+  EXPECT_EQ(mouse.mouse.x, 4);
+  EXPECT_EQ(mouse.mouse.y, 5);
+}
+
+// A wake-up reaches a reader that waits, once for any number of wake-ups before it took one; a
+// mouse reader passes it by; a closed window gives none.
+TEST_F(KitMouse, AWakeUpReachesTheWaitingReaderOnce) {
+  KitOpenWindow(100, 100, 0);
+  std::atomic<int> kind{-1};
+  std::thread reader([&] { kind = static_cast<int>(KitNextEvent().kind); });
+  ASSERT_TRUE(WaitForIdleReader());
+  KitWakeEventReader();
+  reader.join();
+  EXPECT_EQ(kind.load(), static_cast<int>(KIT_EVENT_WAKE));
+  KitWakeEventReader();
+  KitWakeEventReader();
+  EXPECT_EQ(KitNextEvent().kind, KIT_EVENT_WAKE);
+  KitWakeEventReader();
+  sim::QueueMouse(WM_MOUSEMOVE, 6, 7);
+  EXPECT_EQ(KitNextMouseMessage().x, 6) << "the mouse reader stopped at the wake-up";
+  KitCloseWindow();
+  EXPECT_EQ(KitNextEvent().kind, KIT_EVENT_NONE);
 }
 
 }  // namespace
