@@ -15,7 +15,7 @@ install(TARGETS tarnwick_kit tarnwick_frame EXPORT TarnwickTargets
 # so do the kit's internal ones. tarnwick_version.h gives the version the package was made as.
 install(FILES platform/kit.h platform/native_window.h platform/tarnwick_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform)
-install(FILES frame/frame_window.h frame/frame_lifecycle.h frame/frame_tracking.h frame/frame_lock.h
+install(FILES frame/frame_window.h frame/frame_lifecycle.h frame/frame_size.h frame/frame_tracking.h frame/frame_lock.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/frame)
 
 # The demo goes to bin/ as well, when it is built: it is the program this project is, statically
