@@ -20,14 +20,10 @@
 // frame's own sizes from the system's by this margin.
 constexpr int64_t kNativeOverCanvas = 1;
 
-// The least canvas the frame takes, the corner resize's limits: the buttons and the corner keep
-// some room beside the bar, and the client area some room below it. The native window is held
-// to this size plus the extra pixel whoever sizes it: a window of no size would get no mouse
-// message, and the frame follows a size change only at one.
-// At 96 DPI; the frame scales them to its record's DPI, as the two calls below give them.
-constexpr int64_t kLeastWidth = 20;
-constexpr int64_t kLeastHeightBelowBar = 20;
-
+// The least canvas the frame takes (kLeastWidth, kLeastHeightBelowBar), the corner resize's
+// limits: the buttons and the corner keep some room beside the bar, and the client area some room
+// below it. The native window is held to this size plus the extra pixel whoever sizes it: a window
+// of no size would get no mouse message, and the frame follows a size change only at one.
 // Returns: the least canvas width and height the record takes at its DPI: kLeastWidth and
 //   bar.bottom + kLeastHeightBelowBar, scaled (20 and 50 at 96 DPI, 30 and 75 at 144).
 // Thread: any; under FrameLock() while the window is open.

@@ -557,10 +557,6 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
   SettleFrameSize(window);
 }
 
-// How far in from the canvas's right and bottom edges the resizing corner reaches, both bounds
-// excluded, at 96 DPI: the grip is scaled with the rest of the frame.
-constexpr int64_t kCornerSide = 10;
-
 // Whether the point lies in the resizing corner (of any window: only a resizable one resizes).
 bool InCorner(const FrameWindow* window, const Message& m) {
   const int64_t width = window->width, height = window->height;  // width - side must not wrap

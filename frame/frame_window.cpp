@@ -16,15 +16,6 @@ constexpr uint32_t kMaxColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0xFF8000
 constexpr uint32_t kRestoreColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
 constexpr uint32_t kMinColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0x3CE600};
 
-// The glyphs' line thickness, and how far the maximize, restore and minimize glyphs keep from
-// the face's edges, at 96 DPI.
-constexpr int kGlyphThickness = 3;
-constexpr int kGlyphInset = 3;
-// The restore glyph's back square ends this far in from the face's right and bottom edges, the
-// front one starts this far in from its left and top; the front square's fill hides the back one
-// where they overlap.
-constexpr int kBackFarInset = 10, kFrontNearInset = 8;
-
 enum class Glyph { kClose, kMaximize, kRestore, kMinimize };
 
 // Draws a button's glyph on the current target, in coordinates of a w x h face, its insets scaled
@@ -40,7 +31,7 @@ void DrawButtonGlyph(Glyph glyph, int w, int h, int32_t dpi) {
       KitRectangle(inset, inset, w - inset, h - inset);
       break;
     case Glyph::kRestore: {
-      const int back_far = ScaleForDpi(kBackFarInset, dpi), front_near = ScaleForDpi(kFrontNearInset, dpi);
+      const int back_far = ScaleForDpi(kRestoreBackFarInset, dpi), front_near = ScaleForDpi(kRestoreFrontNearInset, dpi);
       KitRectangle(inset, inset, w - back_far, h - back_far);
       KitFillRectangle(front_near, front_near, w - inset, h - inset);
       break;
@@ -58,11 +49,7 @@ int RectHeight(const Rect& r) { return SaturatedInt32(int64_t{r.bottom} - r.top)
 int32_t Moved(int32_t coordinate, int64_t delta) { return SaturatedInt32(coordinate + delta); }
 
 // The buttons hang from the bar's right end, kButtonWidth wide each and kButtonGap apart,
-// kButtonMargin inside the bar's right, top and bottom edges (at 96 DPI).
-constexpr int64_t kButtonWidth = 24;
-constexpr int64_t kButtonGap = 2;
-constexpr int64_t kButtonMargin = 2;
-
+// kButtonMargin inside the bar's right, top and bottom edges (frame_window.h's table).
 // The rectangle of the button in `slot`, counted from the bar's right end, at the DPI.
 Rect ButtonRect(const Rect& bar, int slot, int32_t dpi) {
   const int64_t width = ScaleForDpi(kButtonWidth, dpi), gap = ScaleForDpi(kButtonGap, dpi);

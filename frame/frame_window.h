@@ -94,13 +94,6 @@ struct TitleButton {
 constexpr int32_t kTitleLeft = 1;     // left-aligned after the icon's square
 constexpr int32_t kTitleCentred = 2;  // centred in the bar
 
-// The title bar's height at 96 DPI (FrameScaled gives it at the record's).
-constexpr int32_t kBarHeight = 30;
-
-// The icon square lies this far inside the bar's left, top and bottom edges, at 96 DPI
-// (FrameIconInset gives it at the record's).
-constexpr int32_t kIconInset = 3;
-
 // The frame's lengths are designed at 96 DPI (100 %): the bar 30 pixels high, the buttons 24 wide,
 // the glyphs' lines 3 thick, the title's font 16 high. At another DPI each is that length times
 // DPI / 96, rounded to the nearest pixel (halves away from zero, as MulDiv rounds), so that the
@@ -122,6 +115,24 @@ inline int32_t RescaleForDpi(int64_t length, int32_t from_dpi, int32_t to_dpi) {
 // Thread: any.
 // Since: 0.14.0.
 inline int32_t ScaleForDpi(int64_t length, int32_t dpi) { return RescaleForDpi(length, kDesignDpi, dpi); }
+
+// The frame's lengths at 96 DPI, the one table of them: each is drawn at the record's DPI, times
+// DPI / 96 (FrameScaled). kBarHeight and kIconInset since 0.13.0, the others since 0.14.0.
+constexpr int32_t kBarHeight = 30;             // the title bar's height
+constexpr int32_t kIconInset = 3;              // the icon square inside the bar's left, top, bottom
+constexpr int32_t kButtonWidth = 24;           // each button, hung from the bar's right end
+constexpr int32_t kButtonGap = 2;              // between two buttons
+constexpr int32_t kButtonMargin = 2;           // the buttons inside the bar's right, top and bottom
+constexpr int32_t kGlyphThickness = 3;         // the glyphs' lines
+constexpr int32_t kGlyphInset = 3;             // the maximize, restore and minimize glyphs in a face
+constexpr int32_t kRestoreBackFarInset = 10;   // the restore glyph's back square ends this far in
+                                               // from the face's right and bottom edges
+constexpr int32_t kRestoreFrontNearInset = 8;  // its front square starts this far in from the
+                                               // face's left and top (its fill hides the back one)
+constexpr int32_t kCornerSide = 10;            // the resizing corner, in from the canvas's right
+                                               // and bottom edges, both bounds excluded
+constexpr int32_t kLeastWidth = 20;            // the least canvas (the corner resize's limits):
+constexpr int32_t kLeastHeightBelowBar = 20;   // its width, and its height below the bar
 
 // One frame window. Constructed with empty images; InitFrameWindow gives every other field its
 // value. Never copied: while its window is open the tracking thread holds its address.
