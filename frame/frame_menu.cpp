@@ -1,17 +1,32 @@
-// The window menu's items as a frame window's show state and `resizable` allow them. Only exactly
-// 1 is resizable, as for the maximize button and the corner.
+// The caption's model: the actions a show state and `resizable` enable, and the window menu's items
+// made from them.
 #include "frame/frame_menu.h"
 
-unsigned WindowMenuItems(UINT show_cmd, int32_t resizable) {
+CaptionActions ActionsFor(UINT show_cmd, int32_t resizable) {
   const bool maximized = show_cmd == SW_SHOWMAXIMIZED;
   const bool minimized = show_cmd == SW_SHOWMINIMIZED;
   const bool normal = !maximized && !minimized;
-  const bool sizable = resizable == 1;
-  unsigned items = KIT_MENU_CLOSE;
-  if (!normal) items |= KIT_MENU_RESTORE;
-  if (!maximized) items |= KIT_MENU_MOVE;
-  if (sizable && normal) items |= KIT_MENU_SIZE;
-  if (!minimized) items |= KIT_MENU_MINIMIZE;
-  if (sizable && !maximized) items |= KIT_MENU_MAXIMIZE;
+  const bool sizable = ResizableSetting(resizable);
+  CaptionActions actions{};
+  actions.restore = !normal;
+  actions.move = !maximized;
+  actions.size = sizable && normal;
+  actions.minimize = !minimized;
+  actions.maximize = sizable && !maximized;
+  actions.close = true;
+  actions.max_button = sizable;
+  actions.corner = sizable;
+  return actions;
+}
+
+unsigned WindowMenuItems(UINT show_cmd, int32_t resizable) {
+  const CaptionActions actions = ActionsFor(show_cmd, resizable);
+  unsigned items = 0;
+  if (actions.restore) items |= KIT_MENU_RESTORE;
+  if (actions.move) items |= KIT_MENU_MOVE;
+  if (actions.size) items |= KIT_MENU_SIZE;
+  if (actions.minimize) items |= KIT_MENU_MINIMIZE;
+  if (actions.maximize) items |= KIT_MENU_MAXIMIZE;
+  if (actions.close) items |= KIT_MENU_CLOSE;
   return items;
 }

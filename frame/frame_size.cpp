@@ -4,6 +4,7 @@
 #include <cassert>
 #include <initializer_list>
 
+#include "frame/frame_menu.h"
 #include "frame/frame_size.h"
 #include "frame/frame_size_internal.h"
 #include "frame/frame_tracking_internal.h"
@@ -159,7 +160,7 @@ void SettleFrameSize(FrameWindow* window) {
 
 void MaximizeFrameWindow(FrameWindow* window) {
   assert(window != nullptr && "MaximizeFrameWindow: no record");
-  if (window->resizable != 1) return;
+  if (!ResizableSetting(window->resizable)) return;
   HWND native = static_cast<HWND>(KitWindowHandle());
   ShowWindow(native, SW_SHOWMAXIMIZED);
   const MaximizedSize size = MaximizedSizeOn(native);

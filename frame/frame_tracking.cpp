@@ -336,7 +336,7 @@ void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
 // button of a window that is not resizable nothing happens at all: no face, no follow-up.
 void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  if (window->resizable != 1 && StrictlyInside(window->max_button.rect, *m)) return;
+  if (!ActionsFor(show_cmd, window->resizable).max_button && StrictlyInside(window->max_button.rect, *m)) return;
   if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
   MaximizeOrRestoreAction(t, show_cmd, hold);
 }
@@ -575,9 +575,9 @@ void SetClassCursor(HWND native, HCURSOR cursor) {
 
 // Corner of a resizable window: the sizing cursor there, the arrow elsewhere; a held button
 // there resizes.
-void TrackCorner(Tracker* t, const Message& m, Hold& hold) {
+void TrackCorner(Tracker* t, const Message& m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  if (window->resizable != 1) return;
+  if (!ActionsFor(show_cmd, window->resizable).corner) return;
   if (!InCorner(window, m)) {
     SetClassCursor(t->native, t->arrow_cursor);
     return;
@@ -595,7 +595,7 @@ FrameMouseCallback ProgramTaking(const FrameWindow* window, const Message& m) {
   if (!window->on_client_mouse) return nullptr;
   const Rect client = FrameClientRect(window);
   if (m.x < client.left || m.x >= client.right || m.y < client.top || m.y >= client.bottom) return nullptr;
-  if (window->resizable == 1 && InCorner(window, m)) return nullptr;
+  if (ResizableSetting(window->resizable) && InCorner(window, m)) return nullptr;
   return window->on_client_mouse;
 }
 
@@ -665,7 +665,7 @@ void TellParts(const Tracker* t, UINT show_cmd, const Message& m) {
   parts[kPartMinimize] = KitPart{AsKitRect(window->min_button.rect), names.minimize, KIT_ROLE_PUSHBUTTON,
                                  state(window->min_button, true)};
   parts[kPartMaximize] = KitPart{AsKitRect(window->max_button.rect), maximized ? names.restore : names.maximize,
-                                 KIT_ROLE_PUSHBUTTON, state(window->max_button, window->resizable == 1)};
+                                 KIT_ROLE_PUSHBUTTON, state(window->max_button, ActionsFor(show_cmd, window->resizable).max_button)};
   parts[kPartClose] = KitPart{AsKitRect(window->close_button.rect), names.close, KIT_ROLE_PUSHBUTTON,
                               state(window->close_button, true)};
   KitSetParts(parts, kPartCount);
@@ -675,7 +675,7 @@ void TellParts(const Tracker* t, UINT show_cmd, const Message& m) {
 // menu's command of the same meaning.
 void RunPartAction(Tracker* t, int index, UINT show_cmd, Hold& hold) {
   if (index == kPartMinimize) RunMenuCommand(t, SC_MINIMIZE, hold);
-  if (index == kPartMaximize && t->window->resizable == 1) {
+  if (index == kPartMaximize && ActionsFor(show_cmd, t->window->resizable).max_button) {
     RunMenuCommand(t, show_cmd == SW_SHOWNORMAL ? SC_MAXIMIZE : SC_RESTORE, hold);
   }
   if (index == kPartClose) RunMenuCommand(t, SC_CLOSE, hold);
@@ -736,7 +736,7 @@ void TrackMouse(Tracker* t, const KitMouseMessage& taken) {
     TrackMaxButton(t, &m, show_cmd, hold);
     TrackMinButton(t, &m, hold);
     TrackTitleBar(t, m, show_cmd);
-    TrackCorner(t, m, hold);
+    TrackCorner(t, m, show_cmd, hold);
   }
   if (!program) {
     EndIteration(t, m);

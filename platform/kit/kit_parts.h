@@ -14,6 +14,12 @@ struct StoredPart {
   bool utf8;  // the name is UTF-8 (the kit's text encoding when it was told), else the code page's
 };
 
+// Whether the part is a push button a user can press now: its tooltip shows and an accessibility
+// client's default action presses it.
+inline bool IsAvailablePushButton(const StoredPart& part) {
+  return part.role == KIT_ROLE_PUSHBUTTON && !(part.state & KIT_STATE_UNAVAILABLE);
+}
+
 struct PartList {
   int count = 0;
   StoredPart parts[KIT_MAX_PARTS];

@@ -231,9 +231,7 @@ class CaptionAccessible final : public IAccessible {
     *part = parts.parts[child.lVal - 1];
     return true;
   }
-  static bool Pressable(const StoredPart& part) {
-    return part.role == KIT_ROLE_PUSHBUTTON && !(part.state & KIT_STATE_UNAVAILABLE);
-  }
+  static bool Pressable(const StoredPart& part) { return IsAvailablePushButton(part); }
   // A text the parts do not have: none, for the object and every child.
   static HRESULT Nothing(const VARIANT& child, BSTR* text) {
     if (!text) return E_POINTER;

@@ -49,7 +49,7 @@ Tooltips& State() {
 }
 
 bool ShowsTooltip(const StoredPart& part) {
-  return part.role == KIT_ROLE_PUSHBUTTON && !(part.state & KIT_STATE_UNAVAILABLE) && part.name[0] != '\0';
+  return IsAvailablePushButton(part) && part.name[0] != '\0';
 }
 
 bool SameTool(const InstalledTool& tool, const StoredPart& part) {
