@@ -44,10 +44,6 @@ class FrameAtDpi : public FrameTest, public ::testing::WithParamInterface<DpiCas
     InitFrameWindow(&w, 400, 300, "Tarnwick", /*resizable=*/1, /*show_border=*/1);
     w.client_color = kWhite;
   }
-  void Send(uint32_t code, int x, int y) {
-    sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
-  }
 };
 
 TEST_P(FrameAtDpi, TheBarTheButtonsAndTheirFacesTakeTheDisplaysScale) {
@@ -127,10 +123,6 @@ class FrameAt144 : public FrameTest {
     Open(&w);
     origin_x = sim::Window().x;
     origin_y = sim::Window().y;
-  }
-  void Send(uint32_t code, int x, int y) {
-    sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
   }
   uint32_t At(int x, int y) {
     std::lock_guard<std::mutex> hold(FrameLock());
@@ -344,10 +336,6 @@ class FrameOnTwoDisplays : public FrameTest, public ::testing::WithParamInterfac
     w.client_color = kWhite;
     Open(&w);
     Send(WM_MOUSEMOVE, 100, 100);
-  }
-  void Send(uint32_t code, int x, int y) {
-    sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
   }
   int Scaled(int length) const { return ScaleForDpi(length, GetParam().dpi); }
   // The window moves to the second display, as a drag there does, and gets the DPI change with

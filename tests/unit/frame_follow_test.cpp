@@ -19,11 +19,6 @@ class FollowTest : public FrameTest {
     w.on_close = CountClose;
     handle = Open(&w);
   }
-  // Queues one message and waits until the tracking thread is back waiting on an empty queue.
-  void Send(uint32_t code, int x, int y) {
-    sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
-  }
   // A quick click in the middle of a rectangle: the press and its release queued together.
   void Click(const Rect& r) {
     const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;

@@ -83,10 +83,6 @@ class FrameInput : public FrameTest {
     w.client_color = kWhite;
     w.user_data = &seen;
   }
-  void Send(uint32_t code, int x, int y) {
-    sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
-  }
   std::vector<KitMouseMessage> Mouse() {
     std::lock_guard<std::mutex> hold(seen.lock);
     return seen.mouse;

@@ -53,10 +53,6 @@ class WindowMenu : public FrameTest {
     InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
     w.client_color = kWhite;
   }
-  void Send(uint32_t code, int x, int y) {
-    sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
-  }
   void RightClick(int x, int y) {
     sim::QueueMouse(WM_RBUTTONDOWN, x, y);
     Send(WM_RBUTTONUP, x, y);

@@ -17,10 +17,6 @@ class FrameMemory : public FrameTest {
     refusing_allocator::fail_from = SIZE_MAX;
     FrameTest::TearDown();
   }
-  void Send(uint32_t code, int x, int y) {
-    sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
-  }
 };
 
 // Larger than the 200 x 200 window's canvas and front buffer (with their room to widen), smaller

@@ -58,6 +58,14 @@ class FrameTest : public SimTest {
  public:
   FrameWindow w;
 
+  // Queues one message and waits until the tracking thread is back waiting on an empty queue:
+  // its iteration has ended (or it waits for the follow-up of a press), so the next message is
+  // taken, not dropped.
+  void Send(uint32_t code, int x, int y) {
+    sim::QueueMouse(code, x, y);
+    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
+  }
+
  protected:
   void TearDown() override {
     if (tracker_started_) {

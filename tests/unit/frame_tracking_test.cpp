@@ -33,13 +33,6 @@ class Tracking : public FrameTest {
     origin_x = sim::Window().x;
     origin_y = sim::Window().y;
   }
-  // Queues one message and waits until the tracking thread is back waiting on an empty queue:
-  // its iteration has ended (or it waits for the follow-up of a press), so the next message is
-  // taken, not dropped.
-  void Send(uint32_t code, int x, int y) {
-    sim::QueueMouse(code, x, y);
-    ASSERT_TRUE(WaitForIdleReader()) << "message " << code;
-  }
   // Runs a scripted input and waits in the same way.
   template <typename Input>
   void Step(Input input) {

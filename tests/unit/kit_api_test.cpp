@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit.h"
@@ -500,6 +502,52 @@ TEST(KitVersion, IsTheVersionTheLibraryWasBuiltAs) {
   EXPECT_TRUE(TARNWICK_VERSION_ATLEAST(0, 13, 0));
   EXPECT_FALSE(TARNWICK_VERSION_ATLEAST(TARNWICK_VERSION_MAJOR, TARNWICK_VERSION_MINOR, TARNWICK_VERSION_PATCH + 1));
   EXPECT_FALSE(TARNWICK_VERSION_ATLEAST(TARNWICK_VERSION_MAJOR + 1, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The caption's parts as the kit keeps them (KitSetParts): copied, held to KIT_MAX_PARTS and to
+// KIT_MAX_PART_NAME bytes a name, a null name kept as ""; the host is told of a change only, so a
+// program may tell them at every message; nothing, or a null list, clears them; a new window
+// starts with none.
+TEST(KitParts, AreCopiedHeldToTheLimitsAndTheHostIsToldOfChangesOnly) {
+  sim::Reset();
+  KitOpenWindow(100, 100, 0);
+  const std::string long_name(KIT_MAX_PART_NAME + 20, 'n');
+  KitPart parts[KIT_MAX_PARTS + 3] = {};
+  for (int i = 0; i < KIT_MAX_PARTS + 3; ++i) {
+    parts[i] = KitPart{KitRect{i, 0, i + 10, 10}, i == 1 ? nullptr : (i == 2 ? long_name.c_str() : "button"),
+                       KIT_ROLE_PUSHBUTTON, i == 3 ? static_cast<uint32_t>(KIT_STATE_UNAVAILABLE) : 0u};
+  }
+  const int changes = sim::PartsChanges();
+  KitSetParts(parts, KIT_MAX_PARTS + 3);
+  const std::vector<sim::Part> kept = sim::Parts();
+  ASSERT_EQ(kept.size(), static_cast<size_t>(KIT_MAX_PARTS));
+  EXPECT_EQ(kept[0].name, "button");
+  EXPECT_EQ(kept[1].name, "");
+  EXPECT_EQ(kept[2].name, long_name.substr(0, KIT_MAX_PART_NAME));
+  EXPECT_EQ(kept[3].state, static_cast<uint32_t>(KIT_STATE_UNAVAILABLE));
+  EXPECT_EQ(kept[5].rect.left, 5);
+  EXPECT_EQ(sim::PartsChanges(), changes + 1);
+  // The program's array is its own again: the kit kept a copy.
+  parts[0].name = "changed";
+  EXPECT_EQ(sim::Parts()[0].name, "button");
+  parts[0].name = "button";
+  KitSetParts(parts, KIT_MAX_PARTS + 3);  // the same again: no change to tell
+  EXPECT_EQ(sim::PartsChanges(), changes + 1);
+  parts[4].state = KIT_STATE_HOT;
+  KitSetParts(parts, KIT_MAX_PARTS + 3);
+  EXPECT_EQ(sim::PartsChanges(), changes + 2);
+  for (const auto& [list, count] : {std::pair<const KitPart*, int>{nullptr, 3}, {parts, 0}, {parts, -1}}) {
+    KitSetParts(parts, KIT_MAX_PARTS);
+    KitSetParts(list, count);
+    EXPECT_TRUE(sim::Parts().empty()) << "count " << count;
+  }
+  KitSetParts(parts, 2);
+  KitOpenWindow(100, 100, 0);
+  EXPECT_TRUE(sim::Parts().empty()) << "a new window kept the last one's parts";
 }
 
 }  // namespace
