@@ -169,13 +169,11 @@ void RunAction(Tracker* t, FrameWindowCallback with_record, FrameCallback plain,
 
 // Readies this thread for its callbacks, as it starts, so that the first callback does not pay
 // for Wine's first times. A thread's first window opens the thread's own connection to the X
-// server: measured, it took 16 ms where the next took 4, and the first message box made on this
-// thread opened some 25 ms later than the later ones; a hidden window of the dialog class, the
-// system's own (so that this loads nothing a box would not), is made and destroyed here. And the
-// thread's input is attached to the window thread's once and detached: with the first attachment
-// made at the first callback, the demo's first box (the window thread's) came 7.6 ms after the
-// plain-GDI program's (the medians of 35 starts, 67.2 ms against 59.6), with it made here 2.9 ms
-// after (59.2 against 56.3).
+// server, which makes that window, and a first message box made on this thread, slower than any
+// later one; a hidden window of the dialog class, the system's own (so that this loads nothing a
+// box would not), is made and destroyed here. And the thread's input is attached to the window
+// thread's once and detached: a first attachment made at the first callback delayed the demo's
+// first box behind a plain-GDI program's.
 void PrepareForCallbacks() {
   HWND prepared = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (prepared) DestroyWindow(prepared);
@@ -184,8 +182,8 @@ void PrepareForCallbacks() {
 
 // The show state as GetWindowPlacement's showCmd gives it (which Windows works out from the same
 // two state bits), and 0 for a window that is gone, whose placement cannot be had. It is read at
-// every mouse message: under Wine, GetWindowPlacement of a maximized window takes about 95 us
-// (it works out the monitor's work area), IsIconic and IsZoomed a fifth of a microsecond.
+// every mouse message: under Wine, GetWindowPlacement of a maximized window works out the
+// monitor's work area, where IsIconic and IsZoomed read two bits.
 UINT ReadShowCmd(HWND native) {
   if (!IsWindow(native)) return 0;
   if (IsIconic(native)) return SW_SHOWMINIMIZED;

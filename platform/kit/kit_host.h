@@ -56,8 +56,8 @@ struct TextSize {
 // The input queues' lock and the wake-up of their readers. The host gives them because a reader
 // must wake as soon as a message is queued: on Windows they are the system's slim lock and
 // condition variable. The C++ library's condition variable goes through MinGW-w64's POSIX-thread
-// layer there, whose wake-up under Wine took 5.6 ms at the 95th percentile (51 us at the median)
-// where the system's took 12 us. The queue's lock is taken with no other lock held and held for
+// layer there, whose wake-up under Wine was, at its slowest, hundreds of times the system's. The
+// queue's lock is taken with no other lock held and held for
 // a few instructions only. The mouse and key queues share the lock, each with readers of its own:
 // a key must not wake a mouse reader in place of a key reader, nor a mouse message a key reader.
 enum class QueueReaders { kMouse, kKeys };

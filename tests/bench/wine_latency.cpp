@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame_colors.h"
 #include "rig.h"
 
 namespace {
@@ -42,9 +43,9 @@ using namespace std::chrono_literals;
 // one pixel smaller than the window each way, the buttons hanging from the bar's right end, 24 px
 // wide, 2 px apart and 2 px inside the bar's right, top and bottom, the corner reaching 10 px in.
 // gdi_hover.exe paints its rectangle in the same colours at the same place.
-constexpr Color kNormalGlyph = 0xBEBEBE;
-constexpr Color kHoverGlyph = 0x969696;
-constexpr Color kPressedGlyph = 0xFF8000;
+using frame_colors::kHoverGlyph;
+using frame_colors::kNormalGlyph;
+constexpr Color kPressedGlyph = frame_colors::kMaxPressed;
 constexpr int kOverCanvas = 1;
 constexpr int kBarHeight = 30;
 constexpr int kButtonWidth = 24;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "frame_colors.h"
 #include "rig_gtest.h"
 
 namespace {
@@ -22,8 +23,8 @@ constexpr Color kPale = 0xF0F0F0;
 constexpr Color kBlue = 0xC06000;
 // The frame window's own: the title's grey, the hover face's glyph, and the middle of the close
 // button's cross at the right end of a 320-pixel bar.
-constexpr Color kTitleGrey = 0x787878;
-constexpr Color kHoverGlyph = 0x969696;
+using frame_colors::kTitleGrey;
+using frame_colors::kHoverGlyph;
 constexpr Point kCloseCross = {kWidth - 14, 15};
 
 // The programs tools/test.sh builds: on the installed package plainly, with flags of the user's own

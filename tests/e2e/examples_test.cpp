@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "frame_colors.h"
 #include "rig_gtest.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr Color kRed = 0x0000C0;
 constexpr Color kBlue = 0xC06000;
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kDarkBlue = 0xAA0000;  // the frame's default client colour
-constexpr Color kHoverGlyph = 0x969696;
+using frame_colors::kHoverGlyph;
 
 // Where the win32 build puts an example (examples/CMakeLists.txt).
 std::string ExampleExe(const std::string& name) { return Win32Dir() + "/examples/" + name + ".exe"; }

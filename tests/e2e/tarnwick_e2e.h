@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame_colors.h"
 #include "rig_gtest.h"
 
 namespace tarnwick_e2e {
@@ -19,12 +20,12 @@ using namespace rig;
 
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
-constexpr Color kTitleGrey = 0x787878;
-constexpr Color kNormalGlyph = 0xBEBEBE;
-constexpr Color kHoverGlyph = 0x969696;
-constexpr Color kClosePressed = 0x0000FF;
-constexpr Color kMaxPressed = 0xFF8000;
-constexpr Color kMinPressed = 0x3CE600;
+using frame_colors::kClosePressed;
+using frame_colors::kHoverGlyph;
+using frame_colors::kMaxPressed;
+using frame_colors::kMinPressed;
+using frame_colors::kNormalGlyph;
+using frame_colors::kTitleGrey;
 
 // The box's caption and text, as UTF-8 (the program passes them in code page 936).
 inline const std::string kBoxCaption = "\xE5\x85\xB3\xE9\x97\xAD\xE7\xAA\x97\xE5\x8F\xA3";  // 关闭窗口
