@@ -12,9 +12,11 @@
 //
 // The kit calls that are the frame's own while a frame window is open, from OpenFrameWindow until
 // CloseFrameWindow (a program that makes them breaks the frame):
-//  - KitNextMouseMessage and KitFlushMouseMessages: the mouse queue is the tracking thread's (it
-//    claims it, and another thread's call takes nothing: a Debug build stops there). A program
-//    takes its client area's mouse through on_client_mouse.
+//  - KitNextMouseMessage, KitFlushMouseMessages, KitNextEvent, KitClaimMouseQueue and
+//    KitReleaseMouseQueue: the mouse queue is the tracking thread's (it claims it, and another
+//    thread's read takes nothing: a Debug build stops there; a claim of the program's would leave
+//    the tracking thread none, and it would end). A program takes its client area's mouse through
+//    on_client_mouse.
 //  - KitOpenWindow and KitCloseWindow: they would close the frame's window under it. Open and
 //    close it with OpenFrameWindow and CloseFrameWindow.
 //  - KitResize(nullptr, ...) and KitSetLeastWindowSize: the canvas and the native window's size
