@@ -598,9 +598,10 @@ KitEvent KitNextEvent();
 // KitNextMouseMessage passes it by. Wake-ups before the reader took one are one.
 // Thread: any; it takes the queue's lock only. Since: 0.14.0.
 void KitWakeEventReader();
-// Drops every queued mouse message; readers that wait go on waiting for the next one. The other
-// events stay (a DPI change, a system size, a part's action, the menu key), and so does a close
-// request that waits (KIT_CLOSE_REQUESTS).
+// Drops every queued mouse message, and the other input that asks for an action (the menu key, a
+// part's default action); readers that wait go on waiting for the next one. What the system tells
+// of the window stays, in order (a DPI change, a size of its sizing loop), and so does a close
+// request that waits (KIT_CLOSE_REQUESTS) and a wake-up.
 // Returns: nothing.
 // Errors: on a thread other than the one that claimed the queue (below) it drops nothing, and a
 //   Debug build stops there (assert); KitNextMouseMessage likewise gives an empty message at once.

@@ -107,6 +107,26 @@ void ResetInputQueues(bool opening, int flags) {
 // build stops at, and which otherwise takes nothing.
 bool MayRead(const MouseQueue& q) { return q.reader == std::thread::id() || q.reader == std::this_thread::get_id(); }
 
+// Whether the event tells what the system did to the window (a DPI change, a size of its sizing
+// loop), which a flush keeps, rather than the user's input that asks for an action (the mouse, the
+// menu key, a part's default action), which a flush drops: input made while the reader was busy
+// must not act later.
+bool TellsOfTheWindow(KitEventKind kind) {
+  switch (kind) {
+    case KIT_EVENT_SYSTEM_SIZE:
+    case KIT_EVENT_DPI_CHANGE:
+      return true;
+    case KIT_EVENT_NONE:
+    case KIT_EVENT_MOUSE:
+    case KIT_EVENT_CLOSE_REQUEST:
+    case KIT_EVENT_MENU_KEY:
+    case KIT_EVENT_PART_ACTION:
+    case KIT_EVENT_WAKE:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace kit
 
 namespace kit {
@@ -195,12 +215,13 @@ void KitFlushMouseMessages() {
     assert(!"KitFlushMouseMessages: the mouse queue is another thread's (a frame window's tracking thread)");
     return;
   }
-  // The other events keep their order, moved to the ring's front (through a copy: the ring wraps).
+  // What the system tells of the window keeps its order, moved to the ring's front (through a copy:
+  // the ring wraps).
   KitEvent kept[KIT_MOUSE_QUEUE_CAPACITY];
   int count = 0;
   for (int i = 0; i < q.count; ++i) {
     const KitEvent& event = q.ring[(q.head + i) % KIT_MOUSE_QUEUE_CAPACITY];
-    if (event.kind != KIT_EVENT_MOUSE) kept[count++] = event;
+    if (kit::TellsOfTheWindow(event.kind)) kept[count++] = event;
   }
   for (int i = 0; i < count; ++i) q.ring[i] = kept[i];
   q.head = 0;

@@ -146,8 +146,8 @@ KitEvent EventOf(KitEventKind kind) {
 }
 
 // The window's events come to KitNextEvent in their order, each kind with its own fields; a
-// mouse reader passes the other kinds by, and a flush of the mouse messages keeps them, in order,
-// also where the ring wraps.
+// mouse reader passes the other kinds by; a flush drops the input (the mouse, the menu key, a
+// part's action) and keeps what the system told of the window, in order, also where the ring wraps.
 TEST_F(KitMouse, EventsComeInOrderWithTheirFieldsAndTheMouseCallsPassTheOthersBy) {
   KitOpenWindow(100, 100, 0);
   // The ring wraps: its start moved on by messages taken.
@@ -179,6 +179,14 @@ TEST_F(KitMouse, EventsComeInOrderWithTheirFieldsAndTheMouseCallsPassTheOthersBy
   const KitEvent second = KitNextEvent();
   EXPECT_EQ(second.kind, KIT_EVENT_DPI_CHANGE);
   EXPECT_EQ(second.dpi, 144);
+  // The menu key and the part's action went with the flush: the next event is one queued now.
+  sim::QueueMouse(WM_MOUSEMOVE, 77, 0);
+  const KitEvent next = KitNextEvent();
+  EXPECT_EQ(next.kind, KIT_EVENT_MOUSE) << "the flush kept input that asks for an action";
+  EXPECT_EQ(next.mouse.x, 77);
+  // Unflushed they come with their fields.
+  kit::QueueEvent(EventOf(KIT_EVENT_MENU_KEY));
+  kit::QueueEvent(part);
   EXPECT_EQ(KitNextEvent().kind, KIT_EVENT_MENU_KEY);
   const KitEvent fourth = KitNextEvent();
   EXPECT_EQ(fourth.kind, KIT_EVENT_PART_ACTION);
