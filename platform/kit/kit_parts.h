@@ -25,10 +25,6 @@ struct PartList {
   StoredPart parts[KIT_MAX_PARTS];
 };
 
-// A part's name in UTF-16, from the encoding it was told in, into out (size wide characters, at
-// least 1); an empty text when it cannot be turned. Defined by the win32 host.
-void PartNameWide(const StoredPart& part, wchar_t* out, int size);
-
 // A copy of the parts as they are now.
 PartList CurrentParts();
 // Forgets them, as a window opens.

@@ -3,8 +3,9 @@
 // the modal calls, the window thread of the window procedure). One idea a file: the window thread
 // and its loop (kit_win32.cpp), the window procedure (kit_win32_window_proc.cpp), presenting
 // (kit_win32_present.cpp), modal calls on the window thread (kit_win32_modal.cpp), GDI text
-// (kit_win32_gdi_text.cpp), UTF-8 to UTF-16 (kit_win32_text.cpp), the keys (kit_win32_keys.cpp);
-// the window menu, the tooltips and accessibility (window_*.cpp).
+// (kit_win32_gdi_text.cpp), UTF-8 to UTF-16 (kit_win32_text.cpp), the keys (kit_win32_keys.cpp),
+// the window menu (kit_win32_menu.cpp), the tooltips (kit_win32_tooltips.cpp) and accessibility
+// (kit_win32_accessible.cpp). Their calls are kit_win32's; the host's calls of kit_host.h are kit's.
 #pragma once
 
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "platform/native_window.h"
 #include "platform/win32/kit_win32_host.h"
 #include "platform/win32/kit_win32_text.h"
-#include "platform/win32/window_menu.h"
+#include "platform/win32/kit_win32_menu.h"
 
 using namespace kit_win32;
 
@@ -47,7 +47,7 @@ struct MenuArguments {
 
 int ShowMenuHere(HWND hwnd, const void* arguments) {
   const MenuArguments& menu = *static_cast<const MenuArguments*>(arguments);
-  return AnswerOfModalLoop(hwnd, kit::TrackWindowMenuHere(hwnd, menu.x, menu.y, menu.enabled));
+  return AnswerOfModalLoop(hwnd, kit_win32::TrackWindowMenuHere(hwnd, menu.x, menu.y, menu.enabled));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "platform/native_window.h"
 #include "platform/win32/kit_win32_host.h"
 #include "platform/win32/kit_win32_keys.h"
-#include "platform/win32/window_accessible.h"
-#include "platform/win32/window_parts.h"
+#include "platform/win32/kit_win32_accessible.h"
+#include "platform/win32/kit_win32_tooltips.h"
 
 using namespace kit_win32;
 
@@ -112,7 +112,7 @@ namespace kit_win32 {
 
 LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (kit::IsMouseMessage(message)) {
-    kit::RelayToPartTooltips(hwnd, message, wparam, lparam);
+    kit_win32::RelayToPartTooltips(hwnd, message, wparam, lparam);
     ForwardMouseMessage(hwnd, message, wparam, lparam);
     return 0;
   }
@@ -161,19 +161,19 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_GETOBJECT: {
       bool answered = false;
-      const LRESULT object = kit::AnswerGetObject(hwnd, wparam, lparam, &answered);
+      const LRESULT object = kit_win32::AnswerGetObject(hwnd, wparam, lparam, &answered);
       return answered ? object : DefWindowProcW(hwnd, message, wparam, lparam);
     }
     case kPartsChanged:
-      kit::SyncPartTooltips(hwnd);
+      kit_win32::SyncPartTooltips(hwnd);
       return 0;
     case kWindowCall: {
       WindowCall* call = Host().window_call.load();
       if (call == nullptr || wparam != reinterpret_cast<WPARAM>(call) || call->taken) return 0;
       call->taken = true;
-      kit::HoldPartTooltips(hwnd);
+      kit_win32::HoldPartTooltips(hwnd);
       call->answer = call->run(hwnd, call->arguments);
-      kit::ReleasePartTooltips(hwnd);
+      kit_win32::ReleasePartTooltips(hwnd);
       // The window may have gone while the loop ran (a close from another thread): the message
       // loop, waiting in GetMessage for a posted message, is woken to see it.
       if (!IsWindow(hwnd)) PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
@@ -223,7 +223,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
         return 0;
       }
       KillTimer(hwnd, kRefreshTimer);
-      kit::ForgetPartTooltips();
+      kit_win32::ForgetPartTooltips();
       Host().hwnd.store(nullptr);
       PostQuitMessage(0);
       return 0;

@@ -1,10 +1,16 @@
 // What the kit window shows of the caption's parts a program told it (KitSetParts): tooltips
-// over its push buttons. Runs on the window thread alone.
+// over its push buttons, and the parts' names as the system's wide calls take them, which the
+// accessible object reads too. Runs on the window thread alone.
 #pragma once
 
+#include "platform/kit/kit_parts.h"
 #include "platform/native_window.h"
 
-namespace kit {
+namespace kit_win32 {
+
+// A part's name in UTF-16, from the encoding it was told in, into out (size wide characters, at
+// least 1); an empty text when it cannot be turned.
+void PartNameWide(const kit::StoredPart& part, wchar_t* out, int size);
 
 // Brings the tooltips in line with the parts as they are now; the tooltip control is made on
 // first need, owned by hwnd, and goes with it.
@@ -20,4 +26,4 @@ void ReleasePartTooltips(HWND hwnd);
 // The window is going: the tooltips it had are forgotten (the control goes with its owner).
 void ForgetPartTooltips();
 
-}  // namespace kit
+}  // namespace kit_win32

@@ -6,7 +6,7 @@
 // caption as it is now (the maximize button named as the restore button while maximized); it
 // keeps only the window's handle, and answers nothing once the window is gone. UI Automation
 // clients reach it through the system's bridge from MSAA.
-#include "platform/win32/window_accessible.h"
+#include "platform/win32/kit_win32_accessible.h"
 
 #include <oleacc.h>
 
@@ -16,8 +16,12 @@
 
 #include "platform/kit/kit_host.h"
 #include "platform/kit/kit_parts.h"
+#include "platform/win32/kit_win32_tooltips.h"
 
-namespace kit {
+namespace kit_win32 {
+
+using namespace kit;  // the kit's core, whose parts these serve
+
 namespace {
 
 bool com_ready = false;  // the window thread's alone
@@ -266,4 +270,4 @@ void EndAccessibility() {
   com_ready = false;
 }
 
-}  // namespace kit
+}  // namespace kit_win32

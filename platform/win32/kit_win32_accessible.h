@@ -5,7 +5,7 @@
 
 #include "platform/native_window.h"
 
-namespace kit {
+namespace kit_win32 {
 
 // Answers WM_GETOBJECT for the client area while the window has parts; 0 otherwise, for the
 // system's own answer. Initialises COM on the window thread at the first request.
@@ -13,4 +13,4 @@ LRESULT AnswerGetObject(HWND hwnd, WPARAM wparam, LPARAM lparam, bool* answered)
 // The window thread is ending: COM, if it was initialised, is ended with it.
 void EndAccessibility();
 
-}  // namespace kit
+}  // namespace kit_win32

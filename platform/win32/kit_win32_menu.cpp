@@ -4,7 +4,7 @@
 // to it (Wine adds an item of its own), its items' states follow the window's style, which for a
 // window without a caption greys nearly all of them, and its close item names Alt+F4, which does
 // not do what the program's close does.
-#include "platform/win32/window_menu.h"
+#include "platform/win32/kit_win32_menu.h"
 
 #include <cstring>
 
@@ -60,7 +60,7 @@ LRESULT CALLBACK WatchForQuit(int code, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-int kit::TrackWindowMenuHere(HWND hwnd, int x, int y, unsigned enabled) {
+int kit_win32::TrackWindowMenuHere(HWND hwnd, int x, int y, unsigned enabled) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return 0;
   HMENU system_menu = GetSystemMenu(hwnd, FALSE);

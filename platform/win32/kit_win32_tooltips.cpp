@@ -13,7 +13,7 @@
 // native caption's button shows no tooltip again before then, and while the window thread runs a
 // modal loop every tool is out: a control with no tool under the pointer shows nothing when its
 // clock runs out.
-#include "platform/win32/window_parts.h"
+#include "platform/win32/kit_win32_tooltips.h"
 
 #include <commctrl.h>
 
@@ -22,7 +22,10 @@
 #include "platform/kit/kit_parts.h"
 #include "platform/win32/tooltip_relay.h"
 
-namespace kit {
+namespace kit_win32 {
+
+using namespace kit;  // the kit's core, whose parts these serve
+
 namespace {
 
 // A tool as installed, by the part's index.
@@ -161,4 +164,4 @@ void ReleasePartTooltips(HWND hwnd) {
 
 void ForgetPartTooltips() { State() = Tooltips{}; }
 
-}  // namespace kit
+}  // namespace kit_win32
