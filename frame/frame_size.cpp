@@ -4,7 +4,7 @@
 #include <cassert>
 #include <initializer_list>
 
-#include "frame/frame_menu.h"
+#include "frame/frame_caption.h"
 #include "frame/frame_size.h"
 #include "frame/frame_size_internal.h"
 #include "frame/frame_tracking_internal.h"

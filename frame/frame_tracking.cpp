@@ -1,9 +1,11 @@
-// The mouse tracking thread of a frame window: puts the buttons' faces, runs their actions on
-// release, drags the window by its bar, maximizes on a double click, resizes from the corner,
-// shows the window menu and does what it chooses, tells the kit the caption's parts, and makes the
-// frame follow the native window when the system changes its size or show state. For a program
-// that opts in, it also hands on the mouse messages the frame does not use and asks the program
-// about the system's close request.
+// The mouse tracking thread of a frame window: its life, its dispatch on each kind of the window's
+// events, and the steps it takes for a mouse message: the buttons' faces and their actions on
+// release, the window menu from the mouse, the bar's drag and double click, the corner's cursor and
+// resize, and the program's share of the client area. The rule it keeps: every step of a mouse
+// message sees the message that stands after the step before (a press's follow-up replaces it),
+// and what queued while an iteration of the frame's own ran is dropped. The actions and the
+// program's callbacks are frame_actions.cpp's, following the system frame_follow.cpp's, what lies
+// under a point frame_caption.cpp's.
 #include "frame/frame_tracking_internal.h"
 
 #include <condition_variable>
@@ -12,12 +14,15 @@
 
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_lock.h"
-#include "frame/frame_menu.h"
+#include "frame/frame_caption.h"
+#include "frame/frame_size.h"
+#include "frame/frame_tracker.h"
 
 std::atomic<uint8_t> tracking_stopped{1};
 FrameWindow* tracked_window = nullptr;
 std::atomic<HANDLE> tracker_thread{nullptr};
 
+namespace frame_tracker {
 namespace {
 
 // Whether a tracking thread runs, which thread it is, and the signal of its end; never
@@ -53,19 +58,6 @@ void NoteTrackingEnded() {
   Life().ended.notify_all();
 }
 
-// What the thread keeps for itself from its start.
-struct Tracker {
-  FrameWindow* window;
-  HWND native;
-  HCURSOR arrow_cursor;
-  HCURSOR sizing_cursor;
-  int32_t normal_width;   // the size to restore to: followed while the window is normal
-  int32_t normal_height;
-  // The show state as this thread last knew it: read at every message, and again right after
-  // each show-state change of its own. A change it did not make itself came from the system.
-  UINT seen_show_cmd;
-};
-
 // The part of a mouse message the thread acts on: its code, canvas point and right button.
 struct Message {
   uint32_t code;
@@ -74,14 +66,10 @@ struct Message {
   bool rbutton;
 };
 
-// The frame lock as the tracking thread holds it: released around every wait and callback.
-using Hold = std::unique_lock<std::mutex>;
-
 Message Take(const KitMouseMessage& m) { return Message{m.message, m.x, m.y, m.rbutton}; }
 
-bool StrictlyInside(const Rect& r, const Message& m) {
-  return r.left < m.x && m.x < r.right && r.top < m.y && m.y < r.bottom;
-}
+// The caption's parts under the message's point.
+unsigned PartsUnder(const FrameWindow* window, const Message& m) { return CaptionPartsAt(window, m.x, m.y); }
 
 void PutFace(const TitleButton& button, FaceIndex face) {
   KitPutImage(button.rect.left, button.rect.top, &button.faces[face], KIT_SRCCOPY);
@@ -95,179 +83,6 @@ Message TakeFollowUp(Hold& hold) {
   return next;
 }
 
-// While a callback runs, this thread's input is attached to the kit window thread's, which owns
-// the window the user has just clicked: Windows (and Wine) makes a window the foreground window,
-// with the keyboard and an active caption, only on a thread that shares input with the foreground
-// one. Measured under Wine 8: without it a message box that a callback made on this thread opened
-// with an inactive caption and became the foreground window only after it was on the screen (the
-// demo asks the kit's window thread for its box instead, KitMessageBox, which opens it sooner).
-// Attached, the two threads share the active window, the focus and the key state, nothing else:
-// between callbacks this thread holds no window, so the window thread's input keeps flowing even
-// while a callback waits without reading messages (measured: clicks reach a window whose thread
-// has an attached thread asleep), and a callback that never returns leaves the attachment in
-// place and no harm beyond the buttons that no longer answer. Detached right after the callback.
-class SharedInput {
- public:
-  explicit SharedInput(HWND native)
-      : thread_(GetCurrentThreadId()), window_thread_(GetWindowThreadProcessId(native, nullptr)) {
-    attached_ = window_thread_ != 0 && window_thread_ != thread_ && AttachThreadInput(thread_, window_thread_, TRUE);
-  }
-  ~SharedInput() {
-    if (attached_) AttachThreadInput(thread_, window_thread_, FALSE);
-  }
-  SharedInput(const SharedInput&) = delete;
-  SharedInput& operator=(const SharedInput&) = delete;
-
- private:
-  DWORD thread_;
-  DWORD window_thread_;
-  bool attached_;
-};
-
-// This thread runs no message loop of its own, yet any program can post it a WM_QUIT, which would
-// wait in its queue and end the first modal loop a callback runs: measured under Wine 8, a message
-// box made on this thread closed at once and returned IDOK, as if OK had been chosen. Quits posted
-// before a callback are dropped; one posted while a callback's box is open is its caller's to see
-// (the box's loop posts it again).
-void DropPostedQuits() {
-  MSG quit;
-  while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
-}
-
-// Defined with the show state's reading, below.
-void NoteOwnShowState(Tracker* t);
-
-// Runs a callback of the program's that may wait (the close confirmation box): without holding the
-// frame lock, with this thread's input shared with the window thread's. Whatever it did to the
-// window's show state is the program's own doing, as the built-in actions' is: the next message
-// must not take it for the system's.
-template <typename Call>
-void RunCallback(Tracker* t, Call call, Hold& hold) {
-  hold.unlock();
-  DropPostedQuits();
-  {
-    const SharedInput shared(t->native);
-    call();
-  }
-  hold.lock();
-  NoteOwnShowState(t);
-}
-
-// A button's action: the program's callback for it, the one that takes the record first; or
-// without either the built-in action, under the lock.
-template <typename BuiltIn>
-void RunAction(Tracker* t, FrameWindowCallback with_record, FrameCallback plain, BuiltIn built_in, Hold& hold) {
-  if (with_record) {
-    RunCallback(t, [t, with_record] { with_record(t->window); }, hold);
-  } else if (plain) {
-    RunCallback(t, plain, hold);
-  } else {
-    built_in();
-  }
-}
-
-// Readies this thread for its callbacks, as it starts, so that the first callback does not pay
-// for Wine's first times. A thread's first window opens the thread's own connection to the X
-// server, which makes that window, and a first message box made on this thread, slower than any
-// later one; a hidden window of the dialog class, the system's own (so that this loads nothing a
-// box would not), is made and destroyed here. And the thread's input is attached to the window
-// thread's once and detached: a first attachment made at the first callback delayed the demo's
-// first box behind a plain-GDI program's.
-void PrepareForCallbacks() {
-  HWND prepared = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  if (prepared) DestroyWindow(prepared);
-  const SharedInput once(static_cast<HWND>(KitWindowHandle()));
-}
-
-// The show state as GetWindowPlacement's showCmd gives it (which Windows works out from the same
-// two state bits), and 0 for a window that is gone, whose placement cannot be had. It is read at
-// every mouse message: under Wine, GetWindowPlacement of a maximized window works out the
-// monitor's work area, where IsIconic and IsZoomed read two bits.
-UINT ReadShowCmd(HWND native) {
-  if (!IsWindow(native)) return 0;
-  if (IsIconic(native)) return SW_SHOWMINIMIZED;
-  if (IsZoomed(native)) return SW_SHOWMAXIMIZED;
-  return SW_SHOWNORMAL;
-}
-
-// Called right after the thread changed the show state itself, so that the next message does not
-// take the change for the system's.
-void NoteOwnShowState(Tracker* t) { t->seen_show_cmd = ReadShowCmd(t->native); }
-
-// The native window's outer size, wide enough for any rectangle the system reports.
-struct OuterSize {
-  bool known;
-  int64_t width;
-  int64_t height;
-};
-
-OuterSize ReadOuterSize(HWND native) {
-  RECT r = {};
-  if (!GetWindowRect(native, &r)) return OuterSize{false, 0, 0};
-  return OuterSize{true, static_cast<int64_t>(r.right) - r.left, static_cast<int64_t>(r.bottom) - r.top};
-}
-
-// Takes the last normal size the program itself had, on the canvas and the native window.
-void ReturnToNormalSize(Tracker* t) {
-  t->window->width = t->normal_width;
-  t->window->height = t->normal_height;
-  ApplyFrameSize(t->window);
-}
-
-// Makes the frame match a native window that the system changed behind the program's back (a
-// restore from the taskbar or the keyboard, another program's ShowWindow or SetWindowPos), so
-// that the canvas, the bar and the buttons lie where the window is. Runs before the normal size
-// is taken from the record: a record left at the maximized size by a system restore must not
-// become the size to restore to.
-void FollowNativeWindow(Tracker* t, UINT show_cmd, const OuterSize& outer) {
-  FrameWindow* window = t->window;
-  const UINT seen = t->seen_show_cmd;
-  t->seen_show_cmd = show_cmd;
-  // A minimized window's rectangle is the system's small bar or icon, nothing the frame can take.
-  if (show_cmd != SW_SHOWNORMAL && show_cmd != SW_SHOWMAXIMIZED) return;
-  if (show_cmd == SW_SHOWNORMAL && (seen == SW_SHOWMINIMIZED || seen == SW_SHOWMAXIMIZED)) {
-    // The system restored the window to its own idea of the normal rectangle; the program's
-    // normal size is the one to come back to, as its own restore does.
-    ReturnToNormalSize(t);
-    return;
-  }
-  if (!outer.known) return;
-  if (outer.width == window->width + kNativeOverCanvas && outer.height == window->height + kNativeOverCanvas) {
-    // The window has the record's size; the canvas may not, when the memory for it ran out as
-    // it was last sized: it is sized again now, so that the bar lies where the window is.
-    int canvas_width = 0, canvas_height = 0;
-    KitGetCanvasSize(&canvas_width, &canvas_height);
-    if (canvas_width != window->width || canvas_height != window->height) ApplyFrameSize(window);
-    return;
-  }
-  // This also takes the system's clamp of a size the program asked for: under Wine a maximized
-  // window asked to be 1025 x 807 is held at 1025 x 780, and the frame then takes 1024 x 779, so
-  // that its border and its corner lie at the window's real edge rather than below the screen.
-  window->width = CanvasLengthFor(outer.width, FrameLeastWidth(window));
-  window->height = CanvasLengthFor(outer.height, FrameLeastHeight(window));
-  FollowFrameSize(window);
-}
-
-// The window moved to a display of another scale and took the size the system suggests there:
-// the frame lays itself out again at the new DPI. A maximized or minimized window's normal size,
-// the one to restore to, is kept in the new scale, so that it comes back as large on the new
-// display as it was on the old; a normal window's is the size the system gave it.
-void FollowDpiChange(Tracker* t, int32_t dpi, UINT show_cmd) {
-  FrameWindow* window = t->window;
-  const int32_t old_dpi = window->dpi;
-  ApplyFrameDpi(window, dpi);
-  if (show_cmd == SW_SHOWNORMAL) {
-    t->normal_width = window->width;
-    t->normal_height = window->height;
-  } else {
-    t->normal_width = std::max<int32_t>(RescaleForDpi(t->normal_width, old_dpi, window->dpi),
-                                        SaturatedInt32(FrameLeastWidth(window)));
-    t->normal_height = std::max<int32_t>(RescaleForDpi(t->normal_height, old_dpi, window->dpi),
-                                         SaturatedInt32(FrameLeastHeight(window)));
-  }
-}
-
 // The button whose faces stand for maximize/restore in this show state, or none.
 const TitleButton* ShownMaxButton(const FrameWindow* window, UINT show_cmd) {
   if (show_cmd == SW_SHOWNORMAL || show_cmd == SW_SHOWMINIMIZED) return &window->max_button;
@@ -279,8 +94,8 @@ const TitleButton* ShownMaxButton(const FrameWindow* window, UINT show_cmd) {
 // which the press's follow-up stands for the message. Outside the button, the normal face.
 // Returns whether the message that stands is a release: the moment the button acts (wherever a
 // release right after a press lies). A null `shown` puts no face but acts the same.
-bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& hold) {
-  if (!StrictlyInside(hit, *m)) {
+bool TrackButton(const FrameWindow* window, unsigned part, const TitleButton* shown, Message* m, Hold& hold) {
+  if (!(PartsUnder(window, *m) & part)) {
     if (shown) PutFace(*shown, kFaceNormal);
     return false;
   }
@@ -292,41 +107,9 @@ bool TrackButton(const Rect& hit, const TitleButton* shown, Message* m, Hold& ho
   return m->code == WM_LBUTTONUP;
 }
 
-// The buttons' actions on release, which the window menu's items share.
-void CloseAction(Tracker* t, Hold& hold) {
-  RunAction(t, t->window->on_close_window, t->window->on_close, CloseFrameWindow, hold);
-}
-
-// Returns a maximized or minimized window to its last normal size.
-void RestoreFrameWindow(Tracker* t) {
-  ShowWindow(t->native, SW_SHOWNORMAL);
-  NoteOwnShowState(t);
-  ReturnToNormalSize(t);
-}
-
-// Maximizes a normal window, restores a maximized or minimized one.
-void MaximizeOrRestoreAction(Tracker* t, UINT show_cmd, Hold& hold) {
-  FrameWindow* window = t->window;
-  RunAction(t, window->on_maximize_window, window->on_maximize, [t, window, show_cmd] {
-    if (show_cmd == SW_SHOWNORMAL) {
-      MaximizeFrameWindow(window);
-      NoteOwnShowState(t);
-    } else if (show_cmd == SW_SHOWMINIMIZED || show_cmd == SW_SHOWMAXIMIZED) {
-      RestoreFrameWindow(t);
-    }
-  }, hold);
-}
-
-void MinimizeAction(Tracker* t, Hold& hold) {
-  RunAction(t, t->window->on_minimize_window, t->window->on_minimize, [t] {
-    ShowWindow(t->native, SW_SHOWMINIMIZED);
-    NoteOwnShowState(t);
-  }, hold);
-}
-
 void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
-  if (!TrackButton(window->close_button.rect, &window->close_button, m, hold)) return;
+  if (!TrackButton(window, kOnClose, &window->close_button, m, hold)) return;
   CloseAction(t, hold);
 }
 
@@ -334,73 +117,15 @@ void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
 // button of a window that is not resizable nothing happens at all: no face, no follow-up.
 void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  if (!ActionsFor(show_cmd, window->resizable).max_button && StrictlyInside(window->max_button.rect, *m)) return;
-  if (!TrackButton(window->max_button.rect, ShownMaxButton(window, show_cmd), m, hold)) return;
+  if (!ActionsFor(show_cmd, window->resizable).max_button && (PartsUnder(window, *m) & kOnMaximize)) return;
+  if (!TrackButton(window, kOnMaximize, ShownMaxButton(window, show_cmd), m, hold)) return;
   MaximizeOrRestoreAction(t, show_cmd, hold);
 }
 
 void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
   FrameWindow* window = t->window;
-  if (!TrackButton(window->min_button.rect, &window->min_button, m, hold)) return;
+  if (!TrackButton(window, kOnMinimize, &window->min_button, m, hold)) return;
   MinimizeAction(t, hold);
-}
-
-// Does the window menu's command as the buttons do theirs, callbacks included; a move or a size
-// is the system's keyboard loop. The show state is read again: it may have changed while the menu
-// was open, and a command it no longer allows does nothing.
-void RunMenuCommand(Tracker* t, int command, Hold& hold) {
-  const UINT show_cmd = ReadShowCmd(t->native);
-  const unsigned allowed = WindowMenuItems(show_cmd, t->window->resizable);
-  switch (command) {
-    case SC_CLOSE:
-      CloseAction(t, hold);
-      break;
-    case SC_MINIMIZE:
-      if (allowed & KIT_MENU_MINIMIZE) MinimizeAction(t, hold);
-      break;
-    case SC_MAXIMIZE:
-      if (allowed & KIT_MENU_MAXIMIZE) MaximizeOrRestoreAction(t, show_cmd, hold);
-      break;
-    case SC_RESTORE:
-      if (allowed & KIT_MENU_RESTORE) MaximizeOrRestoreAction(t, show_cmd, hold);
-      break;
-    case SC_MOVE:
-      if (allowed & KIT_MENU_MOVE) PostMessageA(t->native, WM_SYSCOMMAND, SC_MOVE, 0);
-      break;
-    case SC_SIZE:
-      if (allowed & KIT_MENU_SIZE) PostMessageA(t->native, WM_SYSCOMMAND, SC_SIZE, 0);
-      break;
-    default:
-      break;  // dismissed
-  }
-}
-
-// The icon's place in the bar, as PaintTitleBar puts it.
-Rect IconRect(const FrameWindow* window) {
-  const int64_t left = int64_t{window->bar.left} + FrameIconInset(window);
-  const int64_t top = int64_t{window->bar.top} + FrameIconInset(window);
-  return Rect{SaturatedInt32(left), SaturatedInt32(top), SaturatedInt32(left + window->icon.Width()),
-              SaturatedInt32(top + window->icon.Height())};
-}
-
-// Whether the message lies on the shown icon and on no button: in a window so narrow that they
-// meet, the buttons, drawn over the icon, keep their press.
-bool OnIconAlone(const FrameWindow* window, const Message& m) {
-  if (!window->show_icon || !StrictlyInside(IconRect(window), m)) return false;
-  for (const TitleButton* button : {&window->close_button, &window->max_button, &window->min_button}) {
-    if (StrictlyInside(button->rect, m)) return false;
-  }
-  return true;
-}
-
-// Shows the window menu with its top-left at the client point (x, y) and does what it chooses.
-// The menu is shown without the frame lock held, so the frame loop goes on painting meanwhile.
-void ShowWindowMenu(Tracker* t, int x, int y, UINT show_cmd, Hold& hold) {
-  const unsigned enabled = WindowMenuItems(show_cmd, t->window->resizable);
-  hold.unlock();
-  const int command = KitWindowMenu(x, y, enabled);
-  hold.lock();
-  RunMenuCommand(t, command, hold);
 }
 
 // The window menu from the mouse, as a native caption gives it: a right-click on the bar (press and
@@ -412,14 +137,14 @@ void ShowWindowMenu(Tracker* t, int x, int y, UINT show_cmd, Hold& hold) {
 bool TrackWindowMenu(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
   int x = window->bar.left, y = window->bar.bottom;
-  if (m->code == WM_RBUTTONDOWN && StrictlyInside(window->bar, *m)) {
+  if (m->code == WM_RBUTTONDOWN && (PartsUnder(window, *m) & kOnBar)) {
     do {
       *m = TakeFollowUp(hold);
     } while (m->code == WM_MOUSEMOVE && m->rbutton);
-    if (m->code != WM_RBUTTONUP || !StrictlyInside(window->bar, *m)) return false;
+    if (m->code != WM_RBUTTONUP || !(PartsUnder(window, *m) & kOnBar)) return false;
     x = m->x;
     y = m->y;
-  } else if (!(m->code == WM_LBUTTONDOWN && OnIconAlone(window, *m))) {
+  } else if (!(m->code == WM_LBUTTONDOWN && (PartsUnder(window, *m) & kOnIcon))) {
     return false;
   }
   ShowWindowMenu(t, x, y, show_cmd, hold);
@@ -499,7 +224,7 @@ void RestoreUnderPress(Tracker* t, const Message& m) {
 // drag: there is no guard comparing the press with a screen position.
 void TrackTitleBar(Tracker* t, const Message& m, UINT show_cmd) {
   FrameWindow* window = t->window;
-  if (!StrictlyInside(window->bar, m)) return;
+  if (!(PartsUnder(window, m) & kOnBar)) return;
   if (m.code == WM_LBUTTONDOWN) {
     if (show_cmd == SW_SHOWMAXIMIZED) RestoreUnderPress(t, m);
     PostMessageA(t->native, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(m.x, m.y));
@@ -555,13 +280,6 @@ void ResizeFromCorner(Tracker* t, int left_button, Hold& hold) {
   SettleFrameSize(window);
 }
 
-// Whether the point lies in the resizing corner (of any window: only a resizable one resizes).
-bool InCorner(const FrameWindow* window, const Message& m) {
-  const int64_t width = window->width, height = window->height;  // width - side must not wrap
-  const int64_t side = FrameScaled(window, kCornerSide);
-  return width - side < m.x && m.x < width && height - side < m.y && m.y < height;
-}
-
 // Makes the cursor the window's class cursor. The class is read first and set only when it has
 // another cursor: under Wine a read is the process's own, a change a request to the server, made
 // at every mouse message otherwise.
@@ -576,7 +294,7 @@ void SetClassCursor(HWND native, HCURSOR cursor) {
 void TrackCorner(Tracker* t, const Message& m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
   if (!ActionsFor(show_cmd, window->resizable).corner) return;
-  if (!InCorner(window, m)) {
+  if (!(PartsUnder(window, m) & kOnCorner)) {
     SetClassCursor(t->native, t->arrow_cursor);
     return;
   }
@@ -591,29 +309,10 @@ void TrackCorner(Tracker* t, const Message& m, UINT show_cmd, Hold& hold) {
 // on a button does, and the buttons lie in the bar), so it stands as it came through every step.
 FrameMouseCallback ProgramTaking(const FrameWindow* window, const Message& m) {
   if (!window->on_client_mouse) return nullptr;
-  const Rect client = FrameClientRect(window);
-  if (m.x < client.left || m.x >= client.right || m.y < client.top || m.y >= client.bottom) return nullptr;
-  if (ResizableSetting(window->resizable) && InCorner(window, m)) return nullptr;
+  const unsigned under = PartsUnder(window, m);
+  if (!(under & kOnClient)) return nullptr;
+  if (ResizableSetting(window->resizable) && (under & kOnCorner)) return nullptr;
   return window->on_client_mouse;
-}
-
-// Hands the message to the program's callback, without the frame lock (it may take it to draw).
-void HandToProgram(Tracker* t, FrameMouseCallback program, const KitMouseMessage& message, Hold& hold) {
-  hold.unlock();
-  program(t->window, &message);
-  hold.lock();
-  NoteOwnShowState(t);
-}
-
-// The system's close request, which the kit hands this thread for a window opened to take it
-// (on_close_request set at the opening): the program's answer decides, and a callback cleared since
-// leaves the request to close the window, as it asked.
-void AnswerCloseRequest(Tracker* t, Hold& hold) {
-  FrameWindow* window = t->window;
-  const FrameCloseRequestCallback ask = window->on_close_request;
-  int accepted = 1;
-  if (ask) RunCallback(t, [&accepted, ask, window] { accepted = ask(window); }, hold);
-  if (accepted != 0) CloseFrameWindow();
 }
 
 Tracker MakeTracker() {
@@ -629,85 +328,24 @@ Tracker MakeTracker() {
   return t;
 }
 
-// The buttons' names, as Windows names its caption's buttons in the program's language, in the
-// kit's text encoding: the system code page's bytes (code page 936, as the demo's texts), or UTF-8.
-struct ButtonNames {
-  const char* minimize;
-  const char* maximize;
-  const char* restore;
-  const char* close;
-};
-constexpr ButtonNames kAnsiNames = {"\xD7\xEE\xD0\xA1\xBB\xAF", "\xD7\xEE\xB4\xF3\xBB\xAF",
-                                    "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD", "\xB9\xD8\xB1\xD5"};
-constexpr ButtonNames kUtf8Names = {"\xE6\x9C\x80\xE5\xB0\x8F\xE5\x8C\x96", "\xE6\x9C\x80\xE5\xA4\xA7\xE5\x8C\x96",
-                                    "\xE5\x90\x91\xE4\xB8\x8B\xE8\xBF\x98\xE5\x8E\x9F", "\xE5\x85\xB3\xE9\x97\xAD"};
-
-// The caption's parts in the order the kit is told them: their index is what an accessibility
-// client's default action names.
-enum PartIndex { kPartBar = 0, kPartMinimize = 1, kPartMaximize = 2, kPartClose = 3, kPartCount = 4 };
-
 // Tells the kit the caption's parts as they are now (it compares, so this costs little when
 // nothing changed): their tooltips and what accessibility clients see. `m` is the message that
 // stands, whose point makes a button hot.
 void TellParts(const Tracker* t, UINT show_cmd, const Message& m) {
-  const FrameWindow* window = t->window;
-  const bool maximized = show_cmd == SW_SHOWMAXIMIZED;
-  const auto state = [&m](const TitleButton& button, bool available) {
-    uint32_t bits = available ? 0u : static_cast<uint32_t>(KIT_STATE_UNAVAILABLE);
-    if (available && StrictlyInside(button.rect, m)) bits |= KIT_STATE_HOT;
-    return bits;
-  };
-  const ButtonNames& names = KitGetTextEncoding() == KIT_TEXT_UTF8 ? kUtf8Names : kAnsiNames;
   KitPart parts[kPartCount] = {};
-  parts[kPartBar] = KitPart{AsKitRect(window->bar), window->title, KIT_ROLE_TITLEBAR, 0};
-  parts[kPartMinimize] = KitPart{AsKitRect(window->min_button.rect), names.minimize, KIT_ROLE_PUSHBUTTON,
-                                 state(window->min_button, true)};
-  parts[kPartMaximize] = KitPart{AsKitRect(window->max_button.rect), maximized ? names.restore : names.maximize,
-                                 KIT_ROLE_PUSHBUTTON, state(window->max_button, ActionsFor(show_cmd, window->resizable).max_button)};
-  parts[kPartClose] = KitPart{AsKitRect(window->close_button.rect), names.close, KIT_ROLE_PUSHBUTTON,
-                              state(window->close_button, true)};
+  DescribeCaption(t->window, show_cmd, m.x, m.y, parts);
   KitSetParts(parts, kPartCount);
-}
-
-// An accessibility client's default action on a button: what a release on it does, as the window
-// menu's command of the same meaning.
-void RunPartAction(Tracker* t, int index, UINT show_cmd, Hold& hold) {
-  if (index == kPartMinimize) RunMenuCommand(t, SC_MINIMIZE, hold);
-  if (index == kPartMaximize && ActionsFor(show_cmd, t->window->resizable).max_button) {
-    RunMenuCommand(t, show_cmd == SW_SHOWNORMAL ? SC_MAXIMIZE : SC_RESTORE, hold);
-  }
-  if (index == kPartClose) RunMenuCommand(t, SC_CLOSE, hold);
 }
 
 // No point of the window: for an event that is no mouse message, which makes no part hot.
 constexpr Message kNoPoint = Message{0, -1, -1, false};
 
-// What the iteration of every event but the close request begins with, under the frame lock: the
-// frame made to follow the native window when the system changed it (its size, its show state),
-// and the size to restore to taken while the window is normal. A DPI change is followed before any
-// size: the window has the size the system gave it for the new DPI, and the first picture after the
-// change is the frame laid out at that DPI, whole. Returns the show state.
-UINT FollowTheWindow(Tracker* t, bool dpi_changed) {
-  // Read under the lock, so that no size change of the program's lies between them and the
-  // comparison; the size first: should the system change the window between the two reads, a
-  // maximize is then seen with the old size (and followed at the next message) rather than a
-  // maximized size being taken for a normal one.
-  const OuterSize outer = ReadOuterSize(t->native);
-  const UINT show_cmd = ReadShowCmd(t->native);
+// What every iteration of an event but the close request begins with, under the frame lock: the
+// frame made to follow the window (frame_follow.cpp); from the first such event on, the buttons'
+// faces are on the canvas. Returns the show state.
+UINT BeginIteration(Tracker* t, bool dpi_changed) {
   faces_shown = true;
-  // The DPI is the system's for the window: the kit queued a change it saw happen.
-  const int32_t dpi = dpi_changed ? KitWindowDpi() : t->window->dpi;
-  if (dpi != t->window->dpi) {
-    t->seen_show_cmd = show_cmd;
-    FollowDpiChange(t, dpi, show_cmd);
-  } else {
-    FollowNativeWindow(t, show_cmd, outer);
-  }
-  if (show_cmd == SW_SHOWNORMAL) {
-    t->normal_width = t->window->width;
-    t->normal_height = t->window->height;
-  }
-  return show_cmd;
+  return FollowTheWindow(t, dpi_changed);
 }
 
 // What every iteration of the frame's own ends with: the parts told as they are now (`m` is the
@@ -725,7 +363,7 @@ void EndIteration(Tracker* t, const Message& m) {
 // meanwhile for it: nothing in that iteration waited but the program's callback.
 void TrackMouse(Tracker* t, const KitMouseMessage& taken) {
   Hold hold(FrameLock());
-  const UINT show_cmd = FollowTheWindow(t, /*dpi_changed=*/false);
+  const UINT show_cmd = BeginIteration(t, /*dpi_changed=*/false);
   Message m = Take(taken);
   FrameMouseCallback program = nullptr;
   if (!TrackWindowMenu(t, &m, show_cmd, hold)) {
@@ -757,14 +395,14 @@ void AnswerCloseRequestEvent(Tracker* t) {
 // size it lays out puts the buttons' faces where the bar now has them.
 void FollowTheSystem(Tracker* t, bool dpi_changed) {
   Hold hold(FrameLock());
-  FollowTheWindow(t, dpi_changed);
+  BeginIteration(t, dpi_changed);
   EndIteration(t, kNoPoint);
 }
 
 // The keyboard's request for the window menu: below the bar's left end.
 void ShowWindowMenuFromKeyboard(Tracker* t) {
   Hold hold(FrameLock());
-  const UINT show_cmd = FollowTheWindow(t, /*dpi_changed=*/false);
+  const UINT show_cmd = BeginIteration(t, /*dpi_changed=*/false);
   ShowWindowMenu(t, t->window->bar.left, t->window->bar.bottom, show_cmd, hold);
   EndIteration(t, kNoPoint);
 }
@@ -772,7 +410,7 @@ void ShowWindowMenuFromKeyboard(Tracker* t) {
 // An accessibility client's default action on a part.
 void RunPartActionEvent(Tracker* t, int32_t part) {
   Hold hold(FrameLock());
-  const UINT show_cmd = FollowTheWindow(t, /*dpi_changed=*/false);
+  const UINT show_cmd = BeginIteration(t, /*dpi_changed=*/false);
   RunPartAction(t, part, show_cmd, hold);
   EndIteration(t, kNoPoint);
 }
@@ -810,6 +448,9 @@ bool TrackOneEvent(Tracker* t) {
 }
 
 }  // namespace
+}  // namespace frame_tracker
+
+using namespace frame_tracker;
 
 bool FrameFacesShown() { return faces_shown.load(); }
 
@@ -862,7 +503,7 @@ DWORD WINAPI TrackFrameMouse(LPVOID) {
   {
     // The parts are known before the first message: a screen reader may look at once.
     std::lock_guard<std::mutex> hold(FrameLock());
-    TellParts(&t, t.seen_show_cmd, Message{0, -1, -1, false});
+    TellParts(&t, t.seen_show_cmd, kNoPoint);
   }
   while (tracking_stopped != 1) {
     if (!TrackOneEvent(&t)) break;

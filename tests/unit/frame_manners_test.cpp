@@ -7,7 +7,7 @@
 #include <atomic>
 #include <vector>
 
-#include "frame/frame_menu.h"
+#include "frame/frame_caption.h"
 #include "tests/unit/frame_test_support.h"
 
 namespace {
@@ -33,6 +33,47 @@ TEST(WindowMenuItems, EnableWhatTheShowStateAndResizableAllow) {
   for (const auto& c : cases) {
     EXPECT_EQ(WindowMenuItems(c.show_cmd, c.resizable), c.items) << "show " << c.show_cmd << ", resizable " << c.resizable;
   }
+}
+
+// The caption's parts under a point, on a 200 x 200 record at 96 DPI: the bar 0, 0, 200, 30, the
+// close button 174, 2, 198, 28, maximize 148 ... 172, minimize 122 ... 146, a 24-pixel icon at
+// 3, 3, 27, 27, the corner 190 < x, y < 200.
+class CaptionPartsAtTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    KitOpenWindow(200, 200, KIT_DBLCLKS);
+    InitFrameWindow(&w, 200, 200, "Tarnwick", 1, 1);
+    KitResize(&w.icon, 24, 24);
+  }
+  FrameWindow w;
+};
+
+TEST_F(CaptionPartsAtTest, NamesEveryPartThePointLiesOnWithEdgesOutside) {
+  const struct {
+    int32_t x, y;
+    unsigned parts;
+  } cases[] = {
+      {175, 3, kOnClose | kOnBar},   {174, 3, kOnBar},  // a button's edge is outside it, the bar's inside
+      {160, 15, kOnMaximize | kOnBar}, {130, 15, kOnMinimize | kOnBar},
+      {10, 10, kOnIcon | kOnBar},    {3, 10, kOnBar},   // the icon's left edge
+      {0, 10, 0},                    {100, 30, kOnClient},  // the bar's edges; the client's top is in it
+      {195, 195, kOnCorner | kOnClient}, {190, 195, kOnClient}, {199, 199, kOnCorner | kOnClient},
+      {200, 100, 0},                 {-1, -1, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CaptionPartsAt(&w, c.x, c.y), c.parts) << "(" << c.x << ", " << c.y << ")";
+  }
+}
+
+TEST_F(CaptionPartsAtTest, TheButtonsKeepAPointTheyShareWithTheIconAndAHiddenIconHasNone) {
+  w.width = 60;
+  w.bar.right = 60;
+  LayoutFrameWindow(&w);  // maximize 8, 2, 32, 28 and minimize -18, 2, 6, 28 lie over the icon
+  EXPECT_EQ(CaptionPartsAt(&w, 10, 10), kOnMaximize | kOnBar);
+  EXPECT_EQ(CaptionPartsAt(&w, 7, 10), kOnIcon | kOnBar);  // between minimize (-18 ... 6) and maximize
+  w.show_icon = 0;
+  EXPECT_EQ(CaptionPartsAt(&w, 7, 10), kOnBar);
 }
 
 // Set by the menu answerer: whether the frame lock was free while the menu was open.
