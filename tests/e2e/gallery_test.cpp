@@ -292,9 +292,7 @@ TEST_F(Gallery, TheCloseButtonClosesWithoutAskingAndExitsWithZero) {
   ASSERT_TRUE(HoverUntil(CloseGlyph().x, CloseGlyph().y, CloseGlyph().x, CloseGlyph().y, kHoverGlyph));
   const Point close = At(CloseGlyph().x, CloseGlyph().y);
   rig().Click(close.x, close.y);
-  const std::optional<int> code = program().WaitForExit(10s);
-  ASSERT_TRUE(code.has_value()) << "still running after its close button was clicked";
-  EXPECT_EQ(*code, 0);
+  ExpectEndsWithZero("its close button was clicked");
   EXPECT_TRUE(rig().WaitForNoWindow(kMain.title)) << "the window stayed after the exit";
   EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked";
 }

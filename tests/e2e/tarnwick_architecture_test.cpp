@@ -71,7 +71,7 @@ TEST_F(TarnwickArchitecture, ThePrefixAndTheProgramsProcessAreOfTheBuildsArchite
   // Its first frame showed (Start); the system's close ends it with exit code 0, which the
   // build's own launcher reports.
   rig().RequestClose(window());
-  EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0));
+  ExpectEndsWithZero("the system's close request");
 }
 
 }  // namespace

@@ -75,9 +75,7 @@ class TarnwickCloseBox : public TarnwickTest {
   }
   void ExpectEndsWithZeroAfterReturn(XWindow box) {
     rig().AnswerMessageBoxWithKey(box, "Return");
-    const std::optional<int> code = program().WaitForExit(10s);
-    ASSERT_TRUE(code.has_value()) << "still running after Return";
-    EXPECT_EQ(*code, 0);
+    ExpectEndsWithZero("Return");
   }
 };
 

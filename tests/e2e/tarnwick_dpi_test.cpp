@@ -162,9 +162,7 @@ TEST_F(TarnwickAt144, TheCloseButtonAsksAndOkEndsWithZero) {
   EXPECT_EQ(box.text, kBoxText);
   ASSERT_EQ(box.buttons.size(), 2u);
   rig().ClickMessageBoxButton(kBoxCaption, box.buttons[0].text);  // OK
-  const std::optional<int> code = program().WaitForExit(10s);
-  ASSERT_TRUE(code.has_value()) << "still running after OK";
-  EXPECT_EQ(*code, 0);
+  ExpectEndsWithZero("OK");
 }
 
 }  // namespace

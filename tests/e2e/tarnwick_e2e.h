@@ -270,6 +270,14 @@ class TarnwickTest : public RigTest {
   // The program of the last Launch, which is null before the first.
   Program* launched() { return program_; }
   Program& program() { return *program_; }
+
+  // The program ends with exit code 0 within ten seconds of `after` (an answer, a click, a close
+  // request), the moment the failure message names.
+  void ExpectEndsWithZero(const std::string& after) {
+    const std::optional<int> code = program().WaitForExit(std::chrono::seconds(10));
+    ASSERT_TRUE(code.has_value()) << "still running after " << after;
+    EXPECT_EQ(*code, 0) << "after " << after;
+  }
   XWindow window() const { return window_; }
 
  private:

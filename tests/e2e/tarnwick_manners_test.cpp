@@ -116,7 +116,7 @@ TEST_F(WindowMenu, CloseAsksAsTheCloseButtonDoes) {
   ASSERT_GT(WaitForMenu().width, 0);
   rig().Key("c");
   rig().AnswerMessageBoxWithKey(rig().WaitForMessageBox(kBoxCaption), "Return");
-  EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0));
+  ExpectEndsWithZero("Return on the menu's close box");
 }
 
 // Move runs the system's keyboard move: the window goes where the system's loop takes it (Wine
@@ -129,7 +129,7 @@ TEST_F(WindowMenu, AQuitPostedWhileItIsOpenEndsTheProgramWithCodeZero) {
   RightClickBar(60, 12);
   ASSERT_GT(WaitForMenu().width, 0) << "no menu opened";
   EXPECT_EQ(Poke("Tarnwick", {"post", "0x0012", "0", "0"}), std::optional<int>(0));
-  EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0)) << "the quit was lost";
+  ExpectEndsWithZero("a quit posted while the menu was open");
   EXPECT_TRUE(OpenMenus(rig()).empty()) << "the menu stayed";
 }
 

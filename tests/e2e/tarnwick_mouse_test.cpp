@@ -283,9 +283,7 @@ TEST_F(TarnwickMouse, TheCloseButtonAsksCancelAndEscapeKeepItRunningOkEndsWithZe
 
   Tap(close.x, close.y);
   rig().ClickMessageBoxButton(kBoxCaption, box.buttons[0].text);  // OK
-  const std::optional<int> code = program().WaitForExit(10s);
-  ASSERT_TRUE(code.has_value()) << "still running after OK";
-  EXPECT_EQ(*code, 0);
+  ExpectEndsWithZero("OK");
 }
 
 }  // namespace

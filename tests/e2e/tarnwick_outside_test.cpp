@@ -16,7 +16,7 @@ class TarnwickOutside : public TarnwickTest {
         << "no hover face: the program stopped answering the mouse";
     EXPECT_TRUE(HoverUntil(60, 120, kClose.glyph_x, kClose.glyph_y, kNormalGlyph)) << "no normal face";
     rig().RequestClose(window());
-    EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0)) << "a close request did not end it";
+    ExpectEndsWithZero("a close request");
   }
 };
 
@@ -45,7 +45,7 @@ TEST_F(TarnwickOutside, AQuitMessagePostedToTheWindowEndsTheProgramWithCodeZero)
   Start();
   ShowFaces();
   EXPECT_EQ(Poke("Tarnwick", {"post", kWmQuit, "0", "0"}), std::optional<int>(0));
-  EXPECT_EQ(program().WaitForExit(10s), std::optional<int>(0)) << "the program lived on after its window loop ended";
+  ExpectEndsWithZero("a quit posted to the window");
   EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked before ending";
 }
 

@@ -82,9 +82,7 @@ TEST_F(TarnwickWindow, ARepaintTheSystemAsksForShowsTheLastFrameWhichTheLoopDoes
 TEST_F(TarnwickWindow, ASystemCloseRequestEndsItWithExitCodeZero) {
   Start();
   rig().RequestClose(window());
-  const std::optional<int> code = program().WaitForExit(10s);
-  ASSERT_TRUE(code.has_value()) << "still running after the close request";
-  EXPECT_EQ(*code, 0);
+  ExpectEndsWithZero("the close request");
   EXPECT_TRUE(rig().WaitForNoWindow("Tarnwick")) << "the window stayed after the exit";
   EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked for confirmation";
 }
