@@ -23,21 +23,24 @@ Parts& Stored() {
   return *parts;
 }
 
-bool Same(const StoredPart& a, const StoredPart& b) {
-  return a.rect.left == b.rect.left && a.rect.top == b.rect.top && a.rect.right == b.rect.right &&
-         a.rect.bottom == b.rect.bottom && a.role == b.role && a.state == b.state && a.utf8 == b.utf8 &&
-         std::strcmp(a.name, b.name) == 0;
-}
-
 bool Same(const PartList& a, const PartList& b) {
   if (a.count != b.count) return false;
   for (int i = 0; i < a.count; ++i) {
-    if (!Same(a.parts[i], b.parts[i])) return false;
+    if (!SamePart(a.parts[i], b.parts[i])) return false;
   }
   return true;
 }
 
 }  // namespace
+
+bool SamePlaceAndName(const StoredPart& a, const StoredPart& b) {
+  return a.rect.left == b.rect.left && a.rect.top == b.rect.top && a.rect.right == b.rect.right &&
+         a.rect.bottom == b.rect.bottom && a.utf8 == b.utf8 && std::strcmp(a.name, b.name) == 0;
+}
+
+bool SamePart(const StoredPart& a, const StoredPart& b) {
+  return SamePlaceAndName(a, b) && a.role == b.role && a.state == b.state;
+}
 
 PartList CurrentParts() {
   std::lock_guard<std::mutex> hold(Stored().lock);

@@ -20,6 +20,12 @@ inline bool IsAvailablePushButton(const StoredPart& part) {
   return part.role == KIT_ROLE_PUSHBUTTON && !(part.state & KIT_STATE_UNAVAILABLE);
 }
 
+// Whether two parts lie in the same place under the same name in the same encoding: what a
+// tooltip shows of a part, and what an accessibility client reads of it but its role and state.
+bool SamePlaceAndName(const StoredPart& a, const StoredPart& b);
+// Whether two parts are the same in every field.
+bool SamePart(const StoredPart& a, const StoredPart& b);
+
 struct PartList {
   int count = 0;
   StoredPart parts[KIT_MAX_PARTS];

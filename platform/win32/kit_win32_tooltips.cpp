@@ -17,8 +17,6 @@
 
 #include <commctrl.h>
 
-#include <cstring>
-
 #include "platform/kit/kit_parts.h"
 #include "platform/win32/tooltip_relay.h"
 
@@ -31,9 +29,7 @@ namespace {
 // A tool as installed, by the part's index.
 struct InstalledTool {
   bool present = false;
-  KitRect rect{};
-  char name[KIT_MAX_PART_NAME + 1] = {};
-  bool utf8 = false;
+  StoredPart shown{};                        // the part it was made for: its place and name count
   wchar_t text[KIT_MAX_PART_NAME + 1] = {};  // the name as the control is given it
 };
 
@@ -56,9 +52,7 @@ bool ShowsTooltip(const StoredPart& part) {
 }
 
 bool SameTool(const InstalledTool& tool, const StoredPart& part) {
-  return tool.present && tool.rect.left == part.rect.left && tool.rect.top == part.rect.top &&
-         tool.rect.right == part.rect.right && tool.rect.bottom == part.rect.bottom &&
-         tool.utf8 == part.utf8 && std::strcmp(tool.name, part.name) == 0;
+  return tool.present && SamePlaceAndName(tool.shown, part);
 }
 
 // The tool's record; the size of the common controls 5 record, which version 6 takes too.
@@ -76,7 +70,7 @@ bool Contains(const KitRect& r, int x, int y) { return r.left <= x && x < r.righ
 // The tool a point of the window lies on, or -1.
 int ToolAt(const Tooltips& tips, int x, int y) {
   for (int i = 0; i < KIT_MAX_PARTS; ++i) {
-    if (tips.tools[i].present && Contains(tips.tools[i].rect, x, y)) return i;
+    if (tips.tools[i].present && Contains(tips.tools[i].shown.rect, x, y)) return i;
   }
   return -1;
 }
@@ -120,12 +114,10 @@ void SyncPartTooltips(HWND hwnd) {
     const StoredPart& part = parts.parts[i];
     info.rect = RECT{part.rect.left, part.rect.top, part.rect.right, part.rect.bottom};
     info.hinst = GetModuleHandleW(nullptr);
-    std::memcpy(tool.name, part.name, sizeof tool.name);
-    tool.utf8 = part.utf8;
+    tool.shown = part;
     PartNameWide(part, tool.text, KIT_MAX_PART_NAME + 1);
     info.lpszText = tool.text;  // the control copies the text
     tool.present = SendMessageW(tips.control, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)) != 0;
-    tool.rect = part.rect;
   }
 }
 
@@ -140,7 +132,7 @@ void RelayToPartTooltips(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
     const int pressed = ToolAt(tips, x, y);
     if (pressed < 0) return;
     tips.pressed = pressed;
-    tips.pressed_rect = tips.tools[pressed].rect;
+    tips.pressed_rect = tips.tools[pressed].shown.rect;
     SyncPartTooltips(hwnd);
   } else if (tips.pressed >= 0 && !Contains(tips.pressed_rect, x, y)) {
     tips.pressed = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/kit/kit_parts.h"
 #include "platform/native_window.h"
 #include "platform/sim/sim.h"
 #include "tests/unit/kit_test_support.h"
@@ -548,6 +549,34 @@ TEST(KitParts, AreCopiedHeldToTheLimitsAndTheHostIsToldOfChangesOnly) {
   KitSetParts(parts, 2);
   KitOpenWindow(100, 100, 0);
   EXPECT_TRUE(sim::Parts().empty()) << "a new window kept the last one's parts";
+}
+
+// The one comparison of two parts: a tooltip is made again when the place, the name or its encoding
+// changed; the host is told when any field did.
+TEST(KitParts, TwoPartsAreTheSameInPlaceAndNameOrInEveryField) {
+  const kit::StoredPart base{KitRect{1, 2, 30, 40}, "close", KIT_ROLE_PUSHBUTTON, 0, false};
+  const auto with = [&base](auto change) {
+    kit::StoredPart p = base;
+    change(p);
+    return p;
+  };
+  const struct {
+    const char* what;
+    kit::StoredPart other;
+    bool same_place_and_name, same_part;
+  } cases[] = {
+      {"nothing", base, true, true},
+      {"the state", with([](kit::StoredPart& p) { p.state = KIT_STATE_HOT; }), true, false},
+      {"the role", with([](kit::StoredPart& p) { p.role = KIT_ROLE_TITLEBAR; }), true, false},
+      {"the right edge", with([](kit::StoredPart& p) { p.rect.right = 31; }), false, false},
+      {"the top edge", with([](kit::StoredPart& p) { p.rect.top = 0; }), false, false},
+      {"the name", with([](kit::StoredPart& p) { std::strcpy(p.name, "closed"); }), false, false},
+      {"the encoding", with([](kit::StoredPart& p) { p.utf8 = true; }), false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::SamePlaceAndName(base, c.other), c.same_place_and_name) << c.what;
+    EXPECT_EQ(kit::SamePart(base, c.other), c.same_part) << c.what;
+  }
 }
 
 }  // namespace
