@@ -71,11 +71,22 @@ Rect FrameIconRect(const FrameWindow* window) {
               SaturatedInt32(top + window->icon.Height())};
 }
 
-unsigned CaptionPartsAt(const FrameWindow* window, int32_t x, int32_t y) {
+namespace {
+
+// The buttons the point lies on (kOnAnyButton's bits): all the parts' states need, which read
+// nothing else of the record, the images least of all.
+unsigned ButtonsAt(const FrameWindow* window, int32_t x, int32_t y) {
   unsigned parts = 0;
   if (StrictlyInside(window->close_button.rect, x, y)) parts |= kOnClose;
   if (StrictlyInside(window->max_button.rect, x, y)) parts |= kOnMaximize;
   if (StrictlyInside(window->min_button.rect, x, y)) parts |= kOnMinimize;
+  return parts;
+}
+
+}  // namespace
+
+unsigned CaptionPartsAt(const FrameWindow* window, int32_t x, int32_t y) {
+  unsigned parts = ButtonsAt(window, x, y);
   // In a window so narrow that they meet, the buttons, drawn over the icon, keep the point.
   if (window->show_icon && !(parts & kOnAnyButton) && StrictlyInside(FrameIconRect(window), x, y)) parts |= kOnIcon;
   if (StrictlyInside(window->bar, x, y)) parts |= kOnBar;
@@ -85,7 +96,7 @@ unsigned CaptionPartsAt(const FrameWindow* window, int32_t x, int32_t y) {
 }
 
 void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_t y, KitPart (&parts)[kPartCount]) {
-  const unsigned under = CaptionPartsAt(window, x, y);
+  const unsigned under = ButtonsAt(window, x, y);
   const CaptionActions actions = ActionsFor(show_cmd, window->resizable);
   const auto state = [under](unsigned part, bool available) {
     uint32_t bits = available ? 0u : static_cast<uint32_t>(KIT_STATE_UNAVAILABLE);
@@ -99,6 +110,10 @@ void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_
       KitPart{AsKitRect(window->min_button.rect), names.minimize, KIT_ROLE_PUSHBUTTON, state(kOnMinimize, true)};
   parts[kPartMaximize] = KitPart{AsKitRect(window->max_button.rect), maximized ? names.restore : names.maximize,
                                  KIT_ROLE_PUSHBUTTON, state(kOnMaximize, actions.max_button)};
+  // The system knows the maximize button for what it is, so that it offers its snap layouts there;
+  // the minimize and close buttons stay client area, where nothing the system does over its own
+  // would be more than what the frame does already.
+  if (actions.max_button && show_cmd != SW_SHOWMINIMIZED) parts[kPartMaximize].hit = KIT_HIT_MAXBUTTON;
   parts[kPartClose] = KitPart{AsKitRect(window->close_button.rect), names.close, KIT_ROLE_PUSHBUTTON,
                               state(kOnClose, actions.close)};
 }

@@ -346,6 +346,16 @@ enum : uint32_t {
   KIT_STATE_PRESSED = 0x08,      // STATE_SYSTEM_PRESSED
   KIT_STATE_HOT = 0x80,          // STATE_SYSTEM_HOTTRACKED: under the pointer
 };
+// What the window answers the system's hit test (WM_NCHITTEST) with over a part: the system's own
+// code for a caption button, so that the system offers over it what it offers over a native
+// caption's (on Windows 11, the snap layouts over the maximize button), or the client area's.
+// Since: 0.15.0.
+enum : int32_t {
+  KIT_HIT_CLIENT = 0,     // the client area's answer, as everywhere else in the window
+  KIT_HIT_MINBUTTON = 8,  // HTMINBUTTON
+  KIT_HIT_MAXBUTTON = 9,  // HTMAXBUTTON
+  KIT_HIT_CLOSE = 20,     // HTCLOSE
+};
 // Since: 0.14.0.
 constexpr int KIT_MAX_PARTS = 8;
 constexpr int KIT_MAX_PART_NAME = 63;  // bytes, without the terminating zero
@@ -355,6 +365,7 @@ struct KitPart {
   const char* name;  // in the kit's text encoding (KitSetTextEncoding); copied
   int32_t role;      // KIT_ROLE_*
   uint32_t state;    // KIT_STATE_* bits
+  int32_t hit = KIT_HIT_CLIENT;  // KIT_HIT_*; any other value is KIT_HIT_CLIENT. Since: 0.15.0.
 };
 // Tells the kit what the parts of the window's caption are, replacing what it was told before.
 // A push button that is not unavailable shows its name as a tooltip when the pointer rests on it
@@ -362,6 +373,16 @@ struct KitPart {
 // Windows, accessibility clients (screen readers) see the parts as the window's children, and
 // the default action of a push button queues a KIT_EVENT_PART_ACTION event with the part's index
 // in `parts` (KitNextEvent), for the program to do what a click on it does.
+//
+// Over a part whose `hit` is a caption button's (and the window not minimized), the window answers
+// the system's hit test with that code, and the system then sends the mouse messages there as
+// non-client ones: the kit queues each as the mouse message it stands for, in client coordinates
+// (WM_NCLBUTTONDOWN as WM_LBUTTONDOWN, WM_NCMOUSEMOVE as WM_MOUSEMOVE...), and keeps it from the
+// system's own handling of caption buttons (which would draw its buttons and act on its own). When
+// the pointer leaves such a part for outside the window, or for what is not the window's, a
+// WM_MOUSEMOVE at the pointer's place is queued (WM_NCMOUSELEAVE), so that its hover ends as it
+// ends where the pointer moves on within the client area. Where parts overlap, the first in
+// `parts` with a hit code answers.
 //
 // Returns: nothing; the window's tooltips and accessible parts follow at once.
 // Errors: a count <= 0 or null parts clears them; parts past KIT_MAX_PARTS are ignored, names past

@@ -12,7 +12,7 @@
 
 // Each on a line of its own, as CMakeLists.txt parses them: "#define TARNWICK_VERSION_X N".
 #define TARNWICK_VERSION_MAJOR 0
-#define TARNWICK_VERSION_MINOR 14
+#define TARNWICK_VERSION_MINOR 15
 #define TARNWICK_VERSION_PATCH 0
 
 // One number for comparisons: major * 10000 + minor * 100 + patch (0.14.0 is 1400; the minor and

@@ -190,6 +190,14 @@ bool TakesKeys();
 // Queues one key message for KitNextKeyMessage (dropped when the window takes no keys, the queue
 // is full or the code is not a key message); never blocks on the reader.
 void QueueKeyMessage(const KitKeyMessage& message);
+// The keyboard's ways into the window menu of a window that draws its own caption. The host notes
+// every key pressed as it comes (NoteKeyDown) and asks of each WM_SYSCOMMAND whether it asks for
+// the menu: SC_KEYMENU with the space (Alt+Space), or with no character after F10 pressed without
+// Shift (Shift+F10 is WM_CONTEXTMENU's). Alt pressed and released alone brings the same command
+// with no character: a native caption only readies its menu for the next key then, so nothing
+// opens.
+void NoteKeyDown(uint32_t key, bool shift);
+bool AsksForWindowMenu(uintptr_t command, intptr_t character);
 // The system asks the window to close (WM_CLOSE). True when the window was opened with
 // KIT_CLOSE_REQUESTS: the request waits for the mouse queue's reader (one at a time; more while it
 // waits are the same one) and the host does nothing more. False when the host is to close the

@@ -1,7 +1,10 @@
 // The kit's key queue, for a window opened with KIT_KEYS: the window thread queues the window's
 // key and character messages, readers wait for them without polling or take them once a pass.
 // Its rule: a window that did not ask for keys queues none, so a program that never asks sees the
-// kit as it was without keys.
+// kit as it was without keys. Beside it, the keyboard's ways into the window menu, which every
+// window has.
+#include <atomic>
+
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
 
@@ -39,7 +42,21 @@ KitKeyMessage TakeOldest(KeyQueue& k) {
   return message;
 }
 
+// The last key pressed, F10 only when pressed without Shift; the window thread's, atomic for the
+// simulated host's scripting threads.
+std::atomic<uint32_t> last_key_down{0};
+constexpr uint32_t kF10 = 0x79;             // VK_F10
+constexpr uintptr_t kKeyMenu = 0xF100;      // SC_KEYMENU
+constexpr uintptr_t kCommandMask = 0xFFF0;  // the low four bits of a system command are the system's
+
 }  // namespace
+
+void NoteKeyDown(uint32_t key, bool shift) { last_key_down = (key == kF10 && shift) ? 0 : key; }
+
+bool AsksForWindowMenu(uintptr_t command, intptr_t character) {
+  if ((command & kCommandMask) != kKeyMenu) return false;
+  return character == ' ' || (character == 0 && last_key_down.load() == kF10);
+}
 
 }  // namespace kit
 

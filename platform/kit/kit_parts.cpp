@@ -39,7 +39,27 @@ bool SamePlaceAndName(const StoredPart& a, const StoredPart& b) {
 }
 
 bool SamePart(const StoredPart& a, const StoredPart& b) {
-  return SamePlaceAndName(a, b) && a.role == b.role && a.state == b.state;
+  return SamePlaceAndName(a, b) && a.role == b.role && a.state == b.state && a.hit == b.hit;
+}
+
+int32_t PartHitAt(int32_t x, int32_t y) {
+  std::lock_guard<std::mutex> hold(Stored().lock);
+  const PartList& list = Stored().list;
+  for (int i = 0; i < list.count; ++i) {
+    const StoredPart& part = list.parts[i];
+    if (part.hit == KIT_HIT_CLIENT) continue;
+    if (part.rect.left <= x && x < part.rect.right && part.rect.top <= y && y < part.rect.bottom) return part.hit;
+  }
+  return KIT_HIT_CLIENT;
+}
+
+uint32_t ClientMessageForNonClient(uint32_t message, int32_t hit) {
+  if (!IsCaptionButtonHit(hit)) return 0;
+  // WM_NCMOUSEMOVE (0xA0) ... WM_NCMBUTTONDBLCLK (0xA9) lie in the order of WM_MOUSEMOVE (0x200)
+  // ... WM_MBUTTONDBLCLK (0x209).
+  constexpr uint32_t kFirstNonClient = 0xA0, kLastNonClient = 0xA9;
+  if (message < kFirstNonClient || message > kLastNonClient) return 0;
+  return kFirstMouseMessage + (message - kFirstNonClient);
 }
 
 PartList CurrentParts() {
@@ -64,6 +84,7 @@ void KitSetParts(const KitPart* parts, int count) {
       to.rect = parts[i].rect;
       to.role = parts[i].role;
       to.state = parts[i].state;
+      to.hit = kit::IsCaptionButtonHit(parts[i].hit) ? parts[i].hit : KIT_HIT_CLIENT;
       to.utf8 = utf8;
       std::memset(to.name, 0, sizeof to.name);
       if (parts[i].name != nullptr) std::strncpy(to.name, parts[i].name, KIT_MAX_PART_NAME);

@@ -12,6 +12,7 @@ struct StoredPart {
   int32_t role;
   uint32_t state;
   bool utf8;  // the name is UTF-8 (the kit's text encoding when it was told), else the code page's
+  int32_t hit;  // KIT_HIT_*: a caption button's code, or KIT_HIT_CLIENT
 };
 
 // Whether the part is a push button a user can press now: its tooltip shows and an accessibility
@@ -25,6 +26,23 @@ inline bool IsAvailablePushButton(const StoredPart& part) {
 bool SamePlaceAndName(const StoredPart& a, const StoredPart& b);
 // Whether two parts are the same in every field.
 bool SamePart(const StoredPart& a, const StoredPart& b);
+
+// Whether a hit code is a caption button's, which the window answers the system with: the three
+// KIT_HIT_* codes beside KIT_HIT_CLIENT.
+inline bool IsCaptionButtonHit(int32_t hit) {
+  return hit == KIT_HIT_MINBUTTON || hit == KIT_HIT_MAXBUTTON || hit == KIT_HIT_CLOSE;
+}
+
+// The caption button's hit code the window answers with at the client point (x, y): the first
+// part there that has one, KIT_HIT_CLIENT for none. It reads the parts under their lock without
+// copying them: the system asks at every move of the pointer.
+int32_t PartHitAt(int32_t x, int32_t y);
+
+// The client mouse message a non-client one stands for over a part the window answered with a
+// caption button's code (`hit`): WM_NCMOUSEMOVE ... WM_NCMBUTTONDBLCLK as WM_MOUSEMOVE ...
+// WM_MBUTTONDBLCLK. 0 for any other message, or any other hit code (the system's own edges, its
+// caption).
+uint32_t ClientMessageForNonClient(uint32_t message, int32_t hit);
 
 struct PartList {
   int count = 0;

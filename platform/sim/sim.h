@@ -29,6 +29,18 @@ void QueueMouse(uint32_t message, int x, int y);
 // otherwise, when the cursor is over the window's client area and no box is open, a
 // WM_MOUSEMOVE with client coordinates is queued, as Windows would deliver it.
 void MoveCursor(int x, int y);
+// The window's answer to the system's hit test at the client point, as the kit's window procedure
+// gives it to WM_NCHITTEST: HTCAPTION while minimized, a caption button's code where a part was told
+// with one (KitPart::hit), HTCLIENT elsewhere in the client area; HTNOWHERE outside it or with no
+// window.
+WPARAM HitTest(int x, int y);
+// A non-client mouse message (WM_NCMOUSEMOVE ... WM_NCMBUTTONDBLCLK) at the client point, as Windows
+// sends it where the hit test answered a code other than HTCLIENT, that code in its wparam: the kit
+// queues the client message it stands for over a caption button, nothing elsewhere.
+void QueueNonClientMouse(uint32_t message, int x, int y);
+// WM_NCMOUSELEAVE: the pointer left a caption button the system knows; the kit queues a
+// WM_MOUSEMOVE at the cursor's client point, wherever the cursor is.
+void LeaveNonClient();
 // Presses or releases the left button at the cursor. Over the client area (no drag, no box) the
 // press or release is queued as a message; the release that ends a caption drag is swallowed.
 void PressLeft();
@@ -90,7 +102,9 @@ void SetNextMenuAnswer(int command);
 struct Menu;
 void SetMenuAnswerer(int (*answerer)(const Menu& menu));
 // The user asks for the window menu from the keyboard (Alt+Space): as the kit's window thread,
-// queues KIT_EVENT_MENU_KEY when the kit window exists and its style lacks WS_SYSMENU.
+// queues KIT_EVENT_MENU_KEY when the kit window exists and its style lacks WS_SYSMENU. F10 pressed
+// and released (QueueKey) does the same, as the system's SC_KEYMENU with no character reaches the
+// window; Alt pressed and released alone brings that command too, which opens nothing.
 void PressWindowMenuKey();
 // One step of the system's own sizing loop (a keyboard size from the window menu): gives the
 // kit window an outer size for the client area of client_width x client_height in the frame it
@@ -229,6 +243,7 @@ struct Part {
   std::string name;
   int32_t role = 0;
   uint32_t state = 0;
+  int32_t hit = KIT_HIT_CLIENT;
 };
 std::vector<Part> Parts();
 int PartsChanges();

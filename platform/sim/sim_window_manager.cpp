@@ -321,6 +321,24 @@ KitEvent Event(KitEventKind kind) {
   return event;
 }
 
+// The system's SC_KEYMENU with no character, which its default window procedure sends as F10 or
+// Alt is released after being pressed alone: whether this key message is such a release.
+bool IsMenuKeyCommand(const SimState& s, UINT message, WPARAM wparam) {
+  const bool release = message == WM_SYSKEYUP || message == WM_KEYUP;
+  return release && (wparam == static_cast<WPARAM>(VK_F10) || wparam == static_cast<WPARAM>(VK_MENU)) &&
+         s.window != nullptr && s.window->exists;
+}
+
+// The system's SC_KEYMENU with that character at the kit window, as its procedure answers it:
+// KIT_EVENT_MENU_KEY for a keyboard way into the menu of a window without a system menu.
+void PressWindowMenuKeyWith(intptr_t character) {
+  QueueInOrder([character](SimState& s) -> std::optional<KitEvent> {
+    if (s.window == nullptr || !s.window->exists || (s.window->style & WS_SYSMENU)) return std::nullopt;
+    if (!kit::AsksForWindowMenu(SC_KEYMENU, character)) return std::nullopt;
+    return Event(KIT_EVENT_MENU_KEY);
+  });
+}
+
 // The message a client-area input at the cursor gives, when the cursor is where one reaches the
 // window.
 std::optional<KitMouseMessage> ClientMouseMessage(const SimState& s, uint32_t code, bool lbutton) {
@@ -924,12 +942,17 @@ void Reset() {
 }
 
 // Queues exactly the given message; only the left-button flag is filled in.
+// Whether the left button is held as a mouse message of that code says: down at a press, up at
+// its release, else as it is.
+bool LeftHeldAt(const SimState& s, uint32_t message) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) return true;
+  if (message == WM_LBUTTONUP) return false;
+  return s.left_down;
+}
+
 void QueueMouse(uint32_t message, int x, int y) {
   QueueInOrder([&](const SimState& s) -> std::optional<KitMouseMessage> {
-    bool lbutton = s.left_down;
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) lbutton = true;
-    if (message == WM_LBUTTONUP) lbutton = false;
-    return MouseMessage(message, x, y, lbutton);
+    return MouseMessage(message, x, y, LeftHeldAt(s, message));
   });
 }
 
@@ -945,6 +968,37 @@ void MoveCursor(int x, int y) {
       w->rect = RECT{left, top, left + Width(w->rect), top + Height(w->rect)};
     }
     return ClientMouseMessage(s, WM_MOUSEMOVE, s.left_down);
+  });
+}
+
+WPARAM HitTest(int x, int y) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  const SimWindow* w = s.window;
+  if (w == nullptr || !w->exists) return HTNOWHERE;
+  if (w->show_cmd == SW_SHOWMINIMIZED) return HTCAPTION;
+  if (x < 0 || y < 0 || x >= ClientWidth(*w) || y >= ClientHeight(*w)) return HTNOWHERE;
+  const int32_t hit = kit::PartHitAt(x, y);
+  return hit != KIT_HIT_CLIENT ? static_cast<WPARAM>(hit) : HTCLIENT;
+}
+
+void QueueNonClientMouse(uint32_t message, int x, int y) {
+  const WPARAM hit = HitTest(x, y);
+  QueueInOrder([&](const SimState& s) -> std::optional<KitMouseMessage> {
+    const uint32_t code = kit::ClientMessageForNonClient(message, static_cast<int32_t>(hit));
+    if (code == 0) return std::nullopt;
+    return MouseMessage(code, x, y, LeftHeldAt(s, code));
+  });
+}
+
+void LeaveNonClient() {
+  QueueInOrder([](const SimState& s) -> std::optional<KitMouseMessage> {
+    const SimWindow* w = s.window;
+    if (w == nullptr || !w->exists) return std::nullopt;
+    const Insets in = InsetsOf(w->style);
+    const int64_t x = int64_t{s.cursor.x} - (int64_t{w->rect.left} + in.side);
+    const int64_t y = int64_t{s.cursor.y} - (int64_t{w->rect.top} + in.side + in.caption);
+    return MouseMessage(WM_MOUSEMOVE, static_cast<int>(x), static_cast<int>(y), s.left_down);
   });
 }
 
@@ -1062,6 +1116,7 @@ void DeliverSystemClose() { CloseRequestAtWindow(/*from_user=*/true); }
 void QueueKey(UINT message, WPARAM wparam, LPARAM lparam) {
   SimState& s = State();
   KitKeyMessage key{};
+  bool menu_key = false;
   {
     std::lock_guard<std::mutex> order(s.input_order);
     std::lock_guard<std::mutex> hold(s.lock);
@@ -1069,10 +1124,13 @@ void QueueKey(UINT message, WPARAM wparam, LPARAM lparam) {
     if (s.window == nullptr || !s.window->exists) return;
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     if (message != WM_CHAR) s.keys_down[wparam & 0xFF] = down;
+    if (down) kit::NoteKeyDown(static_cast<uint32_t>(wparam), s.keys_down[VK_SHIFT]);
     key = KeyMessage(s, message, wparam, lparam);
+    menu_key = IsMenuKeyCommand(s, message, wparam);
   }
   kit::QueueKeyMessage(key);
   if (IsAltF4(message, wparam, lparam)) CloseRequestAtWindow(/*from_user=*/true);
+  if (menu_key) PressWindowMenuKeyWith(0);
 }
 
 // A snapshot of the kit window as the window manager knows it.
@@ -1239,7 +1297,7 @@ std::vector<Part> Parts() {
   std::vector<Part> parts;
   for (int i = 0; i < list.count; ++i) {
     const kit::StoredPart& p = list.parts[i];
-    parts.push_back(Part{p.rect, p.name, p.role, p.state});
+    parts.push_back(Part{p.rect, p.name, p.role, p.state, p.hit});
   }
   return parts;
 }
@@ -1261,12 +1319,7 @@ void DoDefaultAction(int index) {
   });
 }
 
-void PressWindowMenuKey() {
-  QueueInOrder([](SimState& s) -> std::optional<KitEvent> {
-    if (s.window == nullptr || !s.window->exists || (s.window->style & WS_SYSMENU)) return std::nullopt;
-    return Event(KIT_EVENT_MENU_KEY);
-  });
-}
+void PressWindowMenuKey() { PressWindowMenuKeyWith(' '); }
 
 namespace {
 

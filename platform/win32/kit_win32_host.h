@@ -83,6 +83,9 @@ Win32Host& Host();
 
 // The window procedure of the kit's window class (kit_win32_window_proc.cpp).
 LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// Turns one mouse message of the window (client coordinates, its MK_ keys in wparam; the wheel's in
+// screen coordinates) into the kit's record and queues it for the program (kit_win32_window_proc.cpp).
+void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // A close request from the system, or the window's end behind the kit's back: closes and ends the
 // process with exit code 0, without asking the program.
 [[noreturn]] void EndAsSystemClose();

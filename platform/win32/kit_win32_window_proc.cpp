@@ -9,6 +9,7 @@
 #include "platform/win32/kit_win32_host.h"
 #include "platform/win32/kit_win32_keys.h"
 #include "platform/win32/kit_win32_accessible.h"
+#include "platform/win32/kit_win32_caption.h"
 #include "platform/win32/kit_win32_tooltips.h"
 
 using namespace kit_win32;
@@ -30,26 +31,6 @@ void AnswerLimits(HWND hwnd, MINMAXINFO* limits) {
                      static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
   limits->ptMinTrackSize.x = outer.right - outer.left;
   limits->ptMinTrackSize.y = outer.bottom - outer.top;
-}
-
-// Turns one mouse message of the window into the kit's record and queues it for the program.
-void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  KitMouseMessage m{};
-  m.message = message;
-  const WORD keys = LOWORD(wparam);
-  m.ctrl = (keys & MK_CONTROL) != 0;
-  m.shift = (keys & MK_SHIFT) != 0;
-  m.lbutton = (keys & MK_LBUTTON) != 0;
-  m.mbutton = (keys & MK_MBUTTON) != 0;
-  m.rbutton = (keys & MK_RBUTTON) != 0;
-  POINT p = {static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
-  if (message == WM_MOUSEWHEEL) {
-    m.wheel = static_cast<int16_t>(HIWORD(wparam));
-    ScreenToClient(hwnd, &p);  // the wheel comes in screen coordinates
-  }
-  m.x = static_cast<int16_t>(p.x);
-  m.y = static_cast<int16_t>(p.y);
-  kit::QueueMouseMessage(m);
 }
 
 // Queues an event of the window's that is no mouse message, of a kind with no fields (the menu
@@ -102,6 +83,25 @@ bool HasNoSystemMenu(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_S
 
 namespace kit_win32 {
 
+void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  KitMouseMessage m{};
+  m.message = message;
+  const WORD keys = LOWORD(wparam);
+  m.ctrl = (keys & MK_CONTROL) != 0;
+  m.shift = (keys & MK_SHIFT) != 0;
+  m.lbutton = (keys & MK_LBUTTON) != 0;
+  m.mbutton = (keys & MK_MBUTTON) != 0;
+  m.rbutton = (keys & MK_RBUTTON) != 0;
+  POINT p = {static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
+  if (message == WM_MOUSEWHEEL) {
+    m.wheel = static_cast<int16_t>(HIWORD(wparam));
+    ScreenToClient(hwnd, &p);  // the wheel comes in screen coordinates
+  }
+  m.x = static_cast<int16_t>(p.x);
+  m.y = static_cast<int16_t>(p.y);
+  kit::QueueMouseMessage(m);
+}
+
 // A close request from the system, or the window's end behind the kit's back: close and end the
 // process through the normal exit, without asking the program. The kit's state outlives exit,
 // so threads that still draw until the process ends find it intact.
@@ -117,6 +117,9 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     return 0;
   }
   if (kit::IsKeyMessage(message)) {
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+      kit::NoteKeyDown(static_cast<uint32_t>(wparam), GetKeyState(VK_SHIFT) < 0);
+    }
     kit_win32::ForwardKeyMessage(message, wparam, lparam);
     return DefWindowProcW(hwnd, message, wparam, lparam);  // the system's keys stay the system's
   }
@@ -180,8 +183,8 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     }
     case WM_SYSCOMMAND:
-      // Alt+Space: the system shows no menu for a window without one of its own.
-      if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == ' ' && HasNoSystemMenu(hwnd)) {
+      // Alt+Space or F10: the system shows no menu for a window without one of its own.
+      if (kit::AsksForWindowMenu(wparam, lparam) && HasNoSystemMenu(hwnd)) {
         QueueWindowEvent(KIT_EVENT_MENU_KEY);
         return 0;
       }
@@ -202,10 +205,22 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       }
       return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_NCHITTEST:
-      // Minimized where there is no taskbar (Wine's virtual desktop), the window is a small bar
-      // that no click brings back unless it is hit as a caption: a double click then restores it.
-      if (IsIconic(hwnd)) return HTCAPTION;
+      return kit_win32::AnswerHitTest(hwnd, wparam, lparam);
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+    case WM_NCMBUTTONDBLCLK:
+      if (kit_win32::ForwardNonClientMouse(hwnd, message, wparam, lparam)) return 0;
       return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_NCMOUSELEAVE:
+      kit_win32::EndNonClientHover(hwnd);
+      return 0;
     case WM_DPICHANGED:
       FollowDpiChange(hwnd, lparam);
       return 0;

@@ -10,10 +10,10 @@
 #include "frame/frame_window.h"
 #include "platform/tarnwick_version.h"
 
-// This program is written for Tarnwick 0.14 (CMakeLists.txt asks for it): the headers it compiles
+// This program is written for Tarnwick 0.15 (CMakeLists.txt asks for it): the headers it compiles
 // with are that or later, and they are the very version CMake took Tarnwick in as
 // (TARNWICK_FOUND_VERSION_*, from CMakeLists.txt: the package's version file, or the tree's project()).
-static_assert(TARNWICK_VERSION_ATLEAST(0, 14, 0), "the headers are older than Tarnwick 0.14");
+static_assert(TARNWICK_VERSION_ATLEAST(0, 15, 0), "the headers are older than Tarnwick 0.15");
 static_assert(TARNWICK_VERSION == TARNWICK_MAKE_VERSION(TARNWICK_FOUND_VERSION_MAJOR, TARNWICK_FOUND_VERSION_MINOR,
                                                         TARNWICK_FOUND_VERSION_PATCH),
               "the headers are not the version CMake took Tarnwick in as");

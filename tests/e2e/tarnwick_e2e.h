@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -265,6 +266,24 @@ class TarnwickTest : public RigTest {
     if (poked != std::optional<int>(0)) return "win_poke's redraw failed";
     if (!WaitUntil(shows_the_frame, 5s)) return "the repaint did not show the last frame";
     return "";
+  }
+
+  // The window's answers to the system's hit test (WM_NCHITTEST sent from another process, as the
+  // system asks) at each canvas point, in order; empty when the helper failed.
+  std::vector<long> HitTests(const std::vector<Point>& canvas_points) {
+    static int reads = 0;
+    const std::string listing = rig().prefix() + "/drive_c/hittest-" + std::to_string(reads++) + ".txt";
+    std::vector<std::string> command = {"hittest", WindowsPath(listing)};
+    for (const Point& p : canvas_points) {
+      command.push_back(std::to_string(p.x));
+      command.push_back(std::to_string(p.y));
+    }
+    if (Poke(title_, command) != std::optional<int>(0)) return {};
+    std::vector<long> answers;
+    std::ifstream in(listing);
+    long x = 0, y = 0, answer = 0;
+    while (in >> x >> y >> answer) answers.push_back(answer);
+    return answers;
   }
 
   // The program of the last Launch, which is null before the first.

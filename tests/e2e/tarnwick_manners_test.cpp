@@ -79,6 +79,26 @@ TEST_F(WindowMenu, ARightClickOnTheBarOpensItAtThePointerAndEscapeClosesIt) {
   EXPECT_FALSE(WaitUntil([&] { return !OpenMenus(rig()).empty(); }, 1s));
 }
 
+// F10, the other key into a native caption's menu, opens it where Alt+Space does; Alt pressed and
+// released alone, which brings the system the same command, opens nothing.
+TEST_F(WindowMenu, F10OpensItBelowTheBarsLeftEndAndAltAloneDoesNot) {
+  Start();
+  ShowFaces();
+  Tap(At(60, 120).x, At(60, 120).y);  // the window takes the keyboard
+  rig().Key("Alt_L");
+  Pause();
+  EXPECT_TRUE(OpenMenus(rig()).empty()) << "Alt alone opened a menu";
+  rig().Key("F10");
+  const Rect menu = WaitForMenu();
+  ASSERT_GT(menu.width, 0) << "F10 opened no menu";
+  const Point below = At(0, 30);
+  EXPECT_EQ(menu.x, below.x);
+  EXPECT_EQ(menu.y, below.y);
+  rig().Key("Escape");
+  EXPECT_TRUE(WaitForNoMenu());
+  EXPECT_TRUE(program().Running());
+}
+
 TEST_F(WindowMenu, AltSpaceOpensItBelowTheBarsLeftEndAndItsItemsMinimizeMaximizeAndRestore) {
   Start();
   ShowFaces();

@@ -1,6 +1,6 @@
 # Fails unless CHANGELOG.md's newest heading names the version the tree has (VERSION, which
-# project() read from platform/tarnwick_version.h) and the date it was made: "## 0.14.0 (2027-01-03)".
-#   cmake -DCHANGELOG=CHANGELOG.md -DVERSION=0.14.0 -P check_changelog_version.cmake
+# project() read from platform/tarnwick_version.h) and the date it was made: "## 0.15.0 (2027-01-03)".
+#   cmake -DCHANGELOG=CHANGELOG.md -DVERSION=0.15.0 -P check_changelog_version.cmake
 file(STRINGS "${CHANGELOG}" headings REGEX "^## ")
 if(NOT headings)
   message(FATAL_ERROR "${CHANGELOG} has no version heading (\"## MAJOR.MINOR.PATCH (YYYY-MM-DD)\")")

@@ -134,6 +134,30 @@ TEST_F(WindowMenu, OpensAtTheRightClickOnTheBarBelowTheBarForTheKeyAndNowhereEls
   }
 }
 
+// F10 opens the menu as Alt+Space does, below the bar's left end; Alt pressed and released alone,
+// which brings the system the same command, and Shift+F10's release do not.
+TEST_F(WindowMenu, F10OpensItAndAltAloneDoesNot) {
+  Open(&w);
+  ASSERT_TRUE(WaitForIdleReader());
+  const auto press_and_release = [this](int key) {
+    sim::QueueKey(WM_SYSKEYDOWN, static_cast<WPARAM>(key));
+    sim::QueueKey(WM_SYSKEYUP, static_cast<WPARAM>(key));
+    ASSERT_TRUE(WaitForIdleReader());
+  };
+  press_and_release(VK_F10);
+  ASSERT_EQ(sim::Menus().size(), 1u);
+  EXPECT_EQ(sim::Menus()[0].x, 0);
+  EXPECT_EQ(sim::Menus()[0].y, 30);
+  press_and_release(VK_MENU);
+  EXPECT_EQ(sim::Menus().size(), 1u) << "Alt alone opened the menu";
+  sim::QueueKey(WM_KEYDOWN, static_cast<WPARAM>(VK_SHIFT));
+  press_and_release(VK_F10);
+  sim::QueueKey(WM_KEYUP, static_cast<WPARAM>(VK_SHIFT));
+  EXPECT_EQ(sim::Menus().size(), 1u) << "Shift+F10's release opened the menu";
+  press_and_release(VK_F10);
+  EXPECT_EQ(sim::Menus().size(), 2u);
+}
+
 TEST_F(WindowMenu, APressOnTheShownIconOpensItInsteadOfADrag) {
   w.icon = KitImage(24, 24);
   Open(&w);
@@ -383,6 +407,85 @@ TEST_F(CaptionParts, DefaultActionsDoWhatTheButtonsDo) {
   ASSERT_TRUE(WaitForIdleReader());
   EXPECT_EQ(close_runs.load(), 1);
   EXPECT_TRUE(sim::Window().exists);
+}
+
+// What the system sees of the caption: the maximize button is named to its hit test while it
+// answers (resizable, the window not minimized), the restore button in its place while maximized;
+// every other point is client area, and a minimized window is its own caption bar.
+TEST_F(CaptionParts, TheSystemsHitTestNamesTheMaximizeButtonAloneWhileItAnswers) {
+  Open(&w);
+  ASSERT_TRUE(WaitForIdleReader());
+  const struct {
+    int x, y;
+    WPARAM hit;
+  } points[] = {
+      {160, 15, HTMAXBUTTON}, {148, 2, HTMAXBUTTON},  // the part's rectangle, its left and top included
+      {172, 15, HTCLIENT},    {186, 15, HTCLIENT},    // past its right edge; the close button
+      {130, 15, HTCLIENT},    {60, 12, HTCLIENT},     // minimize; the bar
+      {60, 100, HTCLIENT},    {195, 195, HTCLIENT},   // the client area; the corner
+      {201, 100, HTNOWHERE},  {-1, 5, HTNOWHERE},     // outside the window (201 wide)
+  };
+  for (const auto& p : points) EXPECT_EQ(sim::HitTest(p.x, p.y), p.hit) << "(" << p.x << ", " << p.y << ")";
+  sim::SetNextMenuAnswer(SC_MAXIMIZE);
+  MenuKey();
+  Rect restore;
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    restore = w.restore_button.rect;
+  }
+  EXPECT_EQ(sim::HitTest(restore.left + 5, restore.top + 5), HTMAXBUTTON) << "maximized";
+  sim::SetNextMenuAnswer(SC_MINIMIZE);
+  MenuKey();
+  EXPECT_EQ(sim::HitTest(restore.left + 5, restore.top + 5), HTCAPTION) << "minimized";
+  sim::SetNextMenuAnswer(SC_RESTORE);
+  MenuKey();
+  EXPECT_EQ(sim::HitTest(160, 15), HTMAXBUTTON) << "restored";
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.resizable = 0;
+  }
+  Send(WM_MOUSEMOVE, 60, 100);  // the parts are told again at the next message
+  EXPECT_EQ(sim::HitTest(160, 15), HTCLIENT) << "not resizable";
+}
+
+// The system's non-client messages over the maximize button are its mouse messages: the hover
+// and pressed faces, the action on release, the double click; the pointer leaving the window from
+// the button ends its hover. Over a part the system does not know as a button they are nothing.
+TEST_F(CaptionParts, NonClientMessagesOverTheMaximizeButtonAreItsMouseMessages) {
+  w.on_maximize = CountMaximize;
+  Open(&w);
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::QueueNonClientMouse(WM_NCMOUSEMOVE, 160, 15);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(FacesShown(w), (Faces{kNormal, kHover, kNormal}));
+  EXPECT_EQ(sim::Parts()[2].state, static_cast<uint32_t>(KIT_STATE_HOT));
+  sim::QueueNonClientMouse(WM_NCLBUTTONDOWN, 160, 15);
+  ASSERT_TRUE(WaitForIdleReader());  // waiting for the press's follow-up
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    KitFlushBatch();  // as the program's loop does: the pressed face waits for a flush
+  }
+  EXPECT_EQ(FacesShown(w), (Faces{kNormal, kBluePressed, kNormal}));
+  sim::QueueNonClientMouse(WM_NCLBUTTONUP, 161, 15);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(maximize_runs.load(), 1);
+  // Moved off the window from the button: the leave says where the pointer is now.
+  sim::MoveCursor(sim::Window().x + 160, sim::Window().y - 20);
+  sim::LeaveNonClient();
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(FacesShown(w), (Faces{kNormal, kNormal, kNormal}));
+  EXPECT_EQ(sim::Parts()[2].state, 0u);
+  // Not over a button the system knows: nothing reaches the frame.
+  sim::QueueNonClientMouse(WM_NCLBUTTONDOWN, 186, 15);
+  sim::QueueNonClientMouse(WM_NCLBUTTONUP, 186, 15);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_TRUE(sim::Window().exists);
+  EXPECT_EQ(FacesShown(w), (Faces{kNormal, kNormal, kNormal}));
+  // The double click of a resizable window's bar, which the button lies on, maximizes.
+  w.on_maximize = nullptr;
+  sim::QueueNonClientMouse(WM_NCLBUTTONDBLCLK, 160, 15);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
 }
 
 }  // namespace

@@ -554,7 +554,7 @@ TEST(KitParts, AreCopiedHeldToTheLimitsAndTheHostIsToldOfChangesOnly) {
 // The one comparison of two parts: a tooltip is made again when the place, the name or its encoding
 // changed; the host is told when any field did.
 TEST(KitParts, TwoPartsAreTheSameInPlaceAndNameOrInEveryField) {
-  const kit::StoredPart base{KitRect{1, 2, 30, 40}, "close", KIT_ROLE_PUSHBUTTON, 0, false};
+  const kit::StoredPart base{KitRect{1, 2, 30, 40}, "close", KIT_ROLE_PUSHBUTTON, 0, false, KIT_HIT_CLIENT};
   const auto with = [&base](auto change) {
     kit::StoredPart p = base;
     change(p);
@@ -568,6 +568,7 @@ TEST(KitParts, TwoPartsAreTheSameInPlaceAndNameOrInEveryField) {
       {"nothing", base, true, true},
       {"the state", with([](kit::StoredPart& p) { p.state = KIT_STATE_HOT; }), true, false},
       {"the role", with([](kit::StoredPart& p) { p.role = KIT_ROLE_TITLEBAR; }), true, false},
+      {"the hit code", with([](kit::StoredPart& p) { p.hit = KIT_HIT_MAXBUTTON; }), true, false},
       {"the right edge", with([](kit::StoredPart& p) { p.rect.right = 31; }), false, false},
       {"the top edge", with([](kit::StoredPart& p) { p.rect.top = 0; }), false, false},
       {"the name", with([](kit::StoredPart& p) { std::strcpy(p.name, "closed"); }), false, false},

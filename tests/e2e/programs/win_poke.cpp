@@ -12,6 +12,9 @@
 //   redraw MS                  RedrawWindow(RDW_INVALIDATE | RDW_UPDATENOW) in a loop for MS ms
 //   paint MS                   for MS ms one thread sends WM_PAINT (SendMessageTimeoutA) while a
 //                              second one invalidates the window (InvalidateRect)
+//   hittest OUT X Y [X Y ...]  sends WM_NCHITTEST (SendMessageTimeoutA) at each client point (X, Y),
+//                              given as the screen point under it, and writes the answers into the
+//                              file OUT, one line "X<TAB>Y<TAB>ANSWER" a point
 //   quit-threads               PostThreadMessageA(WM_QUIT, exit code 0) to every thread of the
 //                              window's process but the one the window belongs to; prints how
 //                              many threads took it and how many there were. A thread that has no
@@ -28,6 +31,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "helper_output.h"
 
 namespace {
 
@@ -114,6 +119,25 @@ int QuitThreads(HWND window) {
   return took > 0 ? kDone : kFailed;
 }
 
+// The window's answer to the system's hit test at each client point of `points` (x, y pairs).
+int HitTest(HWND window, const char* out_path, int count, char** points) {
+  FILE* out = helper_output::Open(out_path);
+  if (!out) return kFailed;
+  for (int i = 0; i + 1 < count; i += 2) {
+    POINT at = {static_cast<LONG>(std::strtol(points[i], nullptr, 0)), static_cast<LONG>(std::strtol(points[i + 1], nullptr, 0))};
+    const POINT client = at;
+    ClientToScreen(window, &at);
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)),
+                             SMTO_NORMAL, kAnswerTimeoutMs, &answer)) {
+      std::fclose(out);
+      return IsWindow(window) ? kStuck : kNoWindow;
+    }
+    std::fprintf(out, "%ld\t%ld\t%ld\n", client.x, client.y, static_cast<long>(static_cast<LRESULT>(answer)));
+  }
+  return helper_output::Publish(out, out_path) ? kDone : kFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +165,7 @@ int main(int argc, char** argv) {
     }
     return IsWindow(window) ? kStuck : kFailed;
   }
+  if (!std::strcmp(command, "hittest") && extra >= 3 && extra % 2 == 1) return HitTest(window, arg[0], extra - 1, arg + 1);
   if (!std::strcmp(command, "show") && extra == 1) {
     ShowWindow(window, static_cast<int>(Number(arg[0])));
     return kDone;

@@ -1,0 +1,21 @@
+// What the system sees of the caption the program draws: the window's answer to its hit test,
+// and the non-client mouse messages it then sends over a caption button, which are the program's.
+// The window thread's alone.
+#pragma once
+
+#include "platform/native_window.h"
+
+namespace kit_win32 {
+
+// The window's answer to WM_NCHITTEST at the screen point in lparam: the caption bar while
+// minimized (a small bar that only a caption's double click brings back where there is no
+// taskbar), a caption button's code over a part told with one, else the system's own answer.
+LRESULT AnswerHitTest(HWND hwnd, WPARAM wparam, LPARAM lparam);
+// A non-client mouse message over a part the window named a caption button: queued as the client
+// mouse message it stands for, and relayed to the tooltips as that. Returns whether it was one;
+// the system's own handling of its caption buttons then does not see it.
+bool ForwardNonClientMouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// WM_NCMOUSELEAVE: the pointer left such a part; a move at its place ends the part's hover.
+void EndNonClientHover(HWND hwnd);
+
+}  // namespace kit_win32
