@@ -3,6 +3,8 @@
 // system's close request and the mouse messages handed to the program. The rule it keeps: the
 // program's code runs without the frame lock held, with this thread's input shared with the window
 // thread's, and whatever it did to the show state is the program's own doing, not the system's.
+#include <chrono>
+
 #include "frame/frame_caption.h"
 #include "frame/frame_lifecycle.h"
 #include "frame/frame_size.h"
@@ -117,6 +119,30 @@ void RunMenuCommand(Tracker* t, int command, Hold& hold) {
   }
 }
 
+// Shows the window menu with its top-left at the client point (x, y) and gives the command chosen,
+// 0 when it was dismissed. The menu is shown without the frame lock held, so the frame loop goes
+// on painting meanwhile.
+int ChooseFromWindowMenu(Tracker* t, int x, int y, UINT show_cmd, Hold& hold) {
+  const unsigned enabled = WindowMenuItems(show_cmd, t->window->resizable);
+  hold.unlock();
+  const int command = KitWindowMenu(x, y, enabled);
+  hold.lock();
+  return command;
+}
+
+// Whether a left press or double click on the shown icon waits in the queue: the press that
+// dismissed the icon's menu, which the kit queues before the menu's call returns.
+bool IconPressQueued(const FrameWindow* window) {
+  KitEvent queued[KIT_MOUSE_QUEUE_CAPACITY];
+  const int count = KitPeekEvents(queued, KIT_MOUSE_QUEUE_CAPACITY);
+  for (int i = 0; i < count; ++i) {
+    const KitMouseMessage& m = queued[i].mouse;
+    if (queued[i].kind != KIT_EVENT_MOUSE || (m.message != WM_LBUTTONDOWN && m.message != WM_LBUTTONDBLCLK)) continue;
+    if (CaptionPartsAt(window, m.x, m.y) & kOnIcon) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Readies this thread for its callbacks, as it starts, so that the first callback does not pay
@@ -157,13 +183,23 @@ void MinimizeAction(Tracker* t, Hold& hold) {
   }, hold);
 }
 
-// Shows the window menu with its top-left at the client point (x, y) and does what it chooses.
-// The menu is shown without the frame lock held, so the frame loop goes on painting meanwhile.
 void ShowWindowMenu(Tracker* t, int x, int y, UINT show_cmd, Hold& hold) {
-  const unsigned enabled = WindowMenuItems(show_cmd, t->window->resizable);
-  hold.unlock();
-  const int command = KitWindowMenu(x, y, enabled);
-  hold.lock();
+  RunMenuCommand(t, ChooseFromWindowMenu(t, x, y, show_cmd, hold), hold);
+}
+
+void ShowIconMenu(Tracker* t, UINT show_cmd, Hold& hold) {
+  // The second press may have come before the menu could open.
+  if (IconPressQueued(t->window)) {
+    CloseAction(t, hold);
+    return;
+  }
+  const auto opened = std::chrono::steady_clock::now();
+  const int command = ChooseFromWindowMenu(t, t->window->bar.left, t->window->bar.bottom, show_cmd, hold);
+  const auto double_click = std::chrono::milliseconds(GetDoubleClickTime());
+  if (command == 0 && std::chrono::steady_clock::now() - opened <= double_click && IconPressQueued(t->window)) {
+    CloseAction(t, hold);
+    return;
+  }
   RunMenuCommand(t, command, hold);
 }
 

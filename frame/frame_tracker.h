@@ -55,6 +55,10 @@ void MaximizeOrRestoreAction(Tracker* t, UINT show_cmd, Hold& hold);
 void MinimizeAction(Tracker* t, Hold& hold);
 // Shows the window menu with its top-left at the client point (x, y) and does what it chooses.
 void ShowWindowMenu(Tracker* t, int x, int y, UINT show_cmd, Hold& hold);
+// The window menu a press on the shown icon opens, below the bar's left end. As over a native
+// caption's icon, a second press on the icon that dismisses it within the double-click time of its
+// opening is the icon's double click: the close button's action (its confirmation asks).
+void ShowIconMenu(Tracker* t, UINT show_cmd, Hold& hold);
 // An accessibility client's default action on the part of that index (CaptionPartIndex).
 void RunPartAction(Tracker* t, int index, UINT show_cmd, Hold& hold);
 // The system's close request: the program's answer, or the close.

@@ -128,26 +128,30 @@ void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
   MinimizeAction(t, hold);
 }
 
-// The window menu from the mouse, as a native caption gives it: a right-click on the bar (press and
-// release, the pointer may move between them) opens it at the release, a press on the icon (while
-// it is shown) below the bar's left end. A right press on the bar takes its follow-ups, so that a
-// release queued while this thread worked is not dropped; a follow-up that is no release on the
-// bar stands for the message. Returns whether the menu opened: nothing else then acts on the
-// message.
+// The window menu and the icon from the mouse, as a native caption gives them: a right-click on the
+// bar (press and release, the pointer may move between them) opens the menu at the release; a
+// press on the icon (while it is shown) opens it below the bar's left end, and the icon's double
+// click closes the window as the close button does (also when its second press ends that menu). A
+// right press on the bar takes its follow-ups, so that a release queued while this thread worked
+// is not dropped; a follow-up that is no release on the bar stands for the message. Returns
+// whether the menu or the icon took the message: nothing else then acts on it.
 bool TrackWindowMenu(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  int x = window->bar.left, y = window->bar.bottom;
-  if (m->code == WM_RBUTTONDOWN && (PartsUnder(window, *m) & kOnBar)) {
-    do {
-      *m = TakeFollowUp(hold);
-    } while (m->code == WM_MOUSEMOVE && m->rbutton);
-    if (m->code != WM_RBUTTONUP || !(PartsUnder(window, *m) & kOnBar)) return false;
-    x = m->x;
-    y = m->y;
-  } else if (!(m->code == WM_LBUTTONDOWN && (PartsUnder(window, *m) & kOnIcon))) {
-    return false;
+  const bool on_icon = (PartsUnder(window, *m) & kOnIcon) != 0;
+  if (m->code == WM_LBUTTONDOWN && on_icon) {
+    ShowIconMenu(t, show_cmd, hold);
+    return true;
   }
-  ShowWindowMenu(t, x, y, show_cmd, hold);
+  if (m->code == WM_LBUTTONDBLCLK && on_icon) {
+    CloseAction(t, hold);
+    return true;
+  }
+  if (m->code != WM_RBUTTONDOWN || !(PartsUnder(window, *m) & kOnBar)) return false;
+  do {
+    *m = TakeFollowUp(hold);
+  } while (m->code == WM_MOUSEMOVE && m->rbutton);
+  if (m->code != WM_RBUTTONUP || !(PartsUnder(window, *m) & kOnBar)) return false;
+  ShowWindowMenu(t, m->x, m->y, show_cmd, hold);
   return true;
 }
 

@@ -12,7 +12,7 @@
 //
 // The kit calls that are the frame's own while a frame window is open, from OpenFrameWindow until
 // CloseFrameWindow (a program that makes them breaks the frame):
-//  - KitNextMouseMessage, KitFlushMouseMessages, KitNextEvent, KitClaimMouseQueue and
+//  - KitNextMouseMessage, KitFlushMouseMessages, KitNextEvent, KitPeekEvents, KitClaimMouseQueue and
 //    KitReleaseMouseQueue: the mouse queue is the tracking thread's (it claims it, and another
 //    thread's read takes nothing: a Debug build stops there; a claim of the program's would leave
 //    the tracking thread none, and it would end). A program takes its client area's mouse through

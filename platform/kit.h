@@ -615,6 +615,16 @@ KitMouseMessage KitNextMouseMessage();
 //   KIT_EVENT_NONE at once and takes nothing (a Debug build stops there).
 // Thread: any; it may wait long: call it holding no lock another thread needs. Since: 0.14.0.
 KitEvent KitNextEvent();
+// Copies the queued events, oldest first, without taking them: what came in while the reader was
+// busy, for it to look at before it decides (a frame window looks there for the press that ended
+// its icon's menu).
+// Returns: how many were copied, at most `capacity` (KIT_MOUSE_QUEUE_CAPACITY holds them all); the
+//   close request and a wake-up, which wait beside the queue, are not among them. 0 for a null
+//   `events` or a capacity <= 0.
+// Errors: on a thread other than the one that claimed the queue it copies nothing and gives 0 (a
+//   Debug build stops there).
+// Thread: any; it takes the queue's lock only. Since: 0.15.0.
+int KitPeekEvents(KitEvent* events, int capacity);
 // Wakes the queue's reader once: its KitNextEvent (waiting or next) gives KIT_EVENT_WAKE; a
 // KitNextMouseMessage passes it by. Wake-ups before the reader took one are one.
 // Thread: any; it takes the queue's lock only. Since: 0.14.0.

@@ -199,6 +199,19 @@ KitMouseMessage KitNextMouseMessage() {
   }
 }
 
+int KitPeekEvents(KitEvent* events, int capacity) {
+  if (events == nullptr || capacity <= 0) return 0;
+  kit::MouseQueue& q = kit::Queue();
+  kit::QueueHold hold;
+  if (!kit::MayRead(q)) {
+    assert(!"KitPeekEvents: the mouse queue is another thread's (a frame window's tracking thread)");
+    return 0;
+  }
+  const int count = q.count < capacity ? q.count : capacity;
+  for (int i = 0; i < count; ++i) events[i] = q.ring[(q.head + i) % KIT_MOUSE_QUEUE_CAPACITY];
+  return count;
+}
+
 void KitWakeEventReader() {
   kit::MouseQueue& q = kit::Queue();
   {

@@ -483,6 +483,9 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 }
 
 // The fixed metrics of the simulated screen; unknown indexes give 0, as in Windows.
+// Not in the call log: a read of a setting, as the double clicks the sim pairs keep it.
+UINT WINAPI GetDoubleClickTime() { return static_cast<UINT>(kDoubleClickTime.count()); }
+
 int WINAPI GetSystemMetrics(int index) {
   const NativeCall call("GetSystemMetrics", {index});
   switch (index) {

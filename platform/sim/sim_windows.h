@@ -133,6 +133,7 @@ BOOL WINAPI GetWindowRect(HWND window, RECT* rect);
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 BOOL WINAPI ShowWindow(HWND window, int command);
 int WINAPI GetSystemMetrics(int index);
+UINT WINAPI GetDoubleClickTime();
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL WINAPI IsWindow(HWND window);

@@ -58,6 +58,18 @@ LRESULT CALLBACK WatchForQuit(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+// A press outside the menu ends its loop and stays in the queue for the window under it. One on
+// this window is dispatched now, before the caller learns how the menu ended, so that the kit's
+// queue holds it by then: a second press on the caption's icon, within the double-click time, is
+// the icon's double click, which closes the window. A bounded number: the pointer may go on moving.
+void DeliverInputLeftForTheWindow(HWND hwnd) {
+  MSG message;
+  for (int i = 0; i < 64 && PeekMessageW(&message, hwnd, 0, 0, PM_REMOVE | PM_QS_INPUT); ++i) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 }  // namespace
 
 int kit_win32::TrackWindowMenuHere(HWND hwnd, int x, int y, unsigned enabled) {
@@ -85,5 +97,6 @@ int kit_win32::TrackWindowMenuHere(HWND hwnd, int x, int y, unsigned enabled) {
     PostQuitMessage(quit_during_menu.exit_code);
     return 0;  // the program is ending: no command of the menu's runs
   }
+  if (command == 0) DeliverInputLeftForTheWindow(hwnd);
   return command;
 }

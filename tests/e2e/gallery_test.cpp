@@ -297,6 +297,22 @@ TEST_F(Gallery, TheCloseButtonClosesWithoutAskingAndExitsWithZero) {
   EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked";
 }
 
+// The icon, as a native caption's: a click opens the window menu, a double click closes the window
+// as the close button does (here without asking), where it maximized as part of the bar.
+TEST_F(Gallery, TheIconsClickOpensTheMenuAndItsDoubleClickClosesAsTheCloseButtonDoes) {
+  Start(kMain);
+  ShowFaces();
+  const Point icon = At(15, 15);
+  rig().Click(icon.x, icon.y);
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenus(rig()).size() == 1; }, 10s)) << "a click on the icon opened no menu";
+  rig().Key("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenus(rig()).empty(); }, 10s));
+  Pause();
+  rig().DoubleClick(icon.x, icon.y);
+  ExpectEndsWithZero("a double click on the icon");
+  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked";
+}
+
 TEST_F(Gallery, AnUnknownWordEndsItWithTwoAndNoWindow) {
   Program& program = rig().Run(GalleryExe(), {"sideways"});
   const std::optional<int> code = program.WaitForExit(10s);

@@ -76,6 +76,17 @@ inline std::string StyleName(const std::optional<NativeWindow>& n) {
   return text;
 }
 
+// The desktop's top-level windows of a class, as Windows lists them: open menus are "#32768",
+// shown tooltips "tooltips_class32".
+inline std::vector<NativeWindow> WindowsOfClass(Session& rig, const std::string& class_name) {
+  std::vector<NativeWindow> found;
+  for (const NativeWindow& n : rig.InspectWindows()) {
+    if (n.top_level && n.class_name == class_name) found.push_back(n);
+  }
+  return found;
+}
+inline std::vector<NativeWindow> OpenMenus(Session& rig) { return WindowsOfClass(rig, "#32768"); }
+
 // A fixture that runs tarnwick.exe (or, through Open, another frame-window program) and knows
 // where its canvas is on the screen.
 class TarnwickTest : public RigTest {

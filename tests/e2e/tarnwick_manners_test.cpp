@@ -14,16 +14,6 @@ using namespace tarnwick_e2e;
 
 constexpr uint32_t kWsMinimize = 0x20000000u;
 
-// The desktop's top-level windows of a class, as Windows lists them: open menus are "#32768",
-// shown tooltips "tooltips_class32".
-std::vector<NativeWindow> WindowsOfClass(Session& rig, const std::string& class_name) {
-  std::vector<NativeWindow> found;
-  for (const NativeWindow& n : rig.InspectWindows()) {
-    if (n.top_level && n.class_name == class_name) found.push_back(n);
-  }
-  return found;
-}
-std::vector<NativeWindow> OpenMenus(Session& rig) { return WindowsOfClass(rig, "#32768"); }
 std::vector<NativeWindow> ShownTooltips(Session& rig) { return WindowsOfClass(rig, "tooltips_class32"); }
 
 // The fixture of every case here: waits on the window's style as Windows sees it.

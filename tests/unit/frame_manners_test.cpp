@@ -179,6 +179,53 @@ TEST_F(WindowMenu, APressOnTheShownIconOpensItInsteadOfADrag) {
   EXPECT_EQ(sim::Menus().size(), 1u);
 }
 
+// The menu's answer when the second press of a double click on the icon dismisses it: the press,
+// which the kit's window thread queues before the menu's call returns, then 0.
+int DismissByASecondPressOnTheIcon(const sim::Menu&) {
+  sim::QueueMouse(WM_LBUTTONDBLCLK, 10, 10);
+  return 0;
+}
+// The same menu dismissed by a press on the bar away from the icon.
+int DismissByAPressOnTheBar(const sim::Menu&) {
+  sim::QueueMouse(WM_LBUTTONDOWN, 90, 12);
+  return 0;
+}
+
+// The icon's double click does what the close button's release does, as a native caption's icon
+// does: whether its second press ends the menu the first one opened or comes on its own. A press
+// elsewhere that ends the menu, or a single press, closes nothing.
+TEST_F(WindowMenu, TheIconsDoubleClickClosesAsTheCloseButtonDoes) {
+  w.icon = KitImage(24, 24);
+  w.on_close = CountClose;
+  Open(&w);
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::SetMenuAnswerer(DismissByASecondPressOnTheIcon);
+  Send(WM_LBUTTONDOWN, 10, 10);
+  EXPECT_EQ(sim::Menus().size(), 1u);
+  EXPECT_EQ(close_runs.load(), 1) << "the second press that ended the icon's menu";
+  EXPECT_EQ(sim::Menus().size(), 1u) << "the second press opened the menu again";
+  sim::SetMenuAnswerer(DismissByAPressOnTheBar);
+  Send(WM_LBUTTONDOWN, 10, 10);
+  EXPECT_EQ(sim::Menus().size(), 2u);
+  EXPECT_EQ(close_runs.load(), 1) << "a press on the bar that ended the menu";
+  EXPECT_FALSE(sim::IsDragging());
+  sim::SetMenuAnswerer(nullptr);
+  Send(WM_LBUTTONDOWN, 10, 10);
+  Send(WM_LBUTTONUP, 10, 10);
+  EXPECT_EQ(sim::Menus().size(), 3u);
+  EXPECT_EQ(close_runs.load(), 1) << "a single click";
+  Send(WM_LBUTTONDBLCLK, 10, 10);
+  EXPECT_EQ(close_runs.load(), 2) << "a double click of its own";
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL)) << "the icon's double click maximized";
+  // With the built-in close, the window closes without a box's question (the demo's asks).
+  {
+    std::lock_guard<std::mutex> hold(FrameLock());
+    w.on_close = nullptr;
+  }
+  sim::QueueMouse(WM_LBUTTONDBLCLK, 10, 10);
+  EXPECT_TRUE(WaitUntil([] { return tracking_stopped.load() == 1; })) << "the window did not close";
+}
+
 TEST_F(WindowMenu, ItIsShownWithTheFrameLockFree) {
   Open(&w);
   sim::SetMenuAnswerer(AnswerAfterTryingTheLock);

@@ -224,4 +224,30 @@ TEST_F(KitMouse, AWakeUpReachesTheWaitingReaderOnce) {
   EXPECT_EQ(KitNextEvent().kind, KIT_EVENT_NONE);
 }
 
+// A look at the queue takes nothing: the events are copied oldest first, as many as fit, and the
+// reader still gets each of them; a claimed queue shows another thread nothing.
+TEST_F(KitMouse, APeekCopiesTheQueuedEventsWithoutTakingThem) {
+  KitOpenWindow(100, 100, KIT_DBLCLKS);
+  KitEvent seen[KIT_MOUSE_QUEUE_CAPACITY];
+  EXPECT_EQ(KitPeekEvents(seen, KIT_MOUSE_QUEUE_CAPACITY), 0);
+  for (int i = 0; i < 3; ++i) sim::QueueMouse(WM_LBUTTONDOWN, 10 + i, 0);
+  kit::QueueEvent(EventOf(KIT_EVENT_MENU_KEY));
+  EXPECT_EQ(KitPeekEvents(nullptr, 4), 0);
+  EXPECT_EQ(KitPeekEvents(seen, 0), 0);
+  EXPECT_EQ(KitPeekEvents(seen, 2), 2);
+  EXPECT_EQ(seen[0].mouse.x, 10);
+  EXPECT_EQ(seen[1].mouse.x, 11);
+  ASSERT_EQ(KitPeekEvents(seen, KIT_MOUSE_QUEUE_CAPACITY), 4);
+  EXPECT_EQ(seen[3].kind, KIT_EVENT_MENU_KEY);
+  ASSERT_TRUE(KitClaimMouseQueue());
+#ifdef NDEBUG
+  int other = -1;
+  std::thread([&] { other = KitPeekEvents(seen, KIT_MOUSE_QUEUE_CAPACITY); }).join();
+  EXPECT_EQ(other, 0) << "another thread saw the reader's queue";
+#endif
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(KitNextEvent().mouse.x, 10 + i);
+  EXPECT_EQ(KitNextEvent().kind, KIT_EVENT_MENU_KEY);
+  KitReleaseMouseQueue();
+}
+
 }  // namespace
