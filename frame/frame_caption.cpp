@@ -95,6 +95,11 @@ unsigned CaptionPartsAt(const FrameWindow* window, int32_t x, int32_t y) {
   return parts;
 }
 
+SizingBand SizingBandOf(const FrameWindow* window) {
+  if (!window->native_frame || !ResizableSetting(window->resizable)) return SizingBand{0, 0};
+  return SizingBand{FrameScaled(window, kSizingBand), FrameScaled(window, kSizingCorner)};
+}
+
 void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_t y, KitPart (&parts)[kPartCount]) {
   const unsigned under = ButtonsAt(window, x, y);
   const CaptionActions actions = ActionsFor(show_cmd, window->resizable);

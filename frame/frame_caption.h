@@ -75,3 +75,13 @@ enum CaptionPartIndex { kPartBar = 0, kPartMinimize = 1, kPartMaximize = 2, kPar
 // Lifetime: the names are static; the bar's name is the record's title.
 // Thread: as CaptionPartsAt.
 void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_t y, KitPart (&parts)[kPartCount]);
+
+// The system's sizing band (KitSetSizingFrame) of a window that keeps the system's frame
+// (native_frame) and is resizable: kSizingBand deep, its corners kSizingCorner along each edge,
+// scaled; none (0) for any other window.
+struct SizingBand {
+  int32_t band;
+  int32_t corner;
+};
+// Thread: as CaptionPartsAt.
+SizingBand SizingBandOf(const FrameWindow* window);

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <mutex>
 
+#include "frame/frame_caption.h"
 #include "frame/frame_size_internal.h"
 #include "frame/frame_tracking_internal.h"
 
@@ -30,7 +31,22 @@ int KitFlagsFor(const FrameWindow* window) {
   int flags = KIT_DBLCLKS;
   if (window->queue_keys) flags |= KIT_KEYS;
   if (window->on_close_request) flags |= KIT_CLOSE_REQUESTS;
+  if (window->native_frame) flags |= KIT_NATIVE_FRAME;
   return flags;
+}
+
+// The native window's style: WS_VISIBLE alone, so that the system draws nothing of a frame; or,
+// with native_frame, the styles by which the system knows a sizable, maximizable window, whose
+// frame the kit keeps from showing (KIT_NATIVE_FRAME). The system takes the new frame at once.
+void StyleNativeWindow(HWND native, const FrameWindow* window) {
+  if (!window->native_frame) {
+    SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
+    return;
+  }
+  LONG style = WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
+  if (ResizableSetting(window->resizable)) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+  SetWindowLongA(native, GWL_STYLE, style);
+  SetWindowPos(native, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 // The native window's text: the title in the system's code page through SetWindowTextA, or, once
@@ -80,7 +96,7 @@ HWND OpenFrameWindow(FrameWindow* window) {
   // The same window: like every frame operation, the native calls take the kit's current handle;
   // the one the opening returned is only handed back to the caller.
   HWND native = static_cast<HWND>(KitWindowHandle());
-  SetWindowLongA(native, GWL_STYLE, WS_VISIBLE);
+  StyleNativeWindow(native, window);
   HoldLeastSize(window);
   SizeNativeWindow(native, window);
   SetNativeTitle(native, window->title);

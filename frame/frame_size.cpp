@@ -42,19 +42,25 @@ MaximizedSize MaximizedSizeOn(HWND native) {
   return MaximizedSize{SaturatedInt32(primary.width + more_width), SaturatedInt32(primary.height + more_height)};
 }
 
+// The record takes the size of the canvas for the native window as it is; false when the window's
+// size cannot be had (it is gone), the record then as it was.
+bool TakeNativeSize(HWND native, FrameWindow* window) {
+  RECT r = {};
+  if (!GetWindowRect(native, &r)) return false;
+  window->width = CanvasLengthFor(int64_t{r.right} - r.left, FrameLeastWidth(window));
+  window->height = CanvasLengthFor(int64_t{r.bottom} - r.top, FrameLeastHeight(window));
+  return true;
+}
+
 // A maximized window is the size the system makes it, not always the size asked for: under Wine
 // a maximized window asked to be 1025 x 807 is held at 1025 x 780. The record and the canvas take
 // the size the window has, so that the first picture after a maximize is laid out for it.
 void TakeMaximizedSize(HWND native, FrameWindow* window) {
   if (!IsZoomed(native)) return;
-  RECT r = {};
-  if (!GetWindowRect(native, &r)) return;
-  const int32_t width = CanvasLengthFor(int64_t{r.right} - r.left, FrameLeastWidth(window));
-  const int32_t height = CanvasLengthFor(int64_t{r.bottom} - r.top, FrameLeastHeight(window));
-  if (width == window->width && height == window->height) return;
-  window->width = width;
-  window->height = height;
-  KitResize(nullptr, width, height);
+  const int32_t asked_width = window->width, asked_height = window->height;
+  if (!TakeNativeSize(native, window)) return;
+  if (window->width == asked_width && window->height == asked_height) return;
+  KitResize(nullptr, window->width, window->height);
 }
 
 }  // namespace
@@ -163,6 +169,13 @@ void MaximizeFrameWindow(FrameWindow* window) {
   if (!ResizableSetting(window->resizable)) return;
   HWND native = static_cast<HWND>(KitWindowHandle());
   ShowWindow(native, SW_SHOWMAXIMIZED);
+  if (window->native_frame) {
+    // The system placed it on its monitor's work area (the kit answers where): the frame takes
+    // the size it has.
+    TakeNativeSize(native, window);
+    ApplyFrameSize(window);
+    return;
+  }
   const MaximizedSize size = MaximizedSizeOn(native);
   window->width = size.width;
   window->height = size.height;
@@ -178,12 +191,7 @@ void ApplyFrameDpi(FrameWindow* window, int32_t dpi) {
   SizeIcon(window);
   HoldLeastSize(window);
   // The size the system suggested for the new display, which the native window has already.
-  HWND native = static_cast<HWND>(KitWindowHandle());
-  RECT outer = {};
-  if (GetWindowRect(native, &outer)) {
-    window->width = CanvasLengthFor(int64_t{outer.right} - outer.left, FrameLeastWidth(window));
-    window->height = CanvasLengthFor(int64_t{outer.bottom} - outer.top, FrameLeastHeight(window));
-  }
+  TakeNativeSize(static_cast<HWND>(KitWindowHandle()), window);
   FollowFrameSize(window);
 }
 

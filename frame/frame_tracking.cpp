@@ -333,12 +333,15 @@ Tracker MakeTracker() {
 }
 
 // Tells the kit the caption's parts as they are now (it compares, so this costs little when
-// nothing changed): their tooltips and what accessibility clients see. `m` is the message that
+// nothing changed): their tooltips, what accessibility clients see and what the system's hit test
+// names, with the sizing band of a window that keeps the system's frame. `m` is the message that
 // stands, whose point makes a button hot.
 void TellParts(const Tracker* t, UINT show_cmd, const Message& m) {
   KitPart parts[kPartCount] = {};
   DescribeCaption(t->window, show_cmd, m.x, m.y, parts);
   KitSetParts(parts, kPartCount);
+  const SizingBand sizing = SizingBandOf(t->window);
+  KitSetSizingFrame(sizing.band, sizing.corner);
 }
 
 // No point of the window: for an event that is no mouse message, which makes no part hot.

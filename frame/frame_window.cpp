@@ -102,6 +102,7 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
   window->on_client_mouse = nullptr;
   window->on_close_request = nullptr;
   window->queue_keys = 0;
+  window->native_frame = 0;
   LayoutFrameWindow(window);
   RenderButtonFaces(window);
 }

@@ -119,7 +119,8 @@ inline int32_t RescaleForDpi(int64_t length, int32_t from_dpi, int32_t to_dpi) {
 inline int32_t ScaleForDpi(int64_t length, int32_t dpi) { return RescaleForDpi(length, kDesignDpi, dpi); }
 
 // The frame's lengths at 96 DPI, the one table of them: each is drawn at the record's DPI, times
-// DPI / 96 (FrameScaled). kBarHeight and kIconInset since 0.13.0, the others since 0.14.0.
+// DPI / 96 (FrameScaled). kBarHeight and kIconInset since 0.13.0, kSizingBand and kSizingCorner
+// since 0.15.0, the others since 0.14.0.
 constexpr int32_t kBarHeight = 30;             // the title bar's height
 constexpr int32_t kIconInset = 3;              // the icon square inside the bar's left, top, bottom
 constexpr int32_t kButtonWidth = 24;           // each button, hung from the bar's right end
@@ -135,6 +136,9 @@ constexpr int32_t kCornerSide = 10;            // the resizing corner, in from t
                                                // and bottom edges, both bounds excluded
 constexpr int32_t kLeastWidth = 20;            // the least canvas (the corner resize's limits):
 constexpr int32_t kLeastHeightBelowBar = 20;   // its width, and its height below the bar
+constexpr int32_t kSizingBand = 4;             // with native_frame: the system's sizing band,
+                                               // inside every edge of the window
+constexpr int32_t kSizingCorner = 16;          // and its corners, this far along each edge
 
 // One frame window. Constructed with empty images; InitFrameWindow gives every other field its
 // value. Never copied: while its window is open the tracking thread holds its address.
@@ -224,6 +228,17 @@ struct FrameWindow {
   //   once a pass). 0: the window queues no key. Read at OpenFrameWindow.
   // Since: 0.14.0.
   uint8_t queue_keys;
+  // Non-zero: the window keeps the system's sizing frame and caption styles (WS_THICKFRAME and
+  //   WS_MAXIMIZEBOX when resizable is 1, WS_MINIMIZEBOX and WS_SYSMENU always) with none of the
+  //   frame showing: the picture is the same pixel for pixel. The system then knows the window for
+  //   what it is: a resizable one sizes from every edge and corner in a band kSizingBand deep
+  //   (scaled), through the system's own sizing loop, which the frame follows step by step; it
+  //   maximizes to its monitor's work area (one pixel short of an edge where a taskbar auto-hides)
+  //   rather than to the system's metrics; and on Windows, Aero Snap, Win+arrows and a drag from a
+  //   maximized window's bar come from the system (README: "The system's own frame"). 0: the
+  //   window's style is WS_VISIBLE alone. Read at OpenFrameWindow.
+  // Since: 0.15.0.
+  uint8_t native_frame;
 
   // The dots per inch the frame's lengths are scaled to (the bar, the buttons, their faces and
   // glyphs, the icon, the title's font, the corner's grip, the least size): the display's, as

@@ -8,7 +8,10 @@
 //   gallery.exe fixed    "Gallery: fixed", 300 x 180: not resizable (the maximize button does
 //                        nothing, a press on it drags the window, a double click on the bar does
 //                        not maximize, the corner does not resize), no border, no icon, the
-//                        title centred on a dark bar, and the same callbacks.
+//                        title centred on a dark bar, and the same callbacks;
+//   gallery.exe native   the main exhibit, pixel for pixel, in a window that keeps the system's
+//                        sizing frame (native_frame): it sizes from every edge and corner through
+//                        the system, maximizes to the work area, and on Windows snaps.
 //
 // Anything else on the command line ends the program at once with exit code 2, before any window
 // opens.
@@ -112,17 +115,23 @@ void CountMaximize() {
 // The minimize button's callback: it counts, and the window stays as it is.
 void CountMinimize() { minimize_releases.fetch_add(1, std::memory_order_relaxed); }
 
-// The exhibit the command line names: none for a word the gallery does not know.
-const Exhibit* ChosenExhibit(const char* command_line) {
+// The exhibit the command line names (none for a word the gallery does not know), and whether its
+// window keeps the system's frame.
+struct Choice {
+  const Exhibit* exhibit;
+  bool native_frame;
+};
+Choice ChosenExhibit(const char* command_line) {
   const char* word = command_line ? command_line : "";
   while (*word == ' ' || *word == '\t') ++word;
   size_t length = std::strcspn(word, " \t");
   const char* rest = word + length;
   while (*rest == ' ' || *rest == '\t') ++rest;
-  if (*rest != '\0') return nullptr;  // one word at most
-  if (length == 0) return &kMainExhibit;
-  if (length == 5 && std::strncmp(word, "fixed", 5) == 0) return &kFixedExhibit;
-  return nullptr;
+  if (*rest != '\0') return Choice{nullptr, false};  // one word at most
+  if (length == 0) return Choice{&kMainExhibit, false};
+  if (length == 5 && std::strncmp(word, "fixed", 5) == 0) return Choice{&kFixedExhibit, false};
+  if (length == 6 && std::strncmp(word, "native", 6) == 0) return Choice{&kMainExhibit, true};
+  return Choice{nullptr, false};
 }
 
 // Draws the icon into the record's image at the size OpenFrameWindow gives it, which keeps the
@@ -165,9 +174,9 @@ void DrawGalleryPass(FrameWindow* window, const Exhibit& exhibit) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
-  const Exhibit* const chosen = ChosenExhibit(command_line);
-  if (!chosen) return 2;
-  const Exhibit& exhibit = *chosen;
+  const Choice chosen = ChosenExhibit(command_line);
+  if (!chosen.exhibit) return 2;
+  const Exhibit& exhibit = *chosen.exhibit;
 
   FrameWindow window;
   InitFrameWindow(&window, exhibit.width, exhibit.height, exhibit.title, exhibit.resizable, exhibit.show_border);
@@ -179,6 +188,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   window.border_color = exhibit.border_color;
   window.on_maximize = CountMaximize;
   window.on_minimize = CountMinimize;
+  window.native_frame = chosen.native_frame ? 1 : 0;
   // The faces were rendered on the default white bar: again, on this one.
   RenderButtonFaces(&window);
   if (exhibit.show_icon) DrawIcon(&window);

@@ -152,6 +152,10 @@ enum : int {
   KIT_DBLCLKS = 8,          // KitOpenWindow: the window's class receives double clicks
   KIT_KEYS = 16,            // KitOpenWindow: the window queues its key messages (KitNextKeyMessage)
   KIT_CLOSE_REQUESTS = 32,  // KitOpenWindow: the system's close request is queued, not obeyed
+  KIT_NATIVE_FRAME = 64,    // KitOpenWindow: the whole window is client area whatever sizing frame
+                            //   its style gives it (WM_NCCALCSIZE); maximized, it fills its
+                            //   monitor's work area, one pixel short of an edge where a taskbar
+                            //   auto-hides; the sizing band (KitSetSizingFrame) sizes it. Since: 0.15.0.
   KIT_TRANSPARENT = 1,     // KitSetBackgroundMode: text leaves the background alone
   KIT_OPAQUE = 2,          // KitSetBackgroundMode: text paints the background colour behind it
   KIT_SOLID = 0,           // line and fill style
@@ -274,6 +278,20 @@ void KitCloseWindow();
 // Not for a program with a frame window open: the frame makes this call itself
 // (frame/frame_window.h).
 void KitSetLeastWindowSize(int width, int height);
+// For a window opened with KIT_NATIVE_FRAME whose style has a sizing frame (WS_THICKFRAME): the
+// band along its edges, `band` pixels deep, where the window answers the system's hit test with
+// the edges' codes (HTLEFT, HTTOP, ... HTBOTTOMRIGHT), the corners' within `corner` pixels of a
+// corner along each edge, so that the system's own sizing loop sizes it from every edge and corner.
+// The band lies inside the client area and before the parts (KitSetParts); it is not answered while
+// the window is maximized or minimized.
+// Returns: nothing; the next hit test answers so.
+// Errors: a band <= 0 answers none; each length is held to [0, KIT_MAX_SIDE]. Every KitOpenWindow
+//   starts with none; a window opened without KIT_NATIVE_FRAME never answers one.
+// Thread: any; it takes no kit lock.
+// Not for a program with a frame window open: the frame makes this call itself
+// (frame/frame_window.h).
+// Since: 0.15.0.
+void KitSetSizingFrame(int band, int corner);
 // Sizes the window, where it stands, to an outer size of width x height together with the next
 // flush: the window's own thread gives the window that size and shows it the flushed frame in one
 // go, as a window sized from its own window procedure is shown, and the caller goes on at once.
@@ -570,8 +588,8 @@ enum KitEventKind : uint32_t {
   KIT_EVENT_MOUSE = 1,          // `mouse`: one of the window's mouse messages (0x200-0x20A)
   KIT_EVENT_CLOSE_REQUEST = 2,  // the system's close request (a window opened with KIT_CLOSE_REQUESTS)
   KIT_EVENT_MENU_KEY = 3,       // the keyboard asked for the window menu (Alt+Space, Shift+F10, the
-                                // menu key) of a window with no system menu of its own (no
-                                // WS_SYSMENU): the program shows it (KitWindowMenu)
+                                // menu key, F10) of a window with no caption of the system's
+                                // (no WS_CAPTION): the program shows it (KitWindowMenu)
   KIT_EVENT_SYSTEM_SIZE = 4,    // `width` x `height`: a client size the system's own sizing loop
                                 // gave (a keyboard size), which delivers no mouse message meanwhile;
                                 // sizes outside the loop are not queued

@@ -6,6 +6,7 @@
 
 #include "platform/kit/kit_core.h"
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_hit_test.h"
 #include "platform/kit/kit_parts.h"
 
 namespace kit {
@@ -119,6 +120,7 @@ KitNativeHandle KitOpenWindow(int width, int height, int flags) {
   }
   kit::ResetInputQueues(/*opening=*/true, flags);
   kit::ForgetParts();
+  kit::ForgetSizingFrame();
   // The window thread is started and waited for outside the locks: it repaints under the front
   // buffer's lock, and its refresh timer takes the kit lock.
   KitNativeHandle handle = kit::HostOpenWindow(canvas_width, canvas_height, flags);

@@ -30,9 +30,10 @@ void QueueMouse(uint32_t message, int x, int y);
 // WM_MOUSEMOVE with client coordinates is queued, as Windows would deliver it.
 void MoveCursor(int x, int y);
 // The window's answer to the system's hit test at the client point, as the kit's window procedure
-// gives it to WM_NCHITTEST: HTCAPTION while minimized, a caption button's code where a part was told
-// with one (KitPart::hit), HTCLIENT elsewhere in the client area; HTNOWHERE outside it or with no
-// window.
+// gives it to WM_NCHITTEST: HTCAPTION while minimized; for a normal window opened with
+// KIT_NATIVE_FRAME an edge's or corner's code in the sizing band (KitSetSizingFrame); a caption
+// button's code where a part was told with one (KitPart::hit); HTCLIENT elsewhere in the client
+// area; HTNOWHERE outside it or with no window.
 WPARAM HitTest(int x, int y);
 // A non-client mouse message (WM_NCMOUSEMOVE ... WM_NCMBUTTONDBLCLK) at the client point, as Windows
 // sends it where the hit test answered a code other than HTCLIENT, that code in its wparam: the kit
@@ -64,6 +65,10 @@ struct Monitor {
   int dpi = 96;
 };
 void SetMonitors(const std::vector<Monitor>& monitors);
+// The edges (kit::ScreenEdge bits) of every display where a taskbar auto-hides, as the system's
+// app-bar messages answer the kit's window procedure: a window opened with KIT_NATIVE_FRAME stops
+// one pixel short of them maximized. None after Reset.
+void SetAutoHideTaskbar(unsigned edges);
 // The window moved to a display of another scale, as the kit's window thread gets WM_DPICHANGED
 // with the DPI in wParam and the rectangle the system suggests (outer, screen pixels): the window
 // takes it and the kit queues the change for the program, when the window's DPI (that of the
@@ -102,7 +107,7 @@ void SetNextMenuAnswer(int command);
 struct Menu;
 void SetMenuAnswerer(int (*answerer)(const Menu& menu));
 // The user asks for the window menu from the keyboard (Alt+Space): as the kit's window thread,
-// queues KIT_EVENT_MENU_KEY when the kit window exists and its style lacks WS_SYSMENU. F10 pressed
+// queues KIT_EVENT_MENU_KEY when the kit window exists and its style lacks WS_CAPTION. F10 pressed
 // and released (QueueKey) does the same, as the system's SC_KEYMENU with no character reaches the
 // window; Alt pressed and released alone brings that command too, which opens nothing.
 void PressWindowMenuKey();

@@ -35,8 +35,9 @@ KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   SimWindow* w = &s.windows.back();
   w->exists = true;
   w->style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPSIBLINGS;
-  const int outer_width = ClampWidth(OuterWidth(w->style, width));
-  const int outer_height = ClampHeight(OuterHeight(w->style, height));
+  w->native_frame = (flags & KIT_NATIVE_FRAME) != 0;
+  const int outer_width = ClampWidth(OuterWidth(*w, width));
+  const int outer_height = ClampHeight(OuterHeight(*w, height));
   w->rect = RECT{sim::kDefaultX, sim::kDefaultY, sim::kDefaultX + outer_width,
                  sim::kDefaultY + outer_height};
   w->normal = w->rect;
@@ -215,8 +216,8 @@ void kit::HostSizeWindowForClient(int width, int height) {
   std::lock_guard<std::mutex> hold(s.lock);
   SimWindow* w = s.window;
   if (w == nullptr || !w->exists) return;
-  const int outer_width = OuterWidth(w->style, width);
-  const int outer_height = OuterHeight(w->style, height);
+  const int outer_width = OuterWidth(*w, width);
+  const int outer_height = OuterHeight(*w, height);
   if (outer_width == width && outer_height == height) return;
   if (ClientWidth(*w) == width && ClientHeight(*w) == height) return;
   w->rect.right = w->rect.left + ClampWidth(*w, outer_width);

@@ -33,6 +33,9 @@ struct SimWindow {
   UINT show_cmd = SW_SHOWNORMAL;
   HCURSOR class_cursor = nullptr;
   bool double_clicks = false;
+  // Opened with KIT_NATIVE_FRAME: the kit's window procedure keeps the whole window as client area
+  // (WM_NCCALCSIZE) and answers its maximized place (WM_GETMINMAXINFO).
+  bool native_frame = false;
   // The least client area its window procedure answers to WM_GETMINMAXINFO (0: the system's own,
   // which for this style is no size at all); SetWindowPos holds a window that is not minimized to
   // it, as Windows' default WM_WINDOWPOSCHANGING handling does.
@@ -57,6 +60,7 @@ namespace sim_internal {
 // Windows' metrics for a 1920 x 1080 screen at 100 %, and the sizes derived from them.
 constexpr int kCaptionHeight = 23;
 constexpr int kFixedFrame = 3;
+constexpr int kSizingFrame = 4;  // SM_CXFRAME: a WS_THICKFRAME window's sizing frame
 constexpr int kFullScreenHeight = 1017;
 constexpr int kMaximizedWidth = 1936, kMaximizedHeight = 1056;
 constexpr int kMaxTrackWidth = sim::kScreenWidth + 12, kMaxTrackHeight = sim::kScreenHeight + 12;
@@ -128,6 +132,7 @@ struct SimState {
   bool left_down = false;     // the user's left button, which is the physical right one when
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
   std::vector<sim::Monitor> monitors = DefaultMonitors();  // the primary first (sim::SetMonitors)
+  unsigned autohide_edges = 0;  // where the taskbar auto-hides, kit::ScreenEdge bits (sim::SetAutoHideTaskbar)
   bool fail_next_window = false;  // the next window the kit opens cannot be made
   bool fail_next_thread = false;  // the next CreateThread fails, as when the system has no room for it
   bool dragging = false;  // a caption drag runs: the window follows the cursor
@@ -197,10 +202,11 @@ int ClampHeight(int height);
 int ClampWidth(const SimWindow& window, int width);
 int ClampHeight(const SimWindow& window, int height);
 
-// The outer width and height a window of this style has around a client area of
-// client_width x client_height, as AdjustWindowRect gives them.
-int OuterWidth(LONG style, int client_width);
-int OuterHeight(LONG style, int client_height);
+// The outer width and height the window has around a client area of client_width x client_height,
+// as AdjustWindowRect gives them for its style (none at all for a window opened with
+// KIT_NATIVE_FRAME, whose procedure keeps its whole rectangle as client area).
+int OuterWidth(const SimWindow& window, int client_width);
+int OuterHeight(const SimWindow& window, int client_height);
 // The client area of the window as its style and outer rectangle give it.
 int ClientWidth(const SimWindow& window);
 int ClientHeight(const SimWindow& window);

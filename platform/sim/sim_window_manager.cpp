@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/kit/kit_hit_test.h"
 #include "platform/kit/kit_host.h"
 #include "platform/kit/kit_parts.h"
 #include "platform/kit/kit_testing.h"
@@ -57,13 +58,13 @@ int ClampHeight(int height) { return std::min(std::max(height, 0), kMaxTrackHeig
 int ClampWidth(const SimWindow& window, int width) {
   width = ClampWidth(width);
   if (window.show_cmd == SW_SHOWMINIMIZED || window.least_client_width <= 0) return width;
-  return std::max(width, ClampWidth(OuterWidth(window.style, window.least_client_width)));
+  return std::max(width, ClampWidth(OuterWidth(window, window.least_client_width)));
 }
 
 int ClampHeight(const SimWindow& window, int height) {
   height = ClampHeight(height);
   if (window.show_cmd == SW_SHOWMINIMIZED || window.least_client_height <= 0) return height;
-  return std::max(height, ClampHeight(OuterHeight(window.style, window.least_client_height)));
+  return std::max(height, ClampHeight(OuterHeight(window, window.least_client_height)));
 }
 
 // System cursors are shared resources; here a cursor's handle is its resource id.
@@ -82,35 +83,42 @@ struct Insets {
 };
 
 // Frame thickness follows the style bits as Windows draws them: a caption (which includes the
-// dialog frame) or a dialog frame gives the 3-px fixed frame, a thin border alone 1 px.
-Insets InsetsOf(LONG style) {
+// dialog frame) or a dialog frame gives the 3-px fixed frame, a thin border alone 1 px, a sizing
+// frame (WS_THICKFRAME) 4 px more; none at all for a window whose procedure keeps its whole
+// rectangle as client area (`whole_client`, a window opened with KIT_NATIVE_FRAME).
+Insets InsetsOf(LONG style, bool whole_client = false) {
   Insets in;
+  if (whole_client) return in;
   if ((style & WS_CAPTION) == WS_CAPTION) in.caption = kCaptionHeight;
   if (style & WS_DLGFRAME) {
     in.side = kFixedFrame;
   } else if (style & WS_BORDER) {
     in.side = 1;
   }
+  if (style & WS_THICKFRAME) in.side += kSizingFrame;
   return in;
 }
+Insets InsetsOf(const SimWindow& w) { return InsetsOf(w.style, w.native_frame); }
 
 }  // namespace
 
 namespace sim_internal {
 
 // Client width plus the frame on both sides.
-int OuterWidth(LONG style, int client_width) { return std::max(client_width, 0) + 2 * InsetsOf(style).side; }
+int OuterWidth(const SimWindow& window, int client_width) {
+  return std::max(client_width, 0) + 2 * InsetsOf(window).side;
+}
 
 // Client height plus the caption and the frame above and below.
-int OuterHeight(LONG style, int client_height) {
-  const Insets in = InsetsOf(style);
+int OuterHeight(const SimWindow& window, int client_height) {
+  const Insets in = InsetsOf(window);
   return std::max(client_height, 0) + in.caption + 2 * in.side;
 }
 
-int ClientWidth(const SimWindow& window) { return Width(window.rect) - 2 * InsetsOf(window.style).side; }
+int ClientWidth(const SimWindow& window) { return Width(window.rect) - 2 * InsetsOf(window).side; }
 
 int ClientHeight(const SimWindow& window) {
-  const Insets in = InsetsOf(window.style);
+  const Insets in = InsetsOf(window);
   return Height(window.rect) - in.caption - 2 * in.side;
 }
 
@@ -212,6 +220,13 @@ std::vector<SimState::PostedQuit>::iterator PostedQuitOf(SimState& s, DWORD thre
 // borderless one, which has no frame to hide off-screen, fills the work area above the taskbar.
 RECT MaximizedRect(const SimState& s, const SimWindow& w) {
   const RECT work = s.monitors[MonitorIndexOf(s, w.rect)].work;
+  if (w.native_frame) {
+    const RECT whole = s.monitors[MonitorIndexOf(s, w.rect)].rect;
+    const kit::PixelRect r = kit::MaximizedRect(kit::PixelRect{whole.left, whole.top, whole.right, whole.bottom},
+                                                kit::PixelRect{work.left, work.top, work.right, work.bottom},
+                                                s.autohide_edges);
+    return RECT{r.left, r.top, r.right, r.bottom};
+  }
   const Insets in = InsetsOf(w.style);
   if (in.side == 0 && in.caption == 0) return work;
   const int grow_x = kMaximizedWidth - kWorkAreaWidth, grow_y = kMaximizedHeight - kWorkAreaHeight;
@@ -225,7 +240,7 @@ bool ClientPointUnderCursor(const SimState& s, POINT* client) {
   const SimWindow* w = s.window;
   if (w == nullptr || !w->exists || !(w->style & WS_VISIBLE)) return false;
   if (w->show_cmd == SW_SHOWMINIMIZED || s.dragging || !s.open_boxes.empty()) return false;
-  const Insets in = InsetsOf(w->style);
+  const Insets in = InsetsOf(*w);
   const int width = ClientWidth(*w);
   const int height = ClientHeight(*w);
   // The cursor may stand anywhere in int, the window far from it.
@@ -333,7 +348,8 @@ bool IsMenuKeyCommand(const SimState& s, UINT message, WPARAM wparam) {
 // KIT_EVENT_MENU_KEY for a keyboard way into the menu of a window without a system menu.
 void PressWindowMenuKeyWith(intptr_t character) {
   QueueInOrder([character](SimState& s) -> std::optional<KitEvent> {
-    if (s.window == nullptr || !s.window->exists || (s.window->style & WS_SYSMENU)) return std::nullopt;
+    // A window with a caption of the system's has the system's menu.
+    if (s.window == nullptr || !s.window->exists || (s.window->style & WS_CAPTION) == WS_CAPTION) return std::nullopt;
     if (!kit::AsksForWindowMenu(SC_KEYMENU, character)) return std::nullopt;
     return Event(KIT_EVENT_MENU_KEY);
   });
@@ -912,6 +928,7 @@ void Reset() {
     s.left_down = false;
     s.swap_buttons = false;
     s.monitors = DefaultMonitors();
+    s.autohide_edges = 0;
     s.fail_next_window = false;
     s.fail_next_thread = false;
     s.dragging = false;
@@ -981,8 +998,8 @@ WPARAM HitTest(int x, int y) {
   if (w == nullptr || !w->exists) return HTNOWHERE;
   if (w->show_cmd == SW_SHOWMINIMIZED) return HTCAPTION;
   if (x < 0 || y < 0 || x >= ClientWidth(*w) || y >= ClientHeight(*w)) return HTNOWHERE;
-  const int32_t hit = kit::PartHitAt(x, y);
-  return hit != KIT_HIT_CLIENT ? static_cast<WPARAM>(hit) : HTCLIENT;
+  const bool sizable = w->native_frame && w->show_cmd == SW_SHOWNORMAL;
+  return static_cast<WPARAM>(kit::HitAt(x, y, ClientWidth(*w), ClientHeight(*w), sizable));
 }
 
 void QueueNonClientMouse(uint32_t message, int x, int y) {
@@ -998,7 +1015,7 @@ void LeaveNonClient() {
   QueueInOrder([](const SimState& s) -> std::optional<KitMouseMessage> {
     const SimWindow* w = s.window;
     if (w == nullptr || !w->exists) return std::nullopt;
-    const Insets in = InsetsOf(w->style);
+    const Insets in = InsetsOf(*w);
     const int64_t x = int64_t{s.cursor.x} - (int64_t{w->rect.left} + in.side);
     const int64_t y = int64_t{s.cursor.y} - (int64_t{w->rect.top} + in.side + in.caption);
     return MouseMessage(WM_MOUSEMOVE, static_cast<int>(x), static_cast<int>(y), s.left_down);
@@ -1051,6 +1068,12 @@ void SetDpi(int dpi) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   s.monitors[0].dpi = dpi;
+}
+
+void SetAutoHideTaskbar(unsigned edges) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.autohide_edges = edges;
 }
 
 void SetMonitors(const std::vector<Monitor>& monitors) {
@@ -1371,8 +1394,8 @@ void SizeInSystemLoop(int client_width, int client_height) {
   QueueInOrder([&](SimState& s) -> std::optional<KitEvent> {
     SimWindow* w = s.window;
     if (w == nullptr || !w->exists) return std::nullopt;
-    const int width = ClampWidth(*w, OuterWidth(w->style, client_width));
-    const int height = ClampHeight(*w, OuterHeight(w->style, client_height));
+    const int width = ClampWidth(*w, OuterWidth(*w, client_width));
+    const int height = ClampHeight(*w, OuterHeight(*w, client_height));
     w->rect.right = w->rect.left + width;
     w->rect.bottom = w->rect.top + height;
     KitEvent event = Event(KIT_EVENT_SYSTEM_SIZE);

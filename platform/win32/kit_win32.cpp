@@ -149,6 +149,7 @@ KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   Host().outside_painted_height = -1;
   Host().canvas_width.store(width);
   Host().canvas_height.store(height);
+  Host().native_frame.store((flags & KIT_NATIVE_FRAME) != 0);
   OpenRequest request = {width, height, flags, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
   if (!request.shown) return nullptr;
   HANDLE thread = CreateThread(nullptr, 0, WindowThread, &request, 0, nullptr);

@@ -17,5 +17,14 @@ LRESULT AnswerHitTest(HWND hwnd, WPARAM wparam, LPARAM lparam);
 bool ForwardNonClientMouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // WM_NCMOUSELEAVE: the pointer left such a part; a move at its place ends the part's hover.
 void EndNonClientHover(HWND hwnd);
+// WM_NCCALCSIZE: a window opened with KIT_NATIVE_FRAME keeps its whole rectangle as client area,
+// so that its sizing frame shows nothing; others get the system's answer.
+LRESULT AnswerClientSize(HWND hwnd, WPARAM wparam, LPARAM lparam);
+// The maximized place and size of a window opened with KIT_NATIVE_FRAME, into WM_GETMINMAXINFO's
+// record: its monitor's work area, one pixel short of an edge where a taskbar auto-hides.
+void AnswerMaximizedPlace(HWND hwnd, MINMAXINFO* limits);
+// The system's settings or displays changed (WM_SETTINGCHANGE, WM_DISPLAYCHANGE): the taskbars'
+// edges are asked again at the next maximize.
+void ForgetTaskbarEdges();
 
 }  // namespace kit_win32

@@ -56,6 +56,8 @@ struct Win32Host {
   // WM_GETMINMAXINFO.
   std::atomic<int> least_width{0};
   std::atomic<int> least_height{0};
+  // Opened with KIT_NATIVE_FRAME: the whole window is client area whatever its style's frame.
+  std::atomic<bool> native_frame{false};
   std::atomic<int> canvas_width{0};
   std::atomic<int> canvas_height{0};
   // The call a thread waits for the window thread to make, while it waits.

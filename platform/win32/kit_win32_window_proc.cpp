@@ -75,9 +75,10 @@ void FollowDpiChange(HWND hwnd, LPARAM lparam) {
   QueueWindowEvent(KIT_EVENT_DPI_CHANGE, 0, 0, change.dpi);
 }
 
-// Whether the window lacks a system menu of its own: its program draws the caption and shows the
-// window menu itself.
-bool HasNoSystemMenu(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_SYSMENU) == 0; }
+// Whether the program draws the window's caption and shows its window menu itself: the window has
+// no caption of the system's (WS_CAPTION), whatever else its style keeps for the system (a sizing
+// frame and WS_SYSMENU, with KIT_NATIVE_FRAME).
+bool DrawsItsOwnCaption(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION; }
 
 }  // namespace
 
@@ -129,8 +130,17 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_GETMINMAXINFO:
       // Code of this process may send it with no record at all (the system does not deliver that
       // from another process).
-      if (lparam != 0) AnswerLimits(hwnd, reinterpret_cast<MINMAXINFO*>(lparam));
+      if (lparam != 0) {
+        AnswerLimits(hwnd, reinterpret_cast<MINMAXINFO*>(lparam));
+        kit_win32::AnswerMaximizedPlace(hwnd, reinterpret_cast<MINMAXINFO*>(lparam));
+      }
       return 0;
+    case WM_NCCALCSIZE:
+      return kit_win32::AnswerClientSize(hwnd, wparam, lparam);
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+      kit_win32::ForgetTaskbarEdges();
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_PAINT: {
       // Other programs can send WM_PAINT at any time, also while this thread presents; nothing
       // here holds a lock across a call that could dispatch one. The area asked for is painted
@@ -184,7 +194,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_SYSCOMMAND:
       // Alt+Space or F10: the system shows no menu for a window without one of its own.
-      if (kit::AsksForWindowMenu(wparam, lparam) && HasNoSystemMenu(hwnd)) {
+      if (kit::AsksForWindowMenu(wparam, lparam) && DrawsItsOwnCaption(hwnd)) {
         QueueWindowEvent(KIT_EVENT_MENU_KEY);
         return 0;
       }
@@ -199,7 +209,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_CONTEXTMENU:
       // Shift+F10 or the menu key (a right-click is the program's own mouse message).
-      if (lparam == -1 && HasNoSystemMenu(hwnd)) {
+      if (lparam == -1 && DrawsItsOwnCaption(hwnd)) {
         QueueWindowEvent(KIT_EVENT_MENU_KEY);
         return 0;
       }

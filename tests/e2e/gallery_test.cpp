@@ -21,6 +21,8 @@ struct Exhibit {
 };
 const Exhibit kMain = {{}, "Tarnwick gallery", 320, 240, 0xD8F4FF, 0x1E3C8C, 0xF2E8D8, 0x6E4A1F};
 const Exhibit kFixed = {{"fixed"}, "Gallery: fixed", 300, 180, 0x5A4034, 0xC0F0FF, 0xE0F0E8, 0x2020C0};
+// The main exhibit in a window that keeps the system's sizing frame.
+const Exhibit kNative = {{"native"}, "Tarnwick gallery", 320, 240, 0xD8F4FF, 0x1E3C8C, 0xF2E8D8, 0x6E4A1F};
 
 constexpr Color kIconGreen = 0x3C9A2E;
 constexpr Color kIconGold = 0x10C8F8;
@@ -36,6 +38,11 @@ const Rect kMaxCountLine = {60, 50, 180, 24};
 
 constexpr uint32_t kMaximizedStyle = 0x01000000;  // WS_MAXIMIZE
 constexpr uint32_t kMinimizedStyle = 0x20000000;  // WS_MINIMIZE
+constexpr uint32_t kSizingStyles = 0x00040000 | 0x00010000 | 0x00020000 | 0x00080000;  // WS_THICKFRAME,
+                                                        // WS_MAXIMIZEBOX, WS_MINIMIZEBOX, WS_SYSMENU
+// The answers of the window to the system's hit test.
+constexpr long kHtClient = 1, kHtMaxButton = 9, kHtLeft = 10, kHtRight = 11, kHtTop = 12, kHtTopLeft = 13,
+               kHtTopRight = 14, kHtBottom = 15, kHtBottomLeft = 16, kHtBottomRight = 17;
 
 std::string GalleryExe() { return Win32Dir() + "/gallery/gallery.exe"; }
 
@@ -96,6 +103,25 @@ class Gallery : public TarnwickTest {
     ::testing::AssertionResult ran = WaitCanvasPixel(swatch.x, swatch.y, after);
     if (!ran) return ::testing::AssertionFailure() << "no callback on the release: " << ran.message();
     return ::testing::AssertionSuccess();
+  }
+  // A press at a canvas point, eight steps of (dx, dy) with the button held, 20 ms apart, the release.
+  void GlideHeldFrom(int cx, int cy, int dx, int dy) {
+    const Point from = At(cx, cy);
+    rig().MoveTo(from.x, from.y);
+    Pause();
+    rig().Press();
+    for (int step = 1; step <= 8; ++step) {
+      rig().MoveTo(from.x + dx * step, from.y + dy * step);
+      std::this_thread::sleep_for(20ms);
+    }
+    rig().Release();
+  }
+  // A double click on the bar of a window that keeps the system's frame: it maximizes to the work
+  // area, as wide as the screen.
+  void DoubleClickNativeBar() {
+    const Point bar = At(150, 12);
+    rig().DoubleClick(bar.x, bar.y);
+    ASSERT_TRUE(WaitUntil([&] { return Window().width == kScreen.width; }, 5s)) << RectName(Window());
   }
   // The pointer goes round the client area a few times: the tracking thread takes a message.
   void StirThePointer() {
@@ -311,6 +337,87 @@ TEST_F(Gallery, TheIconsClickOpensTheMenuAndItsDoubleClickClosesAsTheCloseButton
   rig().DoubleClick(icon.x, icon.y);
   ExpectEndsWithZero("a double click on the icon");
   EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "it asked";
+}
+
+// The system's sizing frame, kept (native_frame) with none of it showing: the styles by which the
+// system knows the window, the same picture as without them, pixel for pixel.
+TEST_F(Gallery, TheNativeExhibitKeepsTheSystemsFrameStylesAndShowsTheMainExhibitPixelForPixel) {
+  Start(kMain);
+  ShowFaces();
+  const Canvas plain = Settled();
+  EXPECT_EQ(Style() & kSizingStyles, 0u);
+  program().Kill();
+  ASSERT_TRUE(rig().WaitForNoWindow(kMain.title));
+  Start(kNative);
+  ShowFaces();
+  const Canvas native = Settled();
+  EXPECT_EQ(Style() & kSizingStyles, kSizingStyles) << StyleName(Native());
+  int differ = 0;
+  for (int y = 0; y < plain.g.height; ++y) {
+    for (int x = 0; x < plain.g.width; ++x) differ += plain.c.AtLocal(x, y) != native.c.AtLocal(x, y);
+  }
+  EXPECT_EQ(differ, 0) << "pixels of the window differ with the system's frame kept";
+}
+
+// The hit test, read from another process: the sizing band inside every edge and corner (4 pixels
+// deep, the corners 16 along each edge, at 96 DPI), the maximize button, the client area; none of
+// the band without the option, nor while maximized.
+TEST_F(Gallery, TheNativeExhibitsHitTestAnswersTheSizingBandAtEveryEdgeAndCorner) {
+  Start(kNative);
+  ShowFaces();
+  const int r = kNative.width, b = kNative.height;  // the client area is one pixel wider and taller
+  const std::vector<Point> points = {{0, 100},  {3, 100},  {4, 100},  {r, 100},   {r - 3, 100}, {100, 0},
+                                     {100, 3},  {100, b},  {0, 0},    {15, 1},    {1, 15},      {r, 0},
+                                     {0, b},    {r, b},    {r - 15, b}, {100, 100}, {MaxCentre().x, 15}};
+  const std::vector<long> expected = {kHtLeft,   kHtLeft,       kHtClient,  kHtRight,       kHtRight,
+                                      kHtTop,    kHtTop,        kHtBottom,  kHtTopLeft,     kHtTopLeft,
+                                      kHtTopLeft, kHtTopRight,  kHtBottomLeft, kHtBottomRight, kHtBottomRight,
+                                      kHtClient, kHtMaxButton};
+  EXPECT_EQ(HitTests(points), expected);
+  DoubleClickNativeBar();
+  EXPECT_EQ(HitTests({{0, 100}, {100, 0}}), (std::vector<long>{kHtClient, kHtClient})) << "maximized";
+}
+
+TEST_F(Gallery, WithoutTheOptionTheEdgesAreClientArea) {
+  Start(kMain);
+  ShowFaces();
+  EXPECT_EQ(HitTests({{0, 100}, {100, 0}, {kMain.width, kMain.height}}),
+            (std::vector<long>{kHtClient, kHtClient, kHtClient}));
+}
+
+// An edge drag and a corner drag through real input: the system's sizing loop sizes the window,
+// and the frame follows it (its buttons at the new right end, its border at the new edges).
+TEST_F(Gallery, TheNativeExhibitSizesFromItsLeftEdgeAndItsBottomRightCornerThroughTheSystem) {
+  Start(kNative);
+  ShowFaces();
+  const Rect before = Window();
+  GlideHeldFrom(1, 100, 5, 0);  // inwards: the window stands at the screen's left edge
+  ASSERT_TRUE(WaitUntil([&] { return Window().width == before.width - 40; }, 5s)) << RectName(Window());
+  EXPECT_EQ(Window().x, before.x + 40);
+  EXPECT_EQ(Window().height, before.height);
+  EXPECT_TRUE(WaitCanvasPixel(kNative.width - 40 - 14, 15, kNormalGlyph)) << "the close button is not at the new right end";
+  const Rect narrower = Window();
+  GlideHeldFrom(narrower.width - 2, narrower.height - 2, 4, 3);
+  ASSERT_TRUE(WaitUntil([&] { return Window().width == narrower.width + 32 && Window().height == narrower.height + 24; }, 5s))
+      << RectName(Window());
+  EXPECT_EQ(Window().x, narrower.x);
+  EXPECT_TRUE(WaitCanvasPixel(Window().width - 1 - 14, 15, kNormalGlyph)) << "the frame did not follow the corner";
+  EXPECT_TRUE(program().Running());
+}
+
+// Maximized, the window fills the work area (the whole screen on the rig, whose taskbar auto-hides
+// at the bottom) but for the bottom row, where the taskbar comes up: nothing of it hangs over an
+// edge, and the frame lays itself out there.
+TEST_F(Gallery, TheNativeExhibitMaximizedFillsTheWorkAreaAndLeavesTheAutoHideEdgeFree) {
+  Start(kNative);
+  ShowFaces();
+  DoubleClickNativeBar();
+  const Rect maximized = Window();
+  EXPECT_EQ(maximized.x, 0);
+  EXPECT_EQ(maximized.y, 0);
+  EXPECT_EQ(maximized.height, kScreen.height - 1) << "the bottom row, where the taskbar hides, is covered";
+  EXPECT_TRUE(WaitCanvasPixel(kScreen.width - 1 - 14, 15, kNormalGlyph)) << "the close button is not at the screen's right end";
+  EXPECT_NE(Style() & kMaximizedStyle, 0u);
 }
 
 TEST_F(Gallery, AnUnknownWordEndsItWithTwoAndNoWindow) {
