@@ -16,6 +16,7 @@
 
 #include "platform/kit/kit_host.h"
 #include "platform/kit/kit_parts.h"
+#include "platform/win32/kit_win32_libraries.h"
 #include "platform/win32/kit_win32_tooltips.h"
 
 namespace kit_win32 {
@@ -26,6 +27,10 @@ namespace {
 
 bool com_ready = false;  // the window thread's alone
 
+// The accessibility libraries' calls. An object exists only once AnswerGetObject had them, so
+// every call it makes finds them.
+const AccessibilityCalls& Com() { return *Accessibility(); }
+
 // The interface's id as the header declares it. Not IID_IAccessible: the x86_64 MinGW-w64 oleacc
 // import library exports that name as a function, so the 64-bit program linked the address of its
 // import thunk as the id, and no client could reach the object (the i686 library has no such
@@ -35,7 +40,7 @@ const IID& AccessibleId() { return __uuidof(IAccessible); }
 BSTR NameOf(const StoredPart& part) {
   wchar_t name[KIT_MAX_PART_NAME + 1];
   PartNameWide(part, name, KIT_MAX_PART_NAME + 1);
-  return SysAllocString(name);
+  return Com().sys_alloc_string(name);
 }
 
 class CaptionAccessible final : public IAccessible {
@@ -77,7 +82,7 @@ class CaptionAccessible final : public IAccessible {
     if (!parent) return E_POINTER;
     *parent = nullptr;
     if (!IsWindow(hwnd_)) return E_FAIL;
-    return AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+    return Com().accessible_object_from_window(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
                                       reinterpret_cast<void**>(parent));
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
@@ -97,7 +102,7 @@ class CaptionAccessible final : public IAccessible {
     if (IsSelf(child)) {
       wchar_t title[256] = {};
       GetWindowTextW(hwnd_, title, 256);
-      *name = SysAllocString(title);
+      *name = Com().sys_alloc_string(title);
       return S_OK;
     }
     StoredPart part;
@@ -109,7 +114,7 @@ class CaptionAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override { return Nothing(child, text); }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     if (!role) return E_POINTER;
-    VariantInit(role);
+    Com().variant_init(role);
     StoredPart part;
     if (!IsSelf(child) && !PartOf(child, &part)) return E_INVALIDARG;
     role->vt = VT_I4;
@@ -118,7 +123,7 @@ class CaptionAccessible final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     if (!state) return E_POINTER;
-    VariantInit(state);
+    Com().variant_init(state);
     StoredPart part;
     if (!IsSelf(child) && !PartOf(child, &part)) return E_INVALIDARG;
     state->vt = VT_I4;
@@ -134,12 +139,12 @@ class CaptionAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* keys) override { return Nothing(child, keys); }
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
     if (!focus) return E_POINTER;
-    VariantInit(focus);
+    Com().variant_init(focus);
     return S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
     if (!selection) return E_POINTER;
-    VariantInit(selection);
+    Com().variant_init(selection);
     return S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
@@ -149,7 +154,7 @@ class CaptionAccessible final : public IAccessible {
     if (IsSelf(child)) return S_FALSE;
     if (!PartOf(child, &part)) return E_INVALIDARG;
     if (!Pressable(part)) return S_FALSE;
-    *action = SysAllocString(L"Press");
+    *action = Com().sys_alloc_string(L"Press");
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
@@ -174,7 +179,7 @@ class CaptionAccessible final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
     if (!end) return E_POINTER;
-    VariantInit(end);
+    Com().variant_init(end);
     const int count = CurrentParts().count;
     long next = 0;  // a child id, 0 for none
     if (IsSelf(start)) {
@@ -194,7 +199,7 @@ class CaptionAccessible final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* hit) override {
     if (!hit) return E_POINTER;
-    VariantInit(hit);
+    Com().variant_init(hit);
     POINT p = {x, y};
     RECT client = {};
     if (!ScreenToClient(hwnd_, &p) || !GetClientRect(hwnd_, &client) || !PtInRect(&client, p)) return S_FALSE;
@@ -254,11 +259,14 @@ class CaptionAccessible final : public IAccessible {
 LRESULT AnswerGetObject(HWND hwnd, WPARAM wparam, LPARAM lparam, bool* answered) {
   *answered = false;
   if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT) || CurrentParts().count == 0) return 0;
-  if (!com_ready) com_ready = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  // The libraries come at the first request, which is the first a screen reader makes.
+  const AccessibilityCalls* com = Accessibility();
+  if (!com) return 0;
+  if (!com_ready) com_ready = SUCCEEDED(com->co_initialize_ex(nullptr, COINIT_APARTMENTTHREADED));
   if (!com_ready) return 0;
   CaptionAccessible* object = new (std::nothrow) CaptionAccessible(hwnd);
   if (!object) return 0;
-  const LRESULT result = LresultFromObject(AccessibleId(), wparam, object);
+  const LRESULT result = com->lresult_from_object(AccessibleId(), wparam, object);
   object->Release();
   *answered = result >= 0;
   return result;
@@ -266,7 +274,7 @@ LRESULT AnswerGetObject(HWND hwnd, WPARAM wparam, LPARAM lparam, bool* answered)
 
 void EndAccessibility() {
   if (!com_ready) return;
-  CoUninitialize();
+  Com().co_uninitialize();
   com_ready = false;
 }
 

@@ -18,6 +18,7 @@
 #include <commctrl.h>
 
 #include "platform/kit/kit_parts.h"
+#include "platform/win32/kit_win32_libraries.h"
 #include "platform/win32/tooltip_relay.h"
 
 namespace kit_win32 {
@@ -40,6 +41,9 @@ struct Tooltips {
   int pressed = -1;     // the tool a press was made on, out until the pointer leaves it; -1: none
   KitRect pressed_rect{};
   int modal_loops = 0;  // the window thread's modal loops running now: no tool is in then
+  // The pointer has come onto a part that shows a tooltip: the control is made then, not with the
+  // window (the common controls' library is loaded with it), and stays.
+  bool needed = false;
 };
 
 Tooltips& State() {
@@ -67,6 +71,15 @@ TOOLINFOW ToolFor(HWND hwnd, int index) {
 
 bool Contains(const KitRect& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
+// Whether a part that shows a tooltip lies at the client point.
+bool OnPartWithTooltip(int x, int y) {
+  const PartList parts = CurrentParts();
+  for (int i = 0; i < parts.count; ++i) {
+    if (ShowsTooltip(parts.parts[i]) && Contains(parts.parts[i].rect, x, y)) return true;
+  }
+  return false;
+}
+
 // The tool a point of the window lies on, or -1.
 int ToolAt(const Tooltips& tips, int x, int y) {
   for (int i = 0; i < KIT_MAX_PARTS; ++i) {
@@ -81,8 +94,10 @@ bool IsPress(UINT message) {
 }
 
 HWND MakeControl(HWND hwnd) {
+  const auto init_common_controls = CommonControls();
+  if (!init_common_controls) return nullptr;
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&classes);
+  init_common_controls(&classes);
   return CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
@@ -105,7 +120,7 @@ void SyncPartTooltips(HWND hwnd) {
     const bool wanted = i < parts.count && ShowsTooltip(parts.parts[i]) && tips.modal_loops == 0 && i != tips.pressed;
     if (wanted && SameTool(tool, parts.parts[i])) continue;
     if (!wanted && !tool.present) continue;
-    if (!tips.control) tips.control = MakeControl(hwnd);
+    if (!tips.control && tips.needed) tips.control = MakeControl(hwnd);
     if (!tips.control) return;
     TOOLINFOW info = ToolFor(hwnd, i);
     if (tool.present) SendMessageW(tips.control, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
@@ -123,11 +138,19 @@ void SyncPartTooltips(HWND hwnd) {
 
 void RelayToPartTooltips(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   Tooltips& tips = State();
-  if (!tips.control) return;
-  kit_win32::RelayToTooltip(tips.control, hwnd, message, wparam, lparam);
   // The wheel comes in screen coordinates; it neither presses nor leaves a tool.
-  if (message == WM_MOUSEWHEEL) return;
+  const bool wheel = message == WM_MOUSEWHEEL;
   const int x = static_cast<SHORT>(LOWORD(lparam)), y = static_cast<SHORT>(HIWORD(lparam));
+  if (!tips.control) {
+    // The first move onto a part that shows a tooltip makes the control, whose hover clock then
+    // starts with this very move.
+    if (message != WM_MOUSEMOVE || !OnPartWithTooltip(x, y)) return;
+    tips.needed = true;
+    SyncPartTooltips(hwnd);
+    if (!tips.control) return;
+  }
+  kit_win32::RelayToTooltip(tips.control, hwnd, message, wparam, lparam);
+  if (wheel) return;
   if (IsPress(message)) {
     const int pressed = ToolAt(tips, x, y);
     if (pressed < 0) return;

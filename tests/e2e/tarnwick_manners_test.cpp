@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "process_memory.h"
 #include "tarnwick_e2e.h"
 
 namespace {
@@ -381,6 +382,26 @@ TEST_F(TarnwickManners, AScreenReaderFindsTheBarAndItsButtonsWhereTheyAreAndPres
   EXPECT_EQ(pressed.action_result, 0) << "S_OK";
   EXPECT_TRUE(WaitForStyleBit(kWsMinimize, true));
   EXPECT_TRUE(program().Running());
+}
+
+// The common controls and the accessibility libraries come into the program at their first use:
+// the first rest on a button (its tooltip) and a screen reader's first request. Until then the
+// program's memory holds neither.
+TEST_F(Tooltips, TheCommonControlsAndTheAccessibilityLibrariesLoadAtTheirFirstUse) {
+  Start();
+  ShowFaces();
+  const pid_t pid = FindExeProcess(program(), rig().prefix());
+  ASSERT_GT(pid, 0) << "no Linux process runs tarnwick.exe";
+  const auto mapped = [pid](const std::string& library) {
+    return ReadProcFile("/proc/" + std::to_string(pid) + "/maps").find("/" + library) != std::string::npos;
+  };
+  EXPECT_FALSE(mapped("comctl32.dll")) << "at rest";
+  EXPECT_FALSE(mapped("oleacc.dll")) << "at rest";
+  ASSERT_GT(RestUntilTooltip(kClose.centre_x, 15).width, 0) << "no tooltip over the close button";
+  EXPECT_TRUE(mapped("comctl32.dll")) << "after the first tooltip";
+  EXPECT_FALSE(mapped("oleacc.dll")) << "after the first tooltip";
+  EXPECT_TRUE(ReadAccessible(rig(), "Tarnwick").read) << "no screen reader's answer";
+  EXPECT_TRUE(mapped("oleacc.dll")) << "after a screen reader's request";
 }
 
 }  // namespace
