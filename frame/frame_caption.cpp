@@ -100,17 +100,22 @@ SizingBand SizingBandOf(const FrameWindow* window) {
   return SizingBand{FrameScaled(window, kSizingBand), FrameScaled(window, kSizingCorner)};
 }
 
-void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_t y, KitPart (&parts)[kPartCount]) {
+void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_t y, unsigned pressed,
+                     KitPart (&parts)[kPartCount]) {
   const unsigned under = ButtonsAt(window, x, y);
   const CaptionActions actions = ActionsFor(show_cmd, window->resizable);
-  const auto state = [under](unsigned part, bool available) {
+  const bool minimized = show_cmd == SW_SHOWMINIMIZED;
+  const auto state = [under, pressed, minimized](unsigned part, bool available) {
+    if (minimized) return static_cast<uint32_t>(KIT_STATE_INVISIBLE) | (available ? 0u : KIT_STATE_UNAVAILABLE);
     uint32_t bits = available ? 0u : static_cast<uint32_t>(KIT_STATE_UNAVAILABLE);
     if (available && (under & part)) bits |= KIT_STATE_HOT;
+    if (available && (pressed & part)) bits |= KIT_STATE_PRESSED;
     return bits;
   };
   const ButtonNames& names = KitGetTextEncoding() == KIT_TEXT_UTF8 ? kUtf8Names : kAnsiNames;
   const bool maximized = show_cmd == SW_SHOWMAXIMIZED;
-  parts[kPartBar] = KitPart{AsKitRect(window->bar), window->title, KIT_ROLE_TITLEBAR, 0};
+  parts[kPartBar] = KitPart{AsKitRect(window->bar), window->title, KIT_ROLE_TITLEBAR,
+                            minimized ? static_cast<uint32_t>(KIT_STATE_INVISIBLE) : 0u};
   parts[kPartMinimize] =
       KitPart{AsKitRect(window->min_button.rect), names.minimize, KIT_ROLE_PUSHBUTTON, state(kOnMinimize, true)};
   parts[kPartMaximize] = KitPart{AsKitRect(window->max_button.rect), maximized ? names.restore : names.maximize,

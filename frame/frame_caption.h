@@ -69,12 +69,14 @@ enum CaptionPartIndex { kPartBar = 0, kPartMinimize = 1, kPartMaximize = 2, kPar
 // Fills `parts` with the caption as the kit is told it (KitSetParts): the bar with the title, the
 // three buttons named as Windows names its caption's buttons in the program's language, in the
 // kit's text encoding, the maximize button named restore while maximized and unavailable when
-// ActionsFor says it does not answer; a button under the point (x, y) is hot. The maximize button
+// ActionsFor says it does not answer; a button under the point (x, y) is hot, the buttons of
+// `pressed` (CaptionPart bits) pressed; while minimized every part is invisible. The maximize button
 // is named to the system's hit test (KIT_HIT_MAXBUTTON) while it answers and the window is not
 // minimized; every other part is client area to it.
 // Lifetime: the names are static; the bar's name is the record's title.
 // Thread: as CaptionPartsAt.
-void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_t y, KitPart (&parts)[kPartCount]);
+void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_t y, unsigned pressed,
+                     KitPart (&parts)[kPartCount]);
 
 // The system's sizing band (KitSetSizingFrame) of a window that keeps the system's frame
 // (native_frame) and is resizable: kSizingBand deep, its corners kSizingCorner along each edge,

@@ -68,6 +68,9 @@ struct Message {
 
 Message Take(const KitMouseMessage& m) { return Message{m.message, m.x, m.y, m.rbutton}; }
 
+// Defined with the parts' telling, below.
+void TellParts(const Tracker* t, UINT show_cmd, const Message& m, unsigned pressed);
+
 // The caption's parts under the message's point.
 unsigned PartsUnder(const FrameWindow* window, const Message& m) { return CaptionPartsAt(window, m.x, m.y); }
 
@@ -94,22 +97,23 @@ const TitleButton* ShownMaxButton(const FrameWindow* window, UINT show_cmd) {
 // which the press's follow-up stands for the message. Outside the button, the normal face.
 // Returns whether the message that stands is a release: the moment the button acts (wherever a
 // release right after a press lies). A null `shown` puts no face but acts the same.
-bool TrackButton(const FrameWindow* window, unsigned part, const TitleButton* shown, Message* m, Hold& hold) {
-  if (!(PartsUnder(window, *m) & part)) {
+bool TrackButton(const Tracker* t, UINT show_cmd, unsigned part, const TitleButton* shown, Message* m, Hold& hold) {
+  if (!(PartsUnder(t->window, *m) & part)) {
     if (shown) PutFace(*shown, kFaceNormal);
     return false;
   }
   if (shown) PutFace(*shown, kFaceHover);
   if (m->code == WM_LBUTTONDOWN) {
     if (shown) PutFace(*shown, kFacePressed);
+    TellParts(t, show_cmd, *m, part);  // held: a screen reader sees it pressed until the follow-up
     *m = TakeFollowUp(hold);
   }
   return m->code == WM_LBUTTONUP;
 }
 
-void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
+void TrackCloseButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  if (!TrackButton(window, kOnClose, &window->close_button, m, hold)) return;
+  if (!TrackButton(t, show_cmd, kOnClose, &window->close_button, m, hold)) return;
   CloseAction(t, hold);
 }
 
@@ -118,13 +122,13 @@ void TrackCloseButton(Tracker* t, Message* m, Hold& hold) {
 void TrackMaxButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
   if (!ActionsFor(show_cmd, window->resizable).max_button && (PartsUnder(window, *m) & kOnMaximize)) return;
-  if (!TrackButton(window, kOnMaximize, ShownMaxButton(window, show_cmd), m, hold)) return;
+  if (!TrackButton(t, show_cmd, kOnMaximize, ShownMaxButton(window, show_cmd), m, hold)) return;
   MaximizeOrRestoreAction(t, show_cmd, hold);
 }
 
-void TrackMinButton(Tracker* t, Message* m, Hold& hold) {
+void TrackMinButton(Tracker* t, Message* m, UINT show_cmd, Hold& hold) {
   FrameWindow* window = t->window;
-  if (!TrackButton(window, kOnMinimize, &window->min_button, m, hold)) return;
+  if (!TrackButton(t, show_cmd, kOnMinimize, &window->min_button, m, hold)) return;
   MinimizeAction(t, hold);
 }
 
@@ -336,9 +340,9 @@ Tracker MakeTracker() {
 // nothing changed): their tooltips, what accessibility clients see and what the system's hit test
 // names, with the sizing band of a window that keeps the system's frame. `m` is the message that
 // stands, whose point makes a button hot.
-void TellParts(const Tracker* t, UINT show_cmd, const Message& m) {
+void TellParts(const Tracker* t, UINT show_cmd, const Message& m, unsigned pressed) {
   KitPart parts[kPartCount] = {};
-  DescribeCaption(t->window, show_cmd, m.x, m.y, parts);
+  DescribeCaption(t->window, show_cmd, m.x, m.y, pressed, parts);
   KitSetParts(parts, kPartCount);
   const SizingBand sizing = SizingBandOf(t->window);
   KitSetSizingFrame(sizing.band, sizing.corner);
@@ -360,7 +364,7 @@ UINT BeginIteration(Tracker* t, bool dpi_changed) {
 // dropped (a release that came during a callback or a resize must not act later), the canvas
 // flushed.
 void EndIteration(Tracker* t, const Message& m) {
-  TellParts(t, ReadShowCmd(t->native), m);
+  TellParts(t, ReadShowCmd(t->native), m, 0);
   KitFlushMouseMessages();
   KitFlushBatch();
 }
@@ -375,9 +379,9 @@ void TrackMouse(Tracker* t, const KitMouseMessage& taken) {
   FrameMouseCallback program = nullptr;
   if (!TrackWindowMenu(t, &m, show_cmd, hold)) {
     program = ProgramTaking(t->window, m);
-    TrackCloseButton(t, &m, hold);
+    TrackCloseButton(t, &m, show_cmd, hold);
     TrackMaxButton(t, &m, show_cmd, hold);
-    TrackMinButton(t, &m, hold);
+    TrackMinButton(t, &m, show_cmd, hold);
     TrackTitleBar(t, m, show_cmd);
     TrackCorner(t, m, show_cmd, hold);
   }
@@ -385,7 +389,7 @@ void TrackMouse(Tracker* t, const KitMouseMessage& taken) {
     EndIteration(t, m);
     return;
   }
-  TellParts(t, ReadShowCmd(t->native), m);
+  TellParts(t, ReadShowCmd(t->native), m, 0);
   HandToProgram(t, program, taken, hold);
   KitFlushBatch();
 }
@@ -510,7 +514,7 @@ DWORD WINAPI TrackFrameMouse(LPVOID) {
   {
     // The parts are known before the first message: a screen reader may look at once.
     std::lock_guard<std::mutex> hold(FrameLock());
-    TellParts(&t, t.seen_show_cmd, kNoPoint);
+    TellParts(&t, t.seen_show_cmd, kNoPoint, 0);
   }
   while (tracking_stopped != 1) {
     if (!TrackOneEvent(&t)) break;

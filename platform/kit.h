@@ -363,6 +363,7 @@ enum : uint32_t {
   KIT_STATE_UNAVAILABLE = 0x01,  // STATE_SYSTEM_UNAVAILABLE: shown, does nothing
   KIT_STATE_PRESSED = 0x08,      // STATE_SYSTEM_PRESSED
   KIT_STATE_HOT = 0x80,          // STATE_SYSTEM_HOTTRACKED: under the pointer
+  KIT_STATE_INVISIBLE = 0x8000,  // STATE_SYSTEM_INVISIBLE: not on the screen (a minimized window's). Since: 0.15.0.
 };
 // What the window answers the system's hit test (WM_NCHITTEST) with over a part: the system's own
 // code for a caption button, so that the system offers over it what it offers over a native

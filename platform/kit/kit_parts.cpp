@@ -14,6 +14,7 @@ namespace {
 struct Parts {
   std::mutex lock;
   PartList list;
+  PartList told;  // as accessibility clients were last told them (TakePartEvents)
 };
 
 // Never destroyed, like the kit's other state: the window thread may read it while the process
@@ -22,6 +23,13 @@ Parts& Stored() {
   static Parts* const parts = new Parts;
   return *parts;
 }
+
+bool SamePlace(const StoredPart& a, const StoredPart& b) {
+  return a.rect.left == b.rect.left && a.rect.top == b.rect.top && a.rect.right == b.rect.right &&
+         a.rect.bottom == b.rect.bottom;
+}
+
+bool SameName(const StoredPart& a, const StoredPart& b) { return a.utf8 == b.utf8 && std::strcmp(a.name, b.name) == 0; }
 
 bool Same(const PartList& a, const PartList& b) {
   if (a.count != b.count) return false;
@@ -33,10 +41,7 @@ bool Same(const PartList& a, const PartList& b) {
 
 }  // namespace
 
-bool SamePlaceAndName(const StoredPart& a, const StoredPart& b) {
-  return a.rect.left == b.rect.left && a.rect.top == b.rect.top && a.rect.right == b.rect.right &&
-         a.rect.bottom == b.rect.bottom && a.utf8 == b.utf8 && std::strcmp(a.name, b.name) == 0;
-}
+bool SamePlaceAndName(const StoredPart& a, const StoredPart& b) { return SamePlace(a, b) && SameName(a, b); }
 
 bool SamePart(const StoredPart& a, const StoredPart& b) {
   return SamePlaceAndName(a, b) && a.role == b.role && a.state == b.state && a.hit == b.hit;
@@ -70,6 +75,28 @@ PartList CurrentParts() {
 void ForgetParts() {
   std::lock_guard<std::mutex> hold(Stored().lock);
   Stored().list = PartList{};
+  Stored().told = PartList{};
+}
+
+int TakePartEvents(PartEvent (&events)[kMaxPartEvents]) {
+  PartList before, after;
+  {
+    std::lock_guard<std::mutex> hold(Stored().lock);
+    before = Stored().told;
+    after = Stored().list;
+    Stored().told = after;
+  }
+  int count = 0;
+  const int common = before.count < after.count ? before.count : after.count;
+  for (int i = 0; i < common; ++i) {
+    const StoredPart& a = before.parts[i];
+    const StoredPart& b = after.parts[i];
+    if (!SameName(a, b)) events[count++] = PartEvent{PartChange::kName, i + 1};
+    if (a.state != b.state) events[count++] = PartEvent{PartChange::kState, i + 1};
+    if (!SamePlace(a, b)) events[count++] = PartEvent{PartChange::kLocation, i + 1};
+  }
+  if (before.count != after.count) events[count++] = PartEvent{PartChange::kReorder, 0};
+  return count;
 }
 
 }  // namespace kit

@@ -51,6 +51,21 @@ struct PartList {
 
 // A copy of the parts as they are now.
 PartList CurrentParts();
+
+// What accessibility clients are told of the parts as they changed: a part's name, state or place
+// (its child id: its index + 1), or their number (the whole object, child id 0, reordered).
+enum class PartChange { kName, kState, kLocation, kReorder };
+struct PartEvent {
+  PartChange change;
+  int32_t child;
+};
+// The most events one look gives: three a part, and the reorder.
+constexpr int kMaxPartEvents = 3 * KIT_MAX_PARTS + 1;
+// The changes since the last call (since the window opened, for the first), oldest part first, into
+// `events`; the parts as they are now become the ones the next call compares with. Returns how many.
+// The host raises them where clients listen (the win32 host's WinEvents), holding no lock: this
+// copies under the parts' lock and compares outside it.
+int TakePartEvents(PartEvent (&events)[kMaxPartEvents]);
 // Forgets them, as a window opens.
 void ForgetParts();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/kit/kit_parts.h"
 #include "platform/native_window.h"
 
 namespace sim {
@@ -252,6 +253,11 @@ struct Part {
 };
 std::vector<Part> Parts();
 int PartsChanges();
+// What accessibility clients were told of the parts' changes since the last Reset or clearing, in
+// order, as the win32 host raises them (EVENT_OBJECT_NAMECHANGE, _STATECHANGE, _LOCATIONCHANGE,
+// _REORDER with the part's child id).
+std::vector<kit::PartEvent> PartEvents();
+void ClearPartEvents();
 // An accessibility client's default action on the part at `index`, as the win32 host's
 // accessible object does it: KIT_EVENT_PART_ACTION with that part is queued.
 void DoDefaultAction(int index);

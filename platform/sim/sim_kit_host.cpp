@@ -13,6 +13,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit/kit_host.h"
+#include "platform/kit/kit_parts.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_font.h"
 #include "platform/sim/sim_state.h"
@@ -93,10 +94,15 @@ int kit::HostWindowMenu(int x, int y, unsigned enabled) {
   return answer;
 }
 
+// As the win32 host's window thread does at the change: the tooltips follow, and accessibility
+// clients are told what changed (recorded here as the WinEvents it raises).
 void kit::HostPartsChanged() {
+  kit::PartEvent events[kit::kMaxPartEvents];
+  const int count = kit::TakePartEvents(events);
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   ++s.parts_changes;
+  for (int i = 0; i < count; ++i) s.part_events.push_back(events[i]);
 }
 
 // SetWindowTextA's bytes, or the UTF-16 that SetWindowTextW gets from MultiByteToWideChar. Not in

@@ -13,6 +13,7 @@
 
 #include "platform/kit/kit_host.h"
 #include "platform/native_window.h"
+#include "platform/kit/kit_parts.h"
 #include "platform/sim/sim.h"
 
 // The one top-level window of the simulation. Once created it is never freed, so a handle kept
@@ -132,7 +133,8 @@ struct SimState {
   bool left_down = false;     // the user's left button, which is the physical right one when
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
   std::vector<sim::Monitor> monitors = DefaultMonitors();  // the primary first (sim::SetMonitors)
-  unsigned autohide_edges = 0;  // where the taskbar auto-hides, kit::ScreenEdge bits (sim::SetAutoHideTaskbar)
+  unsigned autohide_edges = 0;
+  std::vector<kit::PartEvent> part_events;  // what accessibility clients were told (sim::PartEvents)  // where the taskbar auto-hides, kit::ScreenEdge bits (sim::SetAutoHideTaskbar)
   bool fail_next_window = false;  // the next window the kit opens cannot be made
   bool fail_next_thread = false;  // the next CreateThread fails, as when the system has no room for it
   bool dragging = false;  // a caption drag runs: the window follows the cursor

@@ -943,6 +943,7 @@ void Reset() {
     s.menu_answers.clear();
     s.menu_answerer = nullptr;
     s.parts_changes = 0;
+    s.part_events.clear();
     s.canvas.clear();
     s.canvas_width = s.canvas_height = 0;
     s.presents = 0;
@@ -1326,6 +1327,18 @@ std::vector<Part> Parts() {
     parts.push_back(Part{p.rect, p.name, p.role, p.state, p.hit});
   }
   return parts;
+}
+
+std::vector<kit::PartEvent> PartEvents() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.part_events;
+}
+
+void ClearPartEvents() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.part_events.clear();
 }
 
 int PartsChanges() {

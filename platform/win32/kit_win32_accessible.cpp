@@ -1,7 +1,7 @@
 // The caption's parts as Microsoft Active Accessibility children of the kit window's client area.
 // Each part is a simple element (child id = its index + 1) with its role, its name, its state, its
 // screen rectangle, hit testing, navigation among its siblings and, for an available push button,
-// a default action, "Press", which queues WM_COMMAND for the program (the frame's tracking thread
+// a default action, "按" ("Press" outside Chinese), which queues WM_COMMAND for the program (the frame's tracking thread
 // does what a click does). The object reads the parts afresh at every call, so a client sees the
 // caption as it is now (the maximize button named as the restore button while maximized); it
 // keeps only the window's handle, and answers nothing once the window is gone. UI Automation
@@ -36,6 +36,12 @@ const AccessibilityCalls& Com() { return *Accessibility(); }
 // import thunk as the id, and no client could reach the object (the i686 library has no such
 // export, and libuuid's GUID is taken there).
 const IID& AccessibleId() { return __uuidof(IAccessible); }
+
+// A push button's default action, named as the system names its own buttons': "按" where the
+// user's language is Chinese (the caption's names are), "Press" elsewhere.
+const wchar_t* PressInTheProgramsLanguage() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? L"\u6309" : L"Press";
+}
 
 BSTR NameOf(const StoredPart& part) {
   wchar_t name[KIT_MAX_PART_NAME + 1];
@@ -127,7 +133,9 @@ class CaptionAccessible final : public IAccessible {
     StoredPart part;
     if (!IsSelf(child) && !PartOf(child, &part)) return E_INVALIDARG;
     state->vt = VT_I4;
-    state->lVal = IsSelf(child) ? 0 : static_cast<LONG>(part.state);
+    // The client area takes the keyboard, as a native window's does.
+    const LONG own = STATE_SYSTEM_FOCUSABLE | (GetFocus() == hwnd_ ? STATE_SYSTEM_FOCUSED : 0);
+    state->lVal = IsSelf(child) ? own : static_cast<LONG>(part.state);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override { return Nothing(child, help); }
@@ -140,7 +148,10 @@ class CaptionAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
     if (!focus) return E_POINTER;
     Com().variant_init(focus);
-    return S_FALSE;
+    if (GetFocus() != hwnd_) return S_FALSE;
+    focus->vt = VT_I4;
+    focus->lVal = CHILDID_SELF;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
     if (!selection) return E_POINTER;
@@ -154,7 +165,7 @@ class CaptionAccessible final : public IAccessible {
     if (IsSelf(child)) return S_FALSE;
     if (!PartOf(child, &part)) return E_INVALIDARG;
     if (!Pressable(part)) return S_FALSE;
-    *action = Com().sys_alloc_string(L"Press");
+    *action = Com().sys_alloc_string(PressInTheProgramsLanguage());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
@@ -271,6 +282,31 @@ LRESULT AnswerGetObject(HWND hwnd, WPARAM wparam, LPARAM lparam, bool* answered)
   *answered = result >= 0;
   return result;
 }
+
+void TellAccessibilityClients(HWND hwnd) {
+  PartEvent events[kMaxPartEvents];
+  const int count = TakePartEvents(events);
+  for (int i = 0; i < count; ++i) {
+    DWORD event = EVENT_OBJECT_REORDER;
+    switch (events[i].change) {
+      case PartChange::kName:
+        event = EVENT_OBJECT_NAMECHANGE;
+        break;
+      case PartChange::kState:
+        event = EVENT_OBJECT_STATECHANGE;
+        break;
+      case PartChange::kLocation:
+        event = EVENT_OBJECT_LOCATIONCHANGE;
+        break;
+      case PartChange::kReorder:
+        event = EVENT_OBJECT_REORDER;
+        break;
+    }
+    NotifyWinEvent(event, hwnd, OBJID_CLIENT, events[i].child);
+  }
+}
+
+void TellFocus(HWND hwnd) { NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF); }
 
 void EndAccessibility() {
   if (!com_ready) return;

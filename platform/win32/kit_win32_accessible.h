@@ -12,5 +12,13 @@ namespace kit_win32 {
 LRESULT AnswerGetObject(HWND hwnd, WPARAM wparam, LPARAM lparam, bool* answered);
 // The window thread is ending: COM, if it was initialised, is ended with it.
 void EndAccessibility();
+// Tells accessibility clients what changed of the parts since they were last told, as a native
+// caption does: EVENT_OBJECT_NAMECHANGE (the maximize button named restore and back),
+// EVENT_OBJECT_STATECHANGE (hot, pressed, unavailable, invisible), EVENT_OBJECT_LOCATIONCHANGE
+// (a new layout), EVENT_OBJECT_REORDER (parts come or go). Raised holding no lock, so that a client
+// in this process that asks back at once is answered.
+void TellAccessibilityClients(HWND hwnd);
+// The window took the keyboard: EVENT_OBJECT_FOCUS on its client object.
+void TellFocus(HWND hwnd);
 
 }  // namespace kit_win32

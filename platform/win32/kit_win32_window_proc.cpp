@@ -179,7 +179,11 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     }
     case kPartsChanged:
       kit_win32::SyncPartTooltips(hwnd);
+      kit_win32::TellAccessibilityClients(hwnd);
       return 0;
+    case WM_SETFOCUS:
+      kit_win32::TellFocus(hwnd);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case kWindowCall: {
       WindowCall* call = Host().window_call.load();
       if (call == nullptr || wparam != reinterpret_cast<WPARAM>(call) || call->taken) return 0;

@@ -282,9 +282,15 @@ struct AccessibleChild {
   long id = 0, role = 0, state = 0, x = 0, y = 0, width = 0, height = 0, hit = 0, next = 0;
   std::string name, action;
 };
+// Accessibility's states and the default action's name as the system's own buttons have it in the
+// rig's Chinese interface ("按").
+constexpr long kStateFocused = 0x04, kStateInvisible = 0x8000, kStateFocusable = 0x100000;
+const std::string kPress = "\xE6\x8C\x89";
+
 struct AccessibleView {
   bool read = false;
   long role = 0, count = 0;
+  long self_state = -1, focus = -2;  // the object's own state; the child with the keyboard (-1 none)
   std::string name;
   std::vector<AccessibleChild> children;
   long action_result = -1;
@@ -315,6 +321,9 @@ AccessibleView ReadAccessible(Session& rig, const std::string& title, long do_de
       view.role = std::stol(f[1]);
       view.count = std::stol(f[2]);
       view.name = f[3];
+    } else if (f[0] == "self" && f.size() == 3) {
+      view.self_state = std::stol(f[1]);
+      view.focus = std::stol(f[2]);
     } else if (f[0] == "child" && f.size() == 12) {
       AccessibleChild c;
       long* numbers[] = {&c.id, &c.role, &c.state, &c.x, &c.y, &c.width, &c.height, &c.hit, &c.next};
@@ -338,6 +347,9 @@ TEST_F(TarnwickManners, AScreenReaderFindsTheBarAndItsButtonsWhereTheyAreAndPres
   ASSERT_TRUE(view.read) << "no accessible object from another process";
   EXPECT_EQ(view.role, kRoleClient);
   EXPECT_EQ(view.name, "Tarnwick");
+  // The client area has the keyboard, and says so.
+  EXPECT_EQ(view.self_state & (kStateFocusable | kStateFocused), kStateFocusable | kStateFocused);
+  EXPECT_EQ(view.focus, 0) << "the object itself has the focus";
   ASSERT_EQ(view.count, 4);
   ASSERT_EQ(view.children.size(), 4u);
   const struct {
@@ -347,9 +359,9 @@ TEST_F(TarnwickManners, AScreenReaderFindsTheBarAndItsButtonsWhereTheyAreAndPres
     std::string action;
   } expected[] = {
       {kRoleTitleBar, "Tarnwick", 0, 0, 200, 30, ""},
-      {kRolePushButton, "\xE6\x9C\x80\xE5\xB0\x8F\xE5\x8C\x96", 122, 2, 146, 28, "Press"},  // 最小化
-      {kRolePushButton, "\xE6\x9C\x80\xE5\xA4\xA7\xE5\x8C\x96", 148, 2, 172, 28, "Press"},  // 最大化
-      {kRolePushButton, "\xE5\x85\xB3\xE9\x97\xAD", 174, 2, 198, 28, "Press"},              // 关闭
+      {kRolePushButton, "\xE6\x9C\x80\xE5\xB0\x8F\xE5\x8C\x96", 122, 2, 146, 28, kPress},  // 最小化
+      {kRolePushButton, "\xE6\x9C\x80\xE5\xA4\xA7\xE5\x8C\x96", 148, 2, 172, 28, kPress},  // 最大化
+      {kRolePushButton, "\xE5\x85\xB3\xE9\x97\xAD", 174, 2, 198, 28, kPress},              // 关闭
   };
   for (size_t i = 0; i < 4; ++i) {
     const AccessibleChild& c = view.children[i];
@@ -382,6 +394,13 @@ TEST_F(TarnwickManners, AScreenReaderFindsTheBarAndItsButtonsWhereTheyAreAndPres
   EXPECT_EQ(pressed.action_result, 0) << "S_OK";
   EXPECT_TRUE(WaitForStyleBit(kWsMinimize, true));
   EXPECT_TRUE(program().Running());
+  // Minimized, the parts are not on the screen.
+  AccessibleView minimized;
+  EXPECT_TRUE(WaitUntil([&] {
+    minimized = ReadAccessible(rig(), "Tarnwick");
+    return minimized.children.size() == 4 && (minimized.children[3].state & kStateInvisible) != 0;
+  }, 10s)) << "the close button is not invisible while minimized";
+  for (const AccessibleChild& c : minimized.children) EXPECT_NE(c.state & kStateInvisible, 0) << c.id;
 }
 
 // The common controls and the accessibility libraries come into the program at their first use:
@@ -402,6 +421,47 @@ TEST_F(Tooltips, TheCommonControlsAndTheAccessibilityLibrariesLoadAtTheirFirstUs
   EXPECT_FALSE(mapped("oleacc.dll")) << "after the first tooltip";
   EXPECT_TRUE(ReadAccessible(rig(), "Tarnwick").read) << "no screen reader's answer";
   EXPECT_TRUE(mapped("oleacc.dll")) << "after a screen reader's request";
+}
+
+// A screen reader's WinEvents, heard from another process (win_events.exe): the close button's hot
+// state as the pointer comes and goes, the maximize button's new name and the new layout after a
+// maximize, and the client object's focus as the window takes the keyboard back from the box.
+TEST_F(TarnwickManners, AScreenReaderIsToldOfStatesNamesLayoutsAndTheFocus) {
+  Start();
+  ShowFaces();
+  const std::string listing = rig().prefix() + "/drive_c/events.txt";
+  Program& listener = rig().Run(E2eProgram("win_events.exe"), {WindowsPath(listing), "Tarnwick", "12000"});
+  ASSERT_TRUE(WaitUntil([&] { return std::ifstream(listing + ".ready").good(); }, 10s)) << "the listener did not hook";
+  ASSERT_TRUE(HoverUntil(kClose.centre_x, 15, kClose.glyph_x, kClose.glyph_y, kHoverGlyph));
+  ASSERT_TRUE(HoverUntil(60, 120, kClose.glyph_x, kClose.glyph_y, kNormalGlyph));
+  ASSERT_TRUE(DoubleClickBar());
+  // The box takes the keyboard; Escape gives it back to the window.
+  const Point close = At(kScreen.width - 14, 15);  // the close button at the maximized bar's end
+  Tap(close.x, close.y);
+  const XWindow box = rig().WaitForMessageBox(kBoxCaption);
+  rig().AnswerMessageBoxWithKey(box, "Escape");
+  ASSERT_TRUE(rig().WaitForNoWindow(kBoxCaption));
+  ASSERT_EQ(listener.WaitForExit(30s), std::optional<int>(0)) << "the listener failed";
+  struct Event {
+    long event, object, child;
+  };
+  std::vector<Event> events;
+  std::ifstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> f = Fields(line);
+    if (f.size() == 4 && f[0] == "event") events.push_back(Event{std::stol(f[1]), std::stol(f[2]), std::stol(f[3])});
+  }
+  constexpr long kFocus = 0x8005, kState = 0x800A, kLocation = 0x800B, kName = 0x800C, kClient = -4;
+  const auto heard = [&events](long event, long child) {
+    return std::count_if(events.begin(), events.end(),
+                         [&](const Event& e) { return e.event == event && e.object == kClient && e.child == child; });
+  };
+  EXPECT_GE(heard(kState, 4), 2) << "the close button's hot state, on and off";
+  EXPECT_GE(heard(kName, 3), 1) << "maximize named restore";
+  EXPECT_GE(heard(kLocation, 1), 1) << "the bar's new size";
+  EXPECT_GE(heard(kLocation, 4), 1) << "the close button's new place";
+  EXPECT_GE(heard(kFocus, 0), 1) << "the window took the keyboard back";
+  EXPECT_TRUE(program().Running());
 }
 
 }  // namespace

@@ -535,4 +535,51 @@ TEST_F(CaptionParts, NonClientMessagesOverTheMaximizeButtonAreItsMouseMessages) 
   EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
 }
 
+// Whether the events told include that change of that child.
+bool Told(const std::vector<kit::PartEvent>& events, kit::PartChange change, int child) {
+  for (const kit::PartEvent& e : events) {
+    if (e.change == change && e.child == child) return true;
+  }
+  return false;
+}
+
+// Accessibility clients are told each change as a native caption tells it: the hot and pressed
+// states, the maximize button's new name and the new layout; a minimized window's parts are
+// invisible; nothing is told when nothing changed.
+TEST_F(CaptionParts, AccessibilityClientsAreToldOfEachChangeAndTheStatesAreTrue) {
+  Open(&w);
+  ASSERT_TRUE(WaitForIdleReader());
+  sim::ClearPartEvents();
+  Send(WM_MOUSEMOVE, 186, 15);
+  EXPECT_TRUE(Told(sim::PartEvents(), kit::PartChange::kState, 4)) << "the close button became hot";
+  sim::ClearPartEvents();
+  Send(WM_MOUSEMOVE, 187, 15);
+  EXPECT_TRUE(sim::PartEvents().empty()) << "nothing changed";
+  // Held: pressed (and hot) until the press's follow-up, which here is a move away.
+  sim::QueueMouse(WM_LBUTTONDOWN, 134, 15);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::Parts()[1].state, static_cast<uint32_t>(KIT_STATE_PRESSED | KIT_STATE_HOT));
+  EXPECT_TRUE(Told(sim::PartEvents(), kit::PartChange::kState, 2));
+  Send(WM_MOUSEMOVE, 60, 100);
+  EXPECT_EQ(sim::Parts()[1].state, 0u);
+  EXPECT_NE(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWMINIMIZED)) << "the press moved away ran the button";
+  sim::ClearPartEvents();
+  sim::SetNextMenuAnswer(SC_MAXIMIZE);
+  MenuKey();
+  const std::vector<kit::PartEvent> maximized = sim::PartEvents();
+  EXPECT_TRUE(Told(maximized, kit::PartChange::kName, 3)) << "maximize became restore";
+  EXPECT_TRUE(Told(maximized, kit::PartChange::kLocation, 1)) << "the bar grew";
+  EXPECT_TRUE(Told(maximized, kit::PartChange::kLocation, 4)) << "the close button moved";
+  EXPECT_FALSE(Told(maximized, kit::PartChange::kReorder, 0));
+  sim::SetNextMenuAnswer(SC_MINIMIZE);
+  MenuKey();
+  for (const sim::Part& part : sim::Parts()) {
+    EXPECT_TRUE(part.state & KIT_STATE_INVISIBLE) << part.name << " is visible while minimized";
+    EXPECT_FALSE(part.state & KIT_STATE_HOT) << part.name;
+  }
+  sim::SetNextMenuAnswer(SC_RESTORE);
+  MenuKey();
+  for (const sim::Part& part : sim::Parts()) EXPECT_FALSE(part.state & KIT_STATE_INVISIBLE) << part.name;
+}
+
 }  // namespace

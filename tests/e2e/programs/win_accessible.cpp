@@ -6,8 +6,10 @@
 // Finds the top-level window titled TITLE, takes the accessible object of its client area and
 // writes, in UTF-8, tab-separated (helper_output.h):
 //   object ROLE CHILD_COUNT NAME
+//   self   STATE FOCUS
 //   child  ID ROLE STATE X Y WIDTH HEIGHT HIT NEXT NAME DEFAULT_ACTION
-// for every child, where X..HEIGHT is its screen rectangle (accLocation), HIT the child that a hit
+// where STATE is the object's own state and FOCUS the child that has the keyboard (accFocus: 0 the
+// object itself, -1 none); a child line for every child, where X..HEIGHT is its screen rectangle (accLocation), HIT the child that a hit
 // test at its centre finds and NEXT the child after it (accNavigate), 0 for none. With CHILD_ID it
 // then asks for that child's default action and writes
 //   action ID HRESULT
@@ -77,6 +79,12 @@ int main(int argc, char** argv) {
   object->get_accChildCount(&count);
   std::fprintf(out, "object\t%ld\t%ld\t%s\n", AsId(role), static_cast<long>(count),
                Escaped(TextOf(&IAccessible::get_accName, object, CHILDID_SELF)).c_str());
+  VARIANT own_state, focus;
+  VariantInit(&own_state);
+  VariantInit(&focus);
+  object->get_accState(Child(CHILDID_SELF), &own_state);
+  const long focused = object->get_accFocus(&focus) == S_OK && focus.vt == VT_I4 ? focus.lVal : -1;
+  std::fprintf(out, "self\t%ld\t%ld\n", AsId(own_state), focused);
   for (long id = 1; id <= count; ++id) {
     VARIANT child_role, state, hit, next;
     VariantInit(&child_role);
