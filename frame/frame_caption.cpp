@@ -95,6 +95,12 @@ unsigned CaptionPartsAt(const FrameWindow* window, int32_t x, int32_t y) {
   return parts;
 }
 
+bool SystemHighContrastOn() {
+  HIGHCONTRASTA high = {};
+  high.cbSize = sizeof high;
+  return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof high, &high, 0) && (high.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 SizingBand SizingBandOf(const FrameWindow* window) {
   if (!window->native_frame || !ResizableSetting(window->resizable)) return SizingBand{0, 0};
   return SizingBand{FrameScaled(window, kSizingBand), FrameScaled(window, kSizingCorner)};

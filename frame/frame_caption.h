@@ -78,6 +78,11 @@ enum CaptionPartIndex { kPartBar = 0, kPartMinimize = 1, kPartMaximize = 2, kPar
 void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_t y, unsigned pressed,
                      KitPart (&parts)[kPartCount]);
 
+// Returns: whether the system's high contrast is on (SPI_GETHIGHCONTRAST), under which the caption
+//   takes the system's colours.
+// Thread: any.
+bool SystemHighContrastOn();
+
 // The system's sizing band (KitSetSizingFrame) of a window that keeps the system's frame
 // (native_frame) and is resizable: kSizingBand deep, its corners kSizingCorner along each edge,
 // scaled; none (0) for any other window.

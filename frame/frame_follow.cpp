@@ -5,7 +5,9 @@
 // size to restore to unless the window is normal.
 #include <algorithm>
 
+#include "frame/frame_caption.h"
 #include "frame/frame_size.h"
+#include "frame/frame_size_internal.h"
 #include "frame/frame_tracker.h"
 
 namespace frame_tracker {
@@ -126,6 +128,22 @@ UINT FollowTheWindow(Tracker* t, bool dpi_changed) {
     t->normal_height = t->window->height;
   }
   return show_cmd;
+}
+
+void FollowActivation(Tracker* t, bool active) {
+  FrameWindow* window = t->window;
+  if (window->active == (active ? 1 : 0)) return;
+  window->active = active ? 1 : 0;
+  // Only a look that differs between the two states is drawn again.
+  if (window->inactive_look || window->high_contrast) RepaintCaption(window);
+}
+
+void FollowSystemColors(Tracker* t) {
+  FrameWindow* window = t->window;
+  const bool was = window->high_contrast != 0;
+  window->high_contrast = SystemHighContrastOn() ? 1 : 0;
+  // High contrast's colours are the system's, which may have changed while it stays on.
+  if (was || window->high_contrast) RepaintCaption(window);
 }
 
 }  // namespace frame_tracker

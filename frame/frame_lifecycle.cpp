@@ -97,6 +97,10 @@ HWND OpenFrameWindow(FrameWindow* window) {
   // the one the opening returned is only handed back to the caller.
   HWND native = static_cast<HWND>(KitWindowHandle());
   StyleNativeWindow(native, window);
+  // The opening window is the active one; its colours are the system's under high contrast.
+  window->active = 1;
+  window->high_contrast = SystemHighContrastOn() ? 1 : 0;
+  if (window->high_contrast) RenderButtonFaces(window);
   HoldLeastSize(window);
   SizeNativeWindow(native, window);
   SetNativeTitle(native, window->title);

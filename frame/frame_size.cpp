@@ -149,6 +149,12 @@ void ApplySize(FrameWindow* window, NativeSizing sizing) {
 
 void ApplyFrameSize(FrameWindow* window) { ApplySize(window, NativeSizing::kWaited); }
 
+void RepaintCaption(FrameWindow* window) {
+  RenderButtonFaces(window);
+  PaintTitleBar(window);
+  PutFacesAgain(window, static_cast<HWND>(KitWindowHandle()));
+}
+
 void FollowFrameSize(FrameWindow* window) { ApplySize(window, NativeSizing::kWhereNeeded); }
 
 void ApplyFrameSizeWithFlush(FrameWindow* window) {

@@ -12,3 +12,7 @@ void SizeNativeWindow(HWND native, const FrameWindow* window);
 void HoldLeastSize(const FrameWindow* window);
 // The icon, a square of the bar's height less its insets, keeping its picture.
 void SizeIcon(FrameWindow* window);
+// The bar and the buttons' faces drawn again in the colours of now (their state: active or not,
+// high contrast), the faces put again once the tracking thread shows them; flushed by the caller.
+// Under FrameLock(), on the tracking thread.
+void RepaintCaption(FrameWindow* window);

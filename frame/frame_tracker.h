@@ -43,6 +43,10 @@ void ReturnToNormalSize(Tracker* t);
 // size and show state), and the size to restore to taken while the window is normal. Returns the
 // show state.
 UINT FollowTheWindow(Tracker* t, bool dpi_changed);
+// The window was activated or deactivated, or the system's colours or high contrast changed: the
+// record keeps the state, and the bar and the faces are drawn again when their colours change.
+void FollowActivation(Tracker* t, bool active);
+void FollowSystemColors(Tracker* t);
 
 // --- the actions (frame_actions.cpp) ---
 

@@ -426,6 +426,20 @@ void RunPartActionEvent(Tracker* t, int32_t part) {
   EndIteration(t, kNoPoint);
 }
 
+// The window was activated or deactivated: the caption's look follows, at once.
+void FollowTheActivation(Tracker* t, bool active) {
+  Hold hold(FrameLock());
+  FollowActivation(t, active);
+  KitFlushBatch();
+}
+
+// The system's colours or high contrast changed: the caption's look follows, at once.
+void FollowTheSystemsColors(Tracker* t) {
+  Hold hold(FrameLock());
+  FollowSystemColors(t);
+  KitFlushBatch();
+}
+
 // One event of the window's, each kind to the function named for what it does; a kind the kit
 // adds and this switch does not handle fails the build (-Werror=switch). Returns false when the
 // window is gone: the kit then gives KIT_EVENT_NONE instead of waiting for ever.
@@ -453,6 +467,12 @@ bool TrackOneEvent(Tracker* t) {
       return true;
     case KIT_EVENT_PART_ACTION:
       RunPartActionEvent(t, event.part);
+      return true;
+    case KIT_EVENT_ACTIVATION:
+      FollowTheActivation(t, event.active != 0);
+      return true;
+    case KIT_EVENT_SYSTEM_COLORS:
+      FollowTheSystemsColors(t);
       return true;
   }
   return true;

@@ -7,14 +7,37 @@
 
 namespace {
 
-// Line colours of each button's normal, hover and pressed faces. Colours are 0xBBGGRR, the
-// order Windows keeps them in: the pressed faces are red, azure and green.
+// Line colours of the buttons' normal and hover faces, and of the close, maximize/restore and
+// minimize buttons' pressed faces. Colours are 0xBBGGRR, the order Windows keeps them in: the
+// pressed faces are red, azure and green.
 constexpr uint32_t kNormalGlyph = 0xBEBEBE;
 constexpr uint32_t kHoverGlyph = 0x969696;
-constexpr uint32_t kCloseColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0x0000FF};
-constexpr uint32_t kMaxColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
-constexpr uint32_t kRestoreColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0xFF8000};
-constexpr uint32_t kMinColors[kFaceCount] = {kNormalGlyph, kHoverGlyph, 0x3CE600};
+constexpr uint32_t kClosePressed = 0x0000FF;
+constexpr uint32_t kMaxPressed = 0xFF8000;
+constexpr uint32_t kMinPressed = 0x3CE600;
+
+// The caption's colours as they are drawn now: the record's while the window is active (or
+// whatever window is, without inactive_look), its inactive title and glyphs while it is not, and
+// the system's own while high contrast is on, whatever the record says.
+struct CaptionColors {
+  uint32_t bar, title, border, normal_glyph, hover_glyph, close_pressed, max_pressed, min_pressed;
+};
+CaptionColors ColorsNow(const FrameWindow* window) {
+  if (window->high_contrast) {
+    const bool active = window->active != 0;
+    const uint32_t text = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+    const uint32_t highlight = GetSysColor(COLOR_HIGHLIGHT);
+    return CaptionColors{GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION), text,
+                         GetSysColor(COLOR_WINDOWFRAME), text, highlight, highlight, highlight, highlight};
+  }
+  CaptionColors colors{window->bar_color, window->title_color, window->border_color, kNormalGlyph, kHoverGlyph,
+                       kClosePressed, kMaxPressed, kMinPressed};
+  if (window->inactive_look && !window->active) {
+    colors.title = window->inactive_title_color;
+    colors.normal_glyph = window->inactive_glyph_color;
+  }
+  return colors;
+}
 
 enum class Glyph { kClose, kMaximize, kRestore, kMinimize };
 
@@ -103,6 +126,11 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
   window->on_close_request = nullptr;
   window->queue_keys = 0;
   window->native_frame = 0;
+  window->inactive_look = 0;
+  window->inactive_title_color = 0xAAAAAA;  // light grey
+  window->inactive_glyph_color = 0xDCDCDC;  // lighter grey
+  window->active = 1;
+  window->high_contrast = 0;
   LayoutFrameWindow(window);
   RenderButtonFaces(window);
 }
@@ -119,15 +147,16 @@ void LayoutFrameWindow(FrameWindow* window) {
 void RenderButtonFaces(FrameWindow* window) {
   assert(window != nullptr && "RenderButtonFaces: no record");
   KitImage* remembered = KitGetTarget();
+  const CaptionColors c = ColorsNow(window);
   struct Job {
     TitleButton* button;
     Glyph glyph;
-    const uint32_t (&colors)[kFaceCount];
+    uint32_t colors[kFaceCount];
   };
-  const Job jobs[] = {{&window->close_button, Glyph::kClose, kCloseColors},
-                      {&window->max_button, Glyph::kMaximize, kMaxColors},
-                      {&window->restore_button, Glyph::kRestore, kRestoreColors},
-                      {&window->min_button, Glyph::kMinimize, kMinColors}};
+  const Job jobs[] = {{&window->close_button, Glyph::kClose, {c.normal_glyph, c.hover_glyph, c.close_pressed}},
+                      {&window->max_button, Glyph::kMaximize, {c.normal_glyph, c.hover_glyph, c.max_pressed}},
+                      {&window->restore_button, Glyph::kRestore, {c.normal_glyph, c.hover_glyph, c.max_pressed}},
+                      {&window->min_button, Glyph::kMinimize, {c.normal_glyph, c.hover_glyph, c.min_pressed}}};
   // The scratch images outlive the loop: they are released only after the target is restored,
   // so no image is destroyed while it is the target.
   std::optional<KitImage> scratch[std::size(jobs)];
@@ -135,7 +164,7 @@ void RenderButtonFaces(FrameWindow* window) {
     const Rect& r = jobs[i].button->rect;
     KitImage* image = &scratch[i].emplace(RectWidth(r), RectHeight(r));
     KitSetTarget(image);
-    KitSetBackgroundColor(window->bar_color);
+    KitSetBackgroundColor(c.bar);
     KitSetLineStyle(KIT_SOLID, FrameScaled(window, kGlyphThickness), nullptr, 0);
     RenderFaces(jobs[i].button, image, jobs[i].glyph, jobs[i].colors, window->dpi);
   }
@@ -149,15 +178,16 @@ Rect FrameClientRect(const FrameWindow* window) {
 void PaintTitleBar(FrameWindow* window) {
   assert(window != nullptr && "PaintTitleBar: no record");
   const Rect& bar = window->bar;
-  KitSetFillColor(window->bar_color);
-  KitSetLineColor(window->border_color);
+  const CaptionColors colors = ColorsNow(window);
+  KitSetFillColor(colors.bar);
+  KitSetLineColor(colors.border);
   KitFillRectangle(bar.left, bar.top, bar.right, bar.bottom);
   if (window->show_icon) {
     const int32_t inset = FrameIconInset(window);
     KitPutImage(Moved(bar.left, inset), Moved(bar.top, inset), &window->icon, KIT_SRCCOPY);
   }
   KitSetBackgroundMode(KIT_TRANSPARENT);
-  KitSetTextColor(window->title_color);
+  KitSetTextColor(colors.title);
   KitSetFontHeight(FrameScaled(window, KIT_DEFAULT_FONT_HEIGHT));
   if (window->title_mode == kTitleLeft) {
     // Left-aligned after the square at the bar's left end that holds the icon.

@@ -239,6 +239,26 @@ struct FrameWindow {
   //   window's style is WS_VISIBLE alone. Read at OpenFrameWindow.
   // Since: 0.15.0.
   uint8_t native_frame;
+  // Non-zero: while the window is not the active one, the title is drawn in inactive_title_color
+  //   and the buttons' glyphs in inactive_glyph_color (their normal faces; hover and pressed keep
+  //   theirs), as a native caption dims, repainted at once as the window is activated and
+  //   deactivated. 0: the same picture whatever window is active. The colours' defaults (0xAAAAAA,
+  //   0xDCDCDC) read beside the active ones (title_color 0x787878, glyphs 0xBEBEBE) as a native
+  //   inactive caption reads beside an active one; with other colours of its own a program sets
+  //   these too. Read at every repaint of the bar.
+  // Since: 0.15.0.
+  uint8_t inactive_look;
+  uint32_t inactive_title_color;
+  uint32_t inactive_glyph_color;
+  // The frame's, kept while the window is open (read them under FrameLock()): whether the window is
+  //   the active one (1 as it opens), and whether the system's high contrast is on, when the bar,
+  //   the title, the glyphs and the border take the system's colours (GetSysColor: the active or
+  //   inactive caption and its text, the window frame, the highlight for hover and pressed faces)
+  //   whatever the record's colours are. Both are followed as the system tells of them; a program
+  //   does not set them.
+  // Since: 0.15.0.
+  uint8_t active;
+  uint8_t high_contrast;
 
   // The dots per inch the frame's lengths are scaled to (the bar, the buttons, their faces and
   // glyphs, the icon, the title's font, the corner's grip, the least size): the display's, as
@@ -310,7 +330,9 @@ Rect FrameClientRect(const FrameWindow* window);
 // the target's fill colour at bar_color, its line colour at border_color, its text colour at
 // title_color, its font height at the title's and its background mode at KIT_TRANSPARENT. With a line thickness
 // of 1, the border's right and bottom sides fall on the column and row past the canvas, where the
-// native window's extra pixel shows black instead.
+// native window's extra pixel shows black instead. The colours are those of the caption's state:
+// inactive_title_color while the window is not active (with inactive_look), the system's under
+// high contrast (high_contrast); RenderButtonFaces renders the faces in the same state's colours.
 // Returns: nothing; nothing is flushed (KitFlushBatch shows it).
 // Errors: a null title draws no title; an empty icon draws nothing.
 // Thread: any; under FrameLock() while the window is open (the tracking thread paints the bar too).

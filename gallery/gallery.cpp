@@ -14,7 +14,8 @@
 //                        the system, maximizes to the work area, and on Windows snaps.
 //
 // Anything else on the command line ends the program at once with exit code 2, before any window
-// opens.
+// opens. Every exhibit dims its title and its buttons' glyphs while another window is active
+// (inactive_look).
 //
 // The callbacks replace the buttons' built-in actions: releasing the maximize button does not
 // maximize and releasing the minimize button does not minimize. Each release instead counts, and
@@ -55,6 +56,7 @@ struct Exhibit {
   uint32_t border_color;
   uint32_t text_color;
   const char* caption;  // a line at the foot of the client area, saying what the exhibit shows
+  uint32_t inactive_title_color;  // the title while another window is active (inactive_look)
 };
 
 constexpr Exhibit kMainExhibit = {
@@ -64,7 +66,8 @@ constexpr Exhibit kMainExhibit = {
     /*client=*/0xF2E8D8,  // pale blue
     /*border=*/0x6E4A1F,  // navy
     /*text=*/0x404040,    // dark grey
-    "resizable; try the word fixed"};
+    "resizable; try the word fixed",
+    /*inactive title=*/0x96AAD2};  // faded brown
 
 constexpr Exhibit kFixedExhibit = {
     "Gallery: fixed", 300, 180, /*resizable=*/0, /*show_border=*/0, /*show_icon=*/0, kTitleCentred,
@@ -73,7 +76,8 @@ constexpr Exhibit kFixedExhibit = {
     /*client=*/0xE0F0E8,  // mint
     /*border=*/0x2020C0,  // red: with no border it outlines the bar alone
     /*text=*/0x404040,
-    "not resizable, no border"};
+    "not resizable, no border",
+    /*inactive title=*/0x8CA0A8};  // faded yellow
 
 // The icon: a green square with a gold square in its middle.
 constexpr uint32_t kIconGreen = 0x3C9A2E;
@@ -189,6 +193,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   window.on_maximize = CountMaximize;
   window.on_minimize = CountMinimize;
   window.native_frame = chosen.native_frame ? 1 : 0;
+  // Dimmed while another window is active, as a native caption is.
+  window.inactive_look = 1;
+  window.inactive_title_color = exhibit.inactive_title_color;
   // The faces were rendered on the default white bar: again, on this one.
   RenderButtonFaces(&window);
   if (exhibit.show_icon) DrawIcon(&window);

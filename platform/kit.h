@@ -601,6 +601,10 @@ enum KitEventKind : uint32_t {
                                 // the part at that index of KitSetParts's list (on Windows)
   KIT_EVENT_WAKE = 7,           // nothing happened: the reader was woken (KitWakeEventReader), to
                                 // look at something of its own (a flag that says to stop)
+  KIT_EVENT_ACTIVATION = 8,     // `active`: the window became the active one (1) or stopped being it
+                                // (0). Since: 0.15.0.
+  KIT_EVENT_SYSTEM_COLORS = 9,  // the system's colours or its high-contrast setting may have changed
+                                // (WM_SYSCOLORCHANGE, WM_SETTINGCHANGE). Since: 0.15.0.
 };
 // One event; the fields its kind names hold its values, the others are 0. Since: 0.14.0.
 struct KitEvent {
@@ -610,6 +614,7 @@ struct KitEvent {
   int32_t height;
   int32_t dpi;
   int32_t part;
+  int32_t active;  // Since: 0.15.0.
 };
 
 // Returns: the oldest queued mouse message, taken off the queue (the events of other kinds queued

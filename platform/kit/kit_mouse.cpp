@@ -45,6 +45,8 @@ void QueueEvent(const KitEvent& event) {
     case KIT_EVENT_SYSTEM_SIZE:
     case KIT_EVENT_DPI_CHANGE:
     case KIT_EVENT_PART_ACTION:
+    case KIT_EVENT_ACTIVATION:
+    case KIT_EVENT_SYSTEM_COLORS:
       Enqueue(event);
       return;
     case KIT_EVENT_NONE:
@@ -115,6 +117,8 @@ bool TellsOfTheWindow(KitEventKind kind) {
   switch (kind) {
     case KIT_EVENT_SYSTEM_SIZE:
     case KIT_EVENT_DPI_CHANGE:
+    case KIT_EVENT_ACTIVATION:
+    case KIT_EVENT_SYSTEM_COLORS:
       return true;
     case KIT_EVENT_NONE:
     case KIT_EVENT_MOUSE:
@@ -194,6 +198,8 @@ KitMouseMessage KitNextMouseMessage() {
       case KIT_EVENT_DPI_CHANGE:
       case KIT_EVENT_PART_ACTION:
       case KIT_EVENT_WAKE:
+      case KIT_EVENT_ACTIVATION:
+      case KIT_EVENT_SYSTEM_COLORS:
         break;  // passed by
     }
   }

@@ -70,6 +70,16 @@ void SetMonitors(const std::vector<Monitor>& monitors);
 // app-bar messages answer the kit's window procedure: a window opened with KIT_NATIVE_FRAME stops
 // one pixel short of them maximized. None after Reset.
 void SetAutoHideTaskbar(unsigned edges);
+// The system's high-contrast setting (SPI_GETHIGHCONTRAST) and its colours (GetSysColor), which a
+// program reads; a change is told to the kit window as the window thread hears it
+// (ChangeSystemColors: KIT_EVENT_SYSTEM_COLORS, as at WM_SYSCOLORCHANGE). Off and a common
+// theme's colours after Reset.
+void SetHighContrast(bool on);
+void SetSysColor(int index, uint32_t color);
+void ChangeSystemColors();
+// The kit window became the active window or stopped being it, as the window thread hears it at
+// WM_ACTIVATE: KIT_EVENT_ACTIVATION queued.
+void Activate(bool active);
 // The window moved to a display of another scale, as the kit's window thread gets WM_DPICHANGED
 // with the DPI in wParam and the rectangle the system suggests (outer, screen pixels): the window
 // takes it and the kit queues the change for the program, when the window's DPI (that of the

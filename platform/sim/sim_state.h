@@ -48,6 +48,8 @@ struct SimWindow {
   DWORD thread = 0;
 };
 
+// The system's colours after a Reset (GetSysColor), those of a common Windows theme.
+void DefaultSysColors(uint32_t (&colors)[32]);
 // The displays after a Reset: the one screen, its work area above the taskbar, at 100 %.
 std::vector<sim::Monitor> DefaultMonitors();
 
@@ -134,6 +136,8 @@ struct SimState {
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
   std::vector<sim::Monitor> monitors = DefaultMonitors();  // the primary first (sim::SetMonitors)
   unsigned autohide_edges = 0;
+  bool high_contrast = false;     // SPI_GETHIGHCONTRAST's HCF_HIGHCONTRASTON (sim::SetHighContrast)
+  uint32_t sys_colors[32] = {};   // GetSysColor's, by index (sim::SetSysColor); DefaultSysColors()
   std::vector<kit::PartEvent> part_events;  // what accessibility clients were told (sim::PartEvents)  // where the taskbar auto-hides, kit::ScreenEdge bits (sim::SetAutoHideTaskbar)
   bool fail_next_window = false;  // the next window the kit opens cannot be made
   bool fail_next_thread = false;  // the next CreateThread fails, as when the system has no room for it

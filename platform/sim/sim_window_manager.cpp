@@ -149,6 +149,16 @@ size_t MonitorIndexOf(const SimState& s, const RECT& window) {
 
 }  // namespace sim_internal
 
+void DefaultSysColors(uint32_t (&colors)[32]) {
+  std::fill(std::begin(colors), std::end(colors), 0u);
+  colors[COLOR_ACTIVECAPTION] = 0xD1B499;
+  colors[COLOR_INACTIVECAPTION] = 0xDBCDBF;
+  colors[COLOR_WINDOWFRAME] = 0x646464;
+  colors[COLOR_CAPTIONTEXT] = 0x000000;
+  colors[COLOR_HIGHLIGHT] = 0xFF9933;
+  colors[COLOR_INACTIVECAPTIONTEXT] = 0x544E43;
+}
+
 std::vector<sim::Monitor> DefaultMonitors() {
   return {sim::Monitor{RECT{0, 0, sim::kScreenWidth, sim::kScreenHeight}, RECT{0, 0, kWorkAreaWidth, kWorkAreaHeight}, 96}};
 }
@@ -501,6 +511,23 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 // The fixed metrics of the simulated screen; unknown indexes give 0, as in Windows.
 // Not in the call log: a read of a setting, as the double clicks the sim pairs keep it.
 UINT WINAPI GetDoubleClickTime() { return static_cast<UINT>(kDoubleClickTime.count()); }
+
+// Not in the call log either: reads of the system's colours and settings.
+DWORD WINAPI GetSysColor(int index) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return index >= 0 && index < 32 ? s.sys_colors[index] : 0;
+}
+
+BOOL WINAPI SystemParametersInfoA(UINT action, UINT parameter, void* value, UINT) {
+  if (action != SPI_GETHIGHCONTRAST || value == nullptr || parameter < sizeof(HIGHCONTRASTA)) return FALSE;
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  HIGHCONTRASTA* high = static_cast<HIGHCONTRASTA*>(value);
+  high->dwFlags = s.high_contrast ? HCF_HIGHCONTRASTON : 0;
+  high->lpszDefaultScheme = nullptr;
+  return TRUE;
+}
 
 int WINAPI GetSystemMetrics(int index) {
   const NativeCall call("GetSystemMetrics", {index});
@@ -929,6 +956,8 @@ void Reset() {
     s.swap_buttons = false;
     s.monitors = DefaultMonitors();
     s.autohide_edges = 0;
+    s.high_contrast = false;
+    DefaultSysColors(s.sys_colors);
     s.fail_next_window = false;
     s.fail_next_thread = false;
     s.dragging = false;
@@ -1069,6 +1098,34 @@ void SetDpi(int dpi) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   s.monitors[0].dpi = dpi;
+}
+
+void SetHighContrast(bool on) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.high_contrast = on;
+}
+
+void SetSysColor(int index, uint32_t color) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (index >= 0 && index < 32) s.sys_colors[index] = color;
+}
+
+void ChangeSystemColors() {
+  QueueInOrder([](SimState& s) -> std::optional<KitEvent> {
+    if (s.window == nullptr || !s.window->exists) return std::nullopt;
+    return Event(KIT_EVENT_SYSTEM_COLORS);
+  });
+}
+
+void Activate(bool active) {
+  QueueInOrder([active](SimState& s) -> std::optional<KitEvent> {
+    if (s.window == nullptr || !s.window->exists) return std::nullopt;
+    KitEvent event = Event(KIT_EVENT_ACTIVATION);
+    event.active = active ? 1 : 0;
+    return event;
+  });
 }
 
 void SetAutoHideTaskbar(unsigned edges) {

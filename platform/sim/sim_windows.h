@@ -87,6 +87,13 @@ struct MSG {
 };
 typedef MSG* LPMSG;
 
+// SystemParametersInfoA's SPI_GETHIGHCONTRAST record; its layout follows the pointer size as MSG's.
+struct HIGHCONTRASTA {
+  UINT cbSize;
+  DWORD dwFlags;
+  LPSTR lpszDefaultScheme;
+};
+
 struct SECURITY_ATTRIBUTES;
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
@@ -134,6 +141,8 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 BOOL WINAPI ShowWindow(HWND window, int command);
 int WINAPI GetSystemMetrics(int index);
 UINT WINAPI GetDoubleClickTime();
+DWORD WINAPI GetSysColor(int index);
+BOOL WINAPI SystemParametersInfoA(UINT action, UINT parameter, void* value, UINT win_ini);
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL WINAPI IsWindow(HWND window);

@@ -44,6 +44,14 @@ void QueueWindowEvent(KitEventKind kind, int32_t width = 0, int32_t height = 0, 
   kit::QueueEvent(event);
 }
 
+// The window became the active one, or stopped being it.
+void QueueActivation(bool active) {
+  KitEvent event{};
+  event.kind = KIT_EVENT_ACTIVATION;
+  event.active = active ? 1 : 0;
+  kit::QueueEvent(event);
+}
+
 // The rectangle a WM_DPICHANGED's lParam points at, copied without trusting the pointer: another
 // program's message carries an address of its own, which may lie nowhere in this process (or
 // anywhere). False when it cannot be read.
@@ -140,6 +148,14 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_SETTINGCHANGE:
     case WM_DISPLAYCHANGE:
       kit_win32::ForgetTaskbarEdges();
+      // A setting may be high contrast's, which changes the colours the program draws in.
+      if (message == WM_SETTINGCHANGE) QueueWindowEvent(KIT_EVENT_SYSTEM_COLORS);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_SYSCOLORCHANGE:
+      QueueWindowEvent(KIT_EVENT_SYSTEM_COLORS);
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_ACTIVATE:
+      QueueActivation(LOWORD(wparam) != WA_INACTIVE);
       return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_PAINT: {
       // Other programs can send WM_PAINT at any time, also while this thread presents; nothing

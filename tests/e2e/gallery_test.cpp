@@ -24,6 +24,10 @@ const Exhibit kFixed = {{"fixed"}, "Gallery: fixed", 300, 180, 0x5A4034, 0xC0F0F
 // The main exhibit in a window that keeps the system's sizing frame.
 const Exhibit kNative = {{"native"}, "Tarnwick gallery", 320, 240, 0xD8F4FF, 0x1E3C8C, 0xF2E8D8, 0x6E4A1F};
 
+// The inactive look's colours: the main exhibit's title, and the default glyph colour.
+constexpr Color kInactiveTitle = 0x96AAD2;
+constexpr Color kInactiveGlyph = 0xDCDCDC;
+
 constexpr Color kIconGreen = 0x3C9A2E;
 constexpr Color kIconGold = 0x10C8F8;
 // The swatch colours of 0, 1 and 2 releases.
@@ -418,6 +422,36 @@ TEST_F(Gallery, TheNativeExhibitMaximizedFillsTheWorkAreaAndLeavesTheAutoHideEdg
   EXPECT_EQ(maximized.height, kScreen.height - 1) << "the bottom row, where the taskbar hides, is covered";
   EXPECT_TRUE(WaitCanvasPixel(kScreen.width - 1 - 14, 15, kNormalGlyph)) << "the close button is not at the screen's right end";
   EXPECT_NE(Style() & kMaximizedStyle, 0u);
+}
+
+// The inactive look: with another window in front (the demo, moved aside so that it covers none of
+// the bar), the title and the glyphs dim at once; a click back on the gallery brings them back.
+TEST_F(Gallery, TheMainExhibitDimsItsTitleAndGlyphsWhileAnotherWindowIsActive) {
+  Start(kMain);
+  ShowFaces();
+  const auto title_ink = [this](Color color) {
+    const Rect g = Window();
+    const Capture c = rig().Grab(Rect{g.x + 30, g.y + 3, 150, 24});
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 150; ++x) {
+        if (c.AtLocal(x, y) == color) return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(title_ink(kMain.title_color)) << "no title in its active colour";
+  Program& other = rig().Run(TarnwickExe());
+  rig().WaitForWindow("Tarnwick");
+  EXPECT_EQ(Poke("Tarnwick", {"move", "600", "400"}), std::optional<int>(0));
+  EXPECT_TRUE(WaitCanvasPixel(CloseGlyph().x, CloseGlyph().y, kInactiveGlyph)) << "the glyphs did not dim";
+  EXPECT_TRUE(WaitUntil([&] { return title_ink(kInactiveTitle); }, 5s)) << "the title did not dim";
+  EXPECT_FALSE(title_ink(kMain.title_color)) << "the active title colour stayed";
+  // Back in front.
+  const Point client = At(Right(60), exhibit().height - 50);
+  rig().Click(client.x, client.y);
+  EXPECT_TRUE(WaitCanvasPixel(CloseGlyph().x, CloseGlyph().y, kNormalGlyph)) << "the glyphs stayed dim";
+  EXPECT_TRUE(WaitUntil([&] { return title_ink(kMain.title_color); }, 5s)) << "the title stayed dim";
+  other.Kill();
 }
 
 TEST_F(Gallery, AnUnknownWordEndsItWithTwoAndNoWindow) {

@@ -161,4 +161,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizedFromOutside,
                                            TinySize{"NoHeight", "300", "0", 300, 51}),
                          [](const ::testing::TestParamInfo<TinySize>& info) { return info.param.name; });
 
+// Another program changes the system's colours (SetSysColors, which tells every window): without
+// high contrast, which Wine cannot switch on, the demo's picture stays as it was, pixel for pixel,
+// and the program answers as before.
+TEST_F(TarnwickOutside, TheSystemsNewColoursChangeNoPixelWithoutHighContrast) {
+  Start();
+  ShowFaces();
+  const Rect g = rig().Geometry(window());
+  const Capture before = rig().Grab(g);
+  for (const char* index : {"2", "3", "9", "19"}) {  // the captions and their texts
+    EXPECT_EQ(Poke("Tarnwick", {"syscolor", index, "0x0000FF"}), std::optional<int>(0)) << index;
+  }
+  EXPECT_TRUE(rig().WaitForStill(g));
+  const Capture after = rig().Grab(g);
+  int differ = 0;
+  for (int y = 0; y < g.height; ++y) {
+    for (int x = 0; x < g.width; ++x) differ += before.AtLocal(x, y) != after.AtLocal(x, y);
+  }
+  EXPECT_EQ(differ, 0);
+  ExpectStillWorking();
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 //   send MSG WPARAM LPARAM     SendMessageTimeoutA, waiting at most 2 s for the answer
 //   show CMD                   ShowWindow, e.g. 9 (SW_RESTORE), 3 (SW_MAXIMIZE), 6 (SW_MINIMIZE)
 //   size WIDTH HEIGHT          SetWindowPos of the outer size, position and z-order kept
+//   move X Y                   SetWindowPos of the position, size and z-order kept
+//   syscolor INDEX COLOR       SetSysColors of one system colour (0x00BBGGRR), which the system
+//                              tells every window of (WM_SYSCOLORCHANGE)
 //   redraw MS                  RedrawWindow(RDW_INVALIDATE | RDW_UPDATENOW) in a loop for MS ms
 //   paint MS                   for MS ms one thread sends WM_PAINT (SendMessageTimeoutA) while a
 //                              second one invalidates the window (InvalidateRect)
@@ -169,6 +172,17 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "show") && extra == 1) {
     ShowWindow(window, static_cast<int>(Number(arg[0])));
     return kDone;
+  }
+  if (!std::strcmp(command, "move") && extra == 2) {
+    return SetWindowPos(window, nullptr, static_cast<int>(std::strtol(arg[0], nullptr, 0)),
+                        static_cast<int>(std::strtol(arg[1], nullptr, 0)), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? kDone
+               : kFailed;
+  }
+  if (!std::strcmp(command, "syscolor") && extra == 2) {
+    const int index = static_cast<int>(Number(arg[0]));
+    const COLORREF color = static_cast<COLORREF>(Number(arg[1]));
+    return SetSysColors(1, &index, &color) ? kDone : kFailed;
   }
   if (!std::strcmp(command, "size") && extra == 2) {
     return SetWindowPos(window, nullptr, 0, 0, static_cast<int>(Number(arg[0])), static_cast<int>(Number(arg[1])),
