@@ -101,6 +101,13 @@ bool SystemHighContrastOn() {
   return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof high, &high, 0) && (high.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
+bool SystemAppThemeDark() {
+  DWORD light = 1, size = sizeof light;
+  const LSTATUS read = RegGetValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                                    "AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+  return read == ERROR_SUCCESS && light == 0;
+}
+
 SizingBand SizingBandOf(const FrameWindow* window) {
   if (!window->native_frame || !ResizableSetting(window->resizable)) return SizingBand{0, 0};
   return SizingBand{FrameScaled(window, kSizingBand), FrameScaled(window, kSizingCorner)};

@@ -82,6 +82,10 @@ void DescribeCaption(const FrameWindow* window, UINT show_cmd, int32_t x, int32_
 //   takes the system's colours.
 // Thread: any.
 bool SystemHighContrastOn();
+// Returns: whether the system's app theme is dark (AppsUseLightTheme 0 in the user's Personalize
+//   key); light where the value is missing, as on systems before the themes.
+// Thread: any.
+bool SystemAppThemeDark();
 
 // The system's sizing band (KitSetSizingFrame) of a window that keeps the system's frame
 // (native_frame) and is resizable: kSizingBand deep, its corners kSizingCorner along each edge,

@@ -140,10 +140,12 @@ void FollowActivation(Tracker* t, bool active) {
 
 void FollowSystemColors(Tracker* t) {
   FrameWindow* window = t->window;
-  const bool was = window->high_contrast != 0;
+  const bool was_high_contrast = window->high_contrast != 0;
+  const uint8_t was_dark = window->dark_theme;
   window->high_contrast = SystemHighContrastOn() ? 1 : 0;
+  window->dark_theme = window->follow_app_theme && SystemAppThemeDark() ? 1 : 0;
   // High contrast's colours are the system's, which may have changed while it stays on.
-  if (was || window->high_contrast) RepaintCaption(window);
+  if (was_high_contrast || window->high_contrast || was_dark != window->dark_theme) RepaintCaption(window);
 }
 
 }  // namespace frame_tracker

@@ -97,10 +97,12 @@ HWND OpenFrameWindow(FrameWindow* window) {
   // the one the opening returned is only handed back to the caller.
   HWND native = static_cast<HWND>(KitWindowHandle());
   StyleNativeWindow(native, window);
-  // The opening window is the active one; its colours are the system's under high contrast.
+  // The opening window is the active one; its colours are the system's under high contrast, the
+  // dark theme's where it follows that.
   window->active = 1;
   window->high_contrast = SystemHighContrastOn() ? 1 : 0;
-  if (window->high_contrast) RenderButtonFaces(window);
+  window->dark_theme = window->follow_app_theme && SystemAppThemeDark() ? 1 : 0;
+  if (window->high_contrast || window->dark_theme) RenderButtonFaces(window);
   HoldLeastSize(window);
   SizeNativeWindow(native, window);
   SetNativeTitle(native, window->title);

@@ -16,9 +16,19 @@ constexpr uint32_t kClosePressed = 0x0000FF;
 constexpr uint32_t kMaxPressed = 0xFF8000;
 constexpr uint32_t kMinPressed = 0x3CE600;
 
+// The dark app theme's caption: a dark bar, a white title, light glyphs that dim while inactive.
+constexpr uint32_t kDarkBar = 0x202020;
+constexpr uint32_t kDarkTitle = 0xFFFFFF;
+constexpr uint32_t kDarkInactiveTitle = 0x8C8C8C;
+constexpr uint32_t kDarkBorder = 0x505050;
+constexpr uint32_t kDarkGlyph = 0xD0D0D0;
+constexpr uint32_t kDarkInactiveGlyph = 0x6E6E6E;
+constexpr uint32_t kDarkHoverGlyph = 0xFFFFFF;
+
 // The caption's colours as they are drawn now: the record's while the window is active (or
-// whatever window is, without inactive_look), its inactive title and glyphs while it is not, and
-// the system's own while high contrast is on, whatever the record says.
+// whatever window is, without inactive_look), its inactive title and glyphs while it is not; the
+// dark theme's while the system's app theme is dark and the program follows it; and the system's
+// own while high contrast is on, whatever the record says.
 struct CaptionColors {
   uint32_t bar, title, border, normal_glyph, hover_glyph, close_pressed, max_pressed, min_pressed;
 };
@@ -30,9 +40,15 @@ CaptionColors ColorsNow(const FrameWindow* window) {
     return CaptionColors{GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION), text,
                          GetSysColor(COLOR_WINDOWFRAME), text, highlight, highlight, highlight, highlight};
   }
+  const bool inactive = window->inactive_look && !window->active;
+  if (window->follow_app_theme && window->dark_theme) {
+    return CaptionColors{kDarkBar, inactive ? kDarkInactiveTitle : kDarkTitle, kDarkBorder,
+                         inactive ? kDarkInactiveGlyph : kDarkGlyph, kDarkHoverGlyph, kClosePressed, kMaxPressed,
+                         kMinPressed};
+  }
   CaptionColors colors{window->bar_color, window->title_color, window->border_color, kNormalGlyph, kHoverGlyph,
                        kClosePressed, kMaxPressed, kMinPressed};
-  if (window->inactive_look && !window->active) {
+  if (inactive) {
     colors.title = window->inactive_title_color;
     colors.normal_glyph = window->inactive_glyph_color;
   }
@@ -129,7 +145,9 @@ void InitFrameWindow(FrameWindow* window, int32_t width, int32_t height, const c
   window->inactive_look = 0;
   window->inactive_title_color = 0xAAAAAA;  // light grey
   window->inactive_glyph_color = 0xDCDCDC;  // lighter grey
+  window->follow_app_theme = 0;
   window->active = 1;
+  window->dark_theme = 0;
   window->high_contrast = 0;
   LayoutFrameWindow(window);
   RenderButtonFaces(window);

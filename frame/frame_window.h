@@ -250,14 +250,22 @@ struct FrameWindow {
   uint8_t inactive_look;
   uint32_t inactive_title_color;
   uint32_t inactive_glyph_color;
+  // Non-zero: the caption follows the system's light or dark app theme (the user's "app mode"):
+  //   while it is dark, the bar is drawn dark (0x202020) with a white title, light glyphs and a
+  //   grey border, whatever the record's colours, and it follows a change of the theme at once. 0:
+  //   the record's colours in either theme. Read at every repaint of the bar.
+  // Since: 0.15.0.
+  uint8_t follow_app_theme;
   // The frame's, kept while the window is open (read them under FrameLock()): whether the window is
-  //   the active one (1 as it opens), and whether the system's high contrast is on, when the bar,
+  //   the active one (1 as it opens), whether the system's app theme is dark (dark_theme, followed
+  //   with follow_app_theme), and whether the system's high contrast is on, when the bar,
   //   the title, the glyphs and the border take the system's colours (GetSysColor: the active or
   //   inactive caption and its text, the window frame, the highlight for hover and pressed faces)
   //   whatever the record's colours are. Both are followed as the system tells of them; a program
   //   does not set them.
   // Since: 0.15.0.
   uint8_t active;
+  uint8_t dark_theme;
   uint8_t high_contrast;
 
   // The dots per inch the frame's lengths are scaled to (the bar, the buttons, their faces and

@@ -15,7 +15,8 @@
 //
 // Anything else on the command line ends the program at once with exit code 2, before any window
 // opens. Every exhibit dims its title and its buttons' glyphs while another window is active
-// (inactive_look).
+// (inactive_look), and takes the dark caption while the system's app theme is dark
+// (follow_app_theme).
 //
 // The callbacks replace the buttons' built-in actions: releasing the maximize button does not
 // maximize and releasing the minimize button does not minimize. Each release instead counts, and
@@ -193,8 +194,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   window.on_maximize = CountMaximize;
   window.on_minimize = CountMinimize;
   window.native_frame = chosen.native_frame ? 1 : 0;
-  // Dimmed while another window is active, as a native caption is.
+  // Dimmed while another window is active, as a native caption is, and dark in the dark app theme.
   window.inactive_look = 1;
+  window.follow_app_theme = 1;
   window.inactive_title_color = exhibit.inactive_title_color;
   // The faces were rendered on the default white bar: again, on this one.
   RenderButtonFaces(&window);

@@ -75,6 +75,9 @@ void SetAutoHideTaskbar(unsigned edges);
 // (ChangeSystemColors: KIT_EVENT_SYSTEM_COLORS, as at WM_SYSCOLORCHANGE). Off and a common
 // theme's colours after Reset.
 void SetHighContrast(bool on);
+// The registry's AppsUseLightTheme (HKEY_CURRENT_USER ...\\Themes\\Personalize): 1 light, 0 dark, -1
+// absent (as after Reset), which reads as light.
+void SetAppsUseLightTheme(int value);
 void SetSysColor(int index, uint32_t color);
 void ChangeSystemColors();
 // The kit window became the active window or stopped being it, as the window thread hears it at

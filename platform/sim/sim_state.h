@@ -136,7 +136,8 @@ struct SimState {
   bool swap_buttons = false;  // the buttons are swapped (SM_SWAPBUTTON)
   std::vector<sim::Monitor> monitors = DefaultMonitors();  // the primary first (sim::SetMonitors)
   unsigned autohide_edges = 0;
-  bool high_contrast = false;     // SPI_GETHIGHCONTRAST's HCF_HIGHCONTRASTON (sim::SetHighContrast)
+  bool high_contrast = false;
+  int apps_use_light_theme = -1;  // the registry's AppsUseLightTheme, -1 when absent     // SPI_GETHIGHCONTRAST's HCF_HIGHCONTRASTON (sim::SetHighContrast)
   uint32_t sys_colors[32] = {};   // GetSysColor's, by index (sim::SetSysColor); DefaultSysColors()
   std::vector<kit::PartEvent> part_events;  // what accessibility clients were told (sim::PartEvents)  // where the taskbar auto-hides, kit::ScreenEdge bits (sim::SetAutoHideTaskbar)
   bool fail_next_window = false;  // the next window the kit opens cannot be made

@@ -519,6 +519,18 @@ DWORD WINAPI GetSysColor(int index) {
   return index >= 0 && index < 32 ? s.sys_colors[index] : 0;
 }
 
+LSTATUS WINAPI RegGetValueA(HKEY key, LPCSTR sub_key, LPCSTR value, DWORD flags, LPDWORD, void* data, LPDWORD size) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  const bool theme = key == HKEY_CURRENT_USER && sub_key && value &&
+                     std::string(sub_key) == "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize" &&
+                     std::string(value) == "AppsUseLightTheme" && (flags & RRF_RT_REG_DWORD);
+  if (!theme || s.apps_use_light_theme < 0) return ERROR_FILE_NOT_FOUND;
+  if (data && size && *size >= sizeof(DWORD)) *static_cast<DWORD*>(data) = static_cast<DWORD>(s.apps_use_light_theme);
+  if (size) *size = sizeof(DWORD);
+  return ERROR_SUCCESS;
+}
+
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT parameter, void* value, UINT) {
   if (action != SPI_GETHIGHCONTRAST || value == nullptr || parameter < sizeof(HIGHCONTRASTA)) return FALSE;
   SimState& s = State();
@@ -957,6 +969,7 @@ void Reset() {
     s.monitors = DefaultMonitors();
     s.autohide_edges = 0;
     s.high_contrast = false;
+    s.apps_use_light_theme = -1;
     DefaultSysColors(s.sys_colors);
     s.fail_next_window = false;
     s.fail_next_thread = false;
@@ -1104,6 +1117,12 @@ void SetHighContrast(bool on) {
   SimState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   s.high_contrast = on;
+}
+
+void SetAppsUseLightTheme(int value) {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.apps_use_light_theme = value;
 }
 
 void SetSysColor(int index, uint32_t color) {

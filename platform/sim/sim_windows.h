@@ -38,8 +38,12 @@ struct SimCursor;
 struct SimObject;
 struct SimMenu;
 struct SimMonitor;  // never defined: a monitor's handle is its number, from 1
+struct SimKey;      // never defined: the one registry root the sim answers, HKEY_CURRENT_USER
 typedef SimWindow* HWND;
 typedef SimMonitor* HMONITOR;
+typedef SimKey* HKEY;
+typedef LONG LSTATUS;
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001u)))
 typedef SimCursor* HCURSOR;
 typedef SimMenu* HMENU;
 typedef SimObject* HANDLE;
@@ -142,6 +146,9 @@ BOOL WINAPI ShowWindow(HWND window, int command);
 int WINAPI GetSystemMetrics(int index);
 UINT WINAPI GetDoubleClickTime();
 DWORD WINAPI GetSysColor(int index);
+// The registry as the sim answers it: the one DWORD value of the app theme (sim::SetAppsUseLightTheme).
+LSTATUS WINAPI RegGetValueA(HKEY key, LPCSTR sub_key, LPCSTR value, DWORD flags, LPDWORD type, void* data,
+                            LPDWORD size);
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT parameter, void* value, UINT win_ini);
 BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);

@@ -27,6 +27,9 @@ const Exhibit kNative = {{"native"}, "Tarnwick gallery", 320, 240, 0xD8F4FF, 0x1
 // The inactive look's colours: the main exhibit's title, and the default glyph colour.
 constexpr Color kInactiveTitle = 0x96AAD2;
 constexpr Color kInactiveGlyph = 0xDCDCDC;
+// The dark app theme's caption.
+constexpr Color kDarkBar = 0x202020;
+constexpr Color kDarkGlyph = 0xD0D0D0;
 
 constexpr Color kIconGreen = 0x3C9A2E;
 constexpr Color kIconGold = 0x10C8F8;
@@ -452,6 +455,22 @@ TEST_F(Gallery, TheMainExhibitDimsItsTitleAndGlyphsWhileAnotherWindowIsActive) {
   EXPECT_TRUE(WaitCanvasPixel(CloseGlyph().x, CloseGlyph().y, kNormalGlyph)) << "the glyphs stayed dim";
   EXPECT_TRUE(WaitUntil([&] { return title_ink(kMain.title_color); }, 5s)) << "the title stayed dim";
   other.Kill();
+}
+
+// In the dark app theme (the user's AppsUseLightTheme 0, set in the prefix before the start), the
+// gallery, which follows it, shows the dark caption: a dark bar and light glyphs.
+TEST_F(Gallery, InTheDarkAppThemeTheMainExhibitShowsTheDarkCaption) {
+  const std::optional<int> set =
+      rig()
+          .Run(rig().prefix() + "/drive_c/windows/system32/reg.exe",
+               {"add", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", "/v",
+                "AppsUseLightTheme", "/t", "REG_DWORD", "/d", "0", "/f"})
+          .WaitForExit(30s);
+  ASSERT_EQ(set, std::optional<int>(0)) << "reg.exe could not set the theme";
+  Start(kMain);
+  EXPECT_TRUE(HoverUntil(Right(60), kMain.height - 50, CloseGlyph().x, CloseGlyph().y, kDarkGlyph))
+      << "the glyphs are not light";
+  EXPECT_TRUE(WaitCanvasPixel(Right(120), 25, kDarkBar)) << "the bar is not dark";
 }
 
 TEST_F(Gallery, AnUnknownWordEndsItWithTwoAndNoWindow) {

@@ -1,6 +1,7 @@
 // Tests of the caption's look on the simulated host: the colours it is drawn in as the window is
-// activated and deactivated (with inactive_look and without), and under the system's high
-// contrast, whatever the record's colours; every pixel as before with neither.
+// activated and deactivated (with inactive_look and without), in the dark app theme for a program
+// that follows it, and under the system's high contrast, whatever the record's colours; every pixel
+// as before with none of them.
 #include "tests/unit/frame_test_support.h"
 
 namespace {
@@ -123,6 +124,46 @@ TEST_F(CaptionLook, WithoutHighContrastTheSystemsColoursChangeNothing) {
   EXPECT_EQ(after.glyph, before.glyph);
   EXPECT_EQ(after.border, before.border);
   EXPECT_TRUE(after.title_ink);
+}
+
+// The dark app theme, for a program that follows it: the dark caption as the window opens and as
+// the theme changes, dimmed while inactive with inactive_look; high contrast still comes first; a
+// program that does not follow it keeps its colours.
+TEST_F(CaptionLook, AProgramThatFollowsTheAppThemeTakesTheDarkCaption) {
+  sim::SetAppsUseLightTheme(0);
+  w.follow_app_theme = 1;
+  w.inactive_look = 1;
+  OpenShowingFaces();
+  Look look = Shown(0xFFFFFF);
+  EXPECT_EQ(look.bar, 0x202020u);
+  EXPECT_TRUE(look.title_ink) << "no white title";
+  EXPECT_EQ(look.glyph, 0xD0D0D0u);
+  sim::Activate(false);
+  Settle();
+  look = Shown(0x8C8C8C);
+  EXPECT_TRUE(look.title_ink) << "no dimmed title";
+  EXPECT_EQ(look.glyph, 0x6E6E6Eu);
+  sim::Activate(true);
+  sim::SetAppsUseLightTheme(1);
+  sim::ChangeSystemColors();
+  Settle();
+  look = Shown(w.title_color);
+  EXPECT_EQ(look.bar, 0xE0FFFFu) << "the light theme: the record's colours";
+  EXPECT_TRUE(look.title_ink);
+  sim::SetAppsUseLightTheme(0);
+  sim::SetHighContrast(true);
+  sim::ChangeSystemColors();
+  Settle();
+  EXPECT_EQ(Shown(0).bar, static_cast<uint32_t>(GetSysColor(COLOR_ACTIVECAPTION))) << "high contrast first";
+}
+
+TEST_F(CaptionLook, AProgramThatDoesNotFollowTheAppThemeKeepsItsColoursInTheDarkTheme) {
+  sim::SetAppsUseLightTheme(0);
+  OpenShowingFaces();
+  const Look look = Shown(w.title_color);
+  EXPECT_EQ(look.bar, 0xE0FFFFu);
+  EXPECT_TRUE(look.title_ink);
+  EXPECT_EQ(look.glyph, kNormal);
 }
 
 }  // namespace
