@@ -593,7 +593,9 @@ enum KitEventKind : uint32_t {
                                 // (no WS_CAPTION): the program shows it (KitWindowMenu)
   KIT_EVENT_SYSTEM_SIZE = 4,    // `width` x `height`: a client size the system's own sizing loop
                                 // gave (a keyboard size), which delivers no mouse message meanwhile;
-                                // sizes outside the loop are not queued
+                                // sizes outside the loop are not queued, but for a window opened
+                                // with KIT_NATIVE_FRAME, which the system sizes itself (Aero Snap,
+                                // Win+arrows), every size and maximize is
   KIT_EVENT_DPI_CHANGE = 5,     // `dpi`: the system's DPI for the window changed (a move to a display
                                 // of another scale); the window has the size the system suggests
                                 // for it already, and KitWindowDpi gives the DPI from now on

@@ -257,8 +257,13 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_SIZE:
       // The system's sizing loop delivers no mouse message while it runs: the program lays out
       // from these. Sizes outside it (the program's own, another program's) are not queued, so
-      // that a program that acts at mouse messages alone sees nothing new.
-      if (Host().in_size_move && wparam == SIZE_RESTORED) QueueWindowEvent(KIT_EVENT_SYSTEM_SIZE, LOWORD(lparam), HIWORD(lparam));
+      // that a program that acts at mouse messages alone sees nothing new; but a window that keeps
+      // the system's frame is sized and maximized by the system itself (Aero Snap, Win+arrows),
+      // with no mouse message after it, so each of its sizes is queued.
+      if ((Host().in_size_move && wparam == SIZE_RESTORED) ||
+          (Host().native_frame.load() && (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED))) {
+        QueueWindowEvent(KIT_EVENT_SYSTEM_SIZE, LOWORD(lparam), HIWORD(lparam));
+      }
       return 0;
     case WM_DESTROY:
       if (!Host().closing.load()) {

@@ -473,6 +473,19 @@ TEST_F(Gallery, InTheDarkAppThemeTheMainExhibitShowsTheDarkCaption) {
   EXPECT_TRUE(WaitCanvasPixel(Right(120), 25, kDarkBar)) << "the bar is not dark";
 }
 
+// Maximized and restored by the system alone (another program's ShowWindow, as Win+Up and Win+Down
+// do on Windows), with the pointer still: the frame lays itself out at each size at once.
+TEST_F(Gallery, TheNativeExhibitFollowsTheSystemsMaximizeAndRestoreWithNoMouseMessage) {
+  Start(kNative);
+  ShowFaces();
+  EXPECT_EQ(Poke(kNative.title, {"show", "3"}), std::optional<int>(0));  // SW_MAXIMIZE
+  ASSERT_TRUE(WaitUntil([&] { return Window().width == kScreen.width; }, 5s)) << RectName(Window());
+  EXPECT_TRUE(WaitCanvasPixel(kScreen.width - 1 - 14, 15, kNormalGlyph)) << "the frame did not follow the maximize";
+  EXPECT_EQ(Poke(kNative.title, {"show", "9"}), std::optional<int>(0));  // SW_RESTORE
+  ASSERT_TRUE(WaitUntil([&] { return Window().width == kNative.width + 1; }, 5s)) << RectName(Window());
+  EXPECT_TRUE(WaitCanvasPixel(CloseGlyph().x, CloseGlyph().y, kNormalGlyph)) << "the frame did not follow the restore";
+}
+
 TEST_F(Gallery, AnUnknownWordEndsItWithTwoAndNoWindow) {
   Program& program = rig().Run(GalleryExe(), {"sideways"});
   const std::optional<int> code = program.WaitForExit(10s);
