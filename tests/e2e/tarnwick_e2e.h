@@ -114,13 +114,19 @@ class TarnwickTest : public RigTest {
   std::string Open(const std::string& exe, const std::vector<std::string>& args, const std::string& title,
                    Millis window_timeout = Session::kDefaultTimeout) {
     title_ = title;
-    program_ = &rig().Run(exe, args);
-    try {
-      window_ = rig().WaitForWindow(title, window_timeout);
-    } catch (const rig::Error& e) {
-      return std::string("no window: ") + e.what();
+    // A start that Wine itself failed, none of the program run, is tried again, three tries at
+    // most, as the launcher tries a program again.
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+      program_ = &rig().Run(exe, args);
+      try {
+        window_ = rig().WaitForWindow(title, window_timeout);
+        return "";
+      } catch (const rig::Error& e) {
+        if (attempt < kTries && program_->NeverStarted()) continue;
+        return std::string("no window: ") + e.what();
+      }
     }
-    return "";
   }
 
   Rect Window() { return rig().Geometry(window_); }

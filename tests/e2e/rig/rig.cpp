@@ -475,6 +475,10 @@ bool Program::Reap(bool block) {
   return status_.has_value();
 }
 
+bool Program::NeverStarted() {
+  return WaitForExit(Millis(0)).has_value() && !fs::exists(report_);
+}
+
 int Program::Settled(int launcher_status) const {
   std::ifstream report(report_);
   unsigned long code = 0;

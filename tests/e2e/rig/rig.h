@@ -190,6 +190,10 @@ class Program {
   std::optional<int> WaitForExit(Millis timeout);
   // Kills the process (and its process group) and reaps it.
   void Kill();
+  // Whether Wine itself failed to start the launcher: the process ended and the launcher, which
+  // reports every end of the program it ran, reported none (on a loaded machine Wine sometimes
+  // ends at once with "ShellExecuteEx failed", none of the program run).
+  bool NeverStarted();
 
  private:
   bool Reap(bool block);
