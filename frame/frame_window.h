@@ -21,7 +21,8 @@
 //    close it with OpenFrameWindow and CloseFrameWindow.
 //  - KitResize(nullptr, ...) and KitSetLeastWindowSize: the canvas and the native window's size
 //    are the frame's. Set width and height and call ApplyFrameSize (under FrameLock()).
-//  - KitSetParts: the frame tells the kit the caption's parts at each message.
+//  - KitSetParts and KitSetSizingFrame: the frame tells the kit the caption's parts, their hit
+//    codes and the sizing band at each message.
 //  - KitBeginBatch is called by the opening; KitSetTarget away from the canvas only inside
 //    FrameLock(), and back before it is released: the tracking thread draws on the current target.
 // The window stays where the system put it (its default place). A program may move it: SetWindowPos
