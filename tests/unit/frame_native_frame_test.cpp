@@ -35,6 +35,17 @@ TEST(KitHitTest, TheBandsEdgesAndCornersComeBeforeThePartsAndOnlyWhileSizable) {
   }
   KitSetSizingFrame(0, 10);
   EXPECT_EQ(kit::HitAt(0, 40, 100, 80, true), kit::kHitClient) << "no band";
+  KitSetSizingFrame(-5, -5);
+  EXPECT_EQ(kit::HitAt(0, 40, 100, 80, true), kit::kHitClient) << "a band below 0 is none";
+  KitSetSizingFrame(1 << 30, 1 << 30);  // held to KIT_MAX_SIDE: every point is the band's
+  EXPECT_EQ(kit::HitAt(50, 40, 100, 80, true), kit::kHitTopLeft);
+  // A hit code that is no caption button's is the client area's.
+  KitSetSizingFrame(0, 0);
+  KitPart odd{KitRect{0, 0, 50, 50}, "odd", KIT_ROLE_PUSHBUTTON, 0, 0x7FFFFFFF};
+  KitSetParts(&odd, 1);
+  EXPECT_EQ(sim::Parts()[0].hit, KIT_HIT_CLIENT);
+  EXPECT_EQ(kit::HitAt(10, 10, 100, 80, true), kit::kHitClient);
+  KitSetSizingFrame(4, 10);
   KitSetSizingFrame(4, 10);
   KitOpenWindow(100, 80, 0);
   EXPECT_EQ(kit::HitAt(0, 40, 100, 80, true), kit::kHitClient) << "a new window kept the last one's band";
