@@ -21,6 +21,15 @@ inline std::string Utf8(const wchar_t* text) {
   return out;
 }
 
+// A UTF-8 text (a title the tests pass on the command line) as Windows' UTF-16.
+inline std::wstring Wide(const char* utf8) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  std::wstring out(static_cast<size_t>(size > 0 ? size : 1), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &out[0], size);
+  out.resize(out.size() - 1);
+  return out;
+}
+
 inline std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {

@@ -27,14 +27,7 @@ namespace {
 
 using helper_output::Escaped;
 using helper_output::Utf8;
-
-std::wstring Wide(const char* utf8) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  std::wstring out(static_cast<size_t>(size > 0 ? size : 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &out[0], size);
-  out.resize(out.size() - 1);
-  return out;
-}
+using helper_output::Wide;
 
 VARIANT Child(long id) {
   VARIANT v;

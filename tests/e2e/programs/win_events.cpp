@@ -27,16 +27,10 @@ struct Seen {
 HWND watched = nullptr;
 std::vector<Seen> seen;
 
+using helper_output::Wide;
+
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
   if (hwnd == watched) seen.push_back(Seen{event, object, child});
-}
-
-std::wstring Wide(const char* utf8) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  std::wstring out(static_cast<size_t>(size > 0 ? size : 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &out[0], size);
-  out.resize(out.size() - 1);
-  return out;
 }
 
 }  // namespace
