@@ -58,14 +58,15 @@ LRESULT CALLBACK WatchForQuit(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-// A press outside the menu ends its loop and stays in the queue for the window under it. One on
-// this window is dispatched now, before the caller learns how the menu ended, so that the kit's
-// queue holds it by then: a second press on the caption's icon, within the double-click time, is
-// the icon's double click, which closes the window. A bounded number: the pointer may go on moving.
+// A press outside the menu ends its loop and stays in the queue for the window under it. One in
+// this window's client area is dispatched now, before the caller learns how the menu ended, so that
+// the kit's queue holds it by then: a second press on the caption's icon, within the double-click
+// time, is the icon's double click, which closes the window. Only the client area's mouse messages:
+// a press on a sizing edge would start the system's loop here, inside the menu's call. A bounded
+// number: the pointer may go on moving.
 void DeliverInputLeftForTheWindow(HWND hwnd) {
   MSG message;
-  for (int i = 0; i < 64 && PeekMessageW(&message, hwnd, 0, 0, PM_REMOVE | PM_QS_INPUT); ++i) {
-    TranslateMessage(&message);
+  for (int i = 0; i < 64 && PeekMessageW(&message, hwnd, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE); ++i) {
     DispatchMessageW(&message);
   }
 }
