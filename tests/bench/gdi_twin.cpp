@@ -1,5 +1,6 @@
 // A plain-GDI twin of the demo that the system itself resizes: the baseline that wine_resize sets
-// the demo's corner drag and its memory beside.
+// the demo's corner drag and its memory beside, and, with its bare build, the baselines of
+// wine_footprint's memory and start-up.
 //
 //   gdi_twin.exe    a window of 201 x 201 that shows the demo's picture on a 200 x 200 canvas
 //
@@ -19,24 +20,37 @@
 // manifest, as gdi_box does, so that its box is the demo's, and what the demo carries beside its
 // picture: the common controls' tooltips over its three buttons, named as the demo names them,
 // and an accessible object for its window (the system's standard one for a client area).
+//
+//   gdi_bare.exe    the same built with TARNWICK_TWIN_BARE: the picture, the faces, the box and
+//                   the sizes alone, without the tooltips and the accessible object, and linked
+//                   without the common controls and the accessibility libraries, so that the
+//                   footprint benchmark has the least a program of this picture loads and holds.
 #include "gdi_window.h"
 
+#ifndef TARNWICK_TWIN_BARE
 #include <commctrl.h>
 #include <oleacc.h>
 
 #include "platform/win32/tooltip_relay.h"
+#endif
 
 namespace {
 
+#ifdef TARNWICK_TWIN_BARE
+constexpr char kTitle[] = "TarnwickGdiBare";
+#else
 constexpr char kTitle[] = "TarnwickGdiTwin";
+#endif
 // The demo's texts: the title, the greetings, and the box's, as bytes in code page 936:
 // "确实要关闭窗口吗？" and "关闭窗口".
 constexpr char kBarTitle[] = "Tarnwick";
 constexpr char kConfirmText[] = "\xC8\xB7\xCA\xB5\xD2\xAA\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA\xC2\xF0\xA3\xBF";
 constexpr char kConfirmCaption[] = "\xB9\xD8\xB1\xD5\xB4\xB0\xBF\xDA";
+#ifndef TARNWICK_TWIN_BARE
 // The buttons' names as the demo gives them (code page 936): close, maximize, restore, minimize.
 constexpr const char* kButtonNames[] = {"\xB9\xD8\xB1\xD5", "\xD7\xEE\xB4\xF3\xBB\xAF",
                                         "\xCF\xF2\xCF\xC2\xBB\xB9\xD4\xAD", "\xD7\xEE\xD0\xA1\xBB\xAF"};
+#endif
 
 // The demo's frame: gdi_window.h.
 using namespace gdi_bench;
@@ -191,6 +205,10 @@ void PaintPicture(HDC dc) {
   }
 }
 
+#ifdef TARNWICK_TWIN_BARE
+// Nothing to lay: the bare twin has no tooltips.
+void LayTooltips() {}
+#else
 // The tooltips' tools: one a shown button, at its rectangle, named as the demo names it; laid
 // again when the window's size or show state moves the buttons.
 void LayTooltips() {
@@ -217,6 +235,7 @@ void LayTooltips() {
     SendMessageA(twin.tooltips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
   }
 }
+#endif
 
 // A button whose face changes is repainted, and nothing else.
 void ShowFace(int button, Face face) {
@@ -264,8 +283,10 @@ void Act(int button) {
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const int x = static_cast<short>(LOWORD(lparam));
   const int y = static_cast<short>(HIWORD(lparam));
+#ifndef TARNWICK_TWIN_BARE
   // The tooltips see the pointer as the demo's do: relayed, not by subclassing the window.
   kit_win32::RelayToTooltip(twin.tooltips, window, message, wparam, lparam);
+#endif
   switch (message) {
     case WM_NCCALCSIZE:
       return 0;  // the whole window is client area: the system draws no frame
@@ -286,6 +307,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       InvalidateRect(window, nullptr, FALSE);
       LayTooltips();
       return 0;
+#ifndef TARNWICK_TWIN_BARE
     case WM_GETOBJECT:
       // The id as the header gives it: the 64-bit MinGW-w64 oleacc library exports IID_IAccessible
       // as a function.
@@ -299,6 +321,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         }
       }
       return DefWindowProcA(window, message, wparam, lparam);
+#endif
     case WM_ERASEBKGND:
       return 1;  // the picture covers the window
     case WM_PAINT: {
