@@ -31,10 +31,13 @@ POINT ClientPointOf(HWND hwnd, LPARAM screen) {
 }
 
 // The keys and buttons held now, as a client mouse message's wparam has them: a non-client one
-// carries the hit code there instead.
+// carries the hit code there instead. Read in one call: under Wine each GetKeyState is a request to
+// the server, and a move over the button is the hover's path.
 WPARAM KeysHeld() {
+  BYTE state[256] = {};
+  if (!GetKeyboardState(state)) return 0;
   WPARAM keys = 0;
-  const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+  const auto down = [&state](int key) { return (state[key] & 0x80) != 0; };
   if (down(VK_LBUTTON)) keys |= MK_LBUTTON;
   if (down(VK_RBUTTON)) keys |= MK_RBUTTON;
   if (down(VK_MBUTTON)) keys |= MK_MBUTTON;
@@ -43,12 +46,13 @@ WPARAM KeysHeld() {
   return keys;
 }
 
-// Queues a client mouse message at the client point, and shows it to the tooltips.
+// Queues a client mouse message at the client point, and then shows it to the tooltips (whose first
+// move may make the control, which the face must not wait for).
 void ForwardAsClient(HWND hwnd, UINT code, POINT at) {
   const WPARAM keys = KeysHeld();
   const LPARAM point = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
-  RelayToPartTooltips(hwnd, code, keys, point);
   ForwardMouseMessage(hwnd, code, keys, point);
+  RelayToPartTooltips(hwnd, code, keys, point);
 }
 
 }  // namespace

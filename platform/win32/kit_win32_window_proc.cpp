@@ -121,8 +121,10 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 
 LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (kit::IsMouseMessage(message)) {
-    kit_win32::RelayToPartTooltips(hwnd, message, wparam, lparam);
+    // Queued first: the first move onto a button makes the tooltip control, which loads the
+    // common controls, and the button's face must not wait for that.
     ForwardMouseMessage(hwnd, message, wparam, lparam);
+    kit_win32::RelayToPartTooltips(hwnd, message, wparam, lparam);
     return 0;
   }
   if (kit::IsKeyMessage(message)) {
