@@ -130,8 +130,11 @@ UINT FollowTheWindow(Tracker* t, bool dpi_changed) {
   return show_cmd;
 }
 
-void FollowActivation(Tracker* t, bool active) {
+void FollowActivation(Tracker* t) {
   FrameWindow* window = t->window;
+  // The system's answer, not the message's word: anyone can send a window WM_ACTIVATE, and by
+  // the time the event is taken the activation has settled.
+  const bool active = GetForegroundWindow() == t->native;
   if (window->active == (active ? 1 : 0)) return;
   window->active = active ? 1 : 0;
   // Only a look that differs between the two states is drawn again.

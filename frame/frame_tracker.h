@@ -45,7 +45,7 @@ void ReturnToNormalSize(Tracker* t);
 UINT FollowTheWindow(Tracker* t, bool dpi_changed);
 // The window was activated or deactivated, or the system's colours or high contrast changed: the
 // record keeps the state, and the bar and the faces are drawn again when their colours change.
-void FollowActivation(Tracker* t, bool active);
+void FollowActivation(Tracker* t);
 void FollowSystemColors(Tracker* t);
 
 // --- the actions (frame_actions.cpp) ---

@@ -427,9 +427,9 @@ void RunPartActionEvent(Tracker* t, int32_t part) {
 }
 
 // The window was activated or deactivated: the caption's look follows, at once.
-void FollowTheActivation(Tracker* t, bool active) {
+void FollowTheActivation(Tracker* t) {
   Hold hold(FrameLock());
-  FollowActivation(t, active);
+  FollowActivation(t);
   KitFlushBatch();
 }
 
@@ -469,7 +469,7 @@ bool TrackOneEvent(Tracker* t) {
       RunPartActionEvent(t, event.part);
       return true;
     case KIT_EVENT_ACTIVATION:
-      FollowTheActivation(t, event.active != 0);
+      FollowTheActivation(t);
       return true;
     case KIT_EVENT_SYSTEM_COLORS:
       FollowTheSystemsColors(t);

@@ -604,7 +604,8 @@ enum KitEventKind : uint32_t {
   KIT_EVENT_WAKE = 7,           // nothing happened: the reader was woken (KitWakeEventReader), to
                                 // look at something of its own (a flag that says to stop)
   KIT_EVENT_ACTIVATION = 8,     // `active`: the window became the active one (1) or stopped being it
-                                // (0). Since: 0.15.0.
+                                // (0), as the message said (any program can send it one: the
+                                // system's GetForegroundWindow says which is). Since: 0.15.0.
   KIT_EVENT_SYSTEM_COLORS = 9,  // the system's colours or its high-contrast setting may have changed
                                 // (WM_SYSCOLORCHANGE, WM_SETTINGCHANGE). Since: 0.15.0.
 };

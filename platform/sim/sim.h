@@ -80,8 +80,9 @@ void SetHighContrast(bool on);
 void SetAppsUseLightTheme(int value);
 void SetSysColor(int index, uint32_t color);
 void ChangeSystemColors();
-// The kit window became the active window or stopped being it, as the window thread hears it at
-// WM_ACTIVATE: KIT_EVENT_ACTIVATION queued.
+// The kit window became the active window or stopped being it (GetForegroundWindow gives it, or
+// not), and the window thread hears it at WM_ACTIVATE: KIT_EVENT_ACTIVATION queued. A window opens
+// active.
 void Activate(bool active);
 // The window moved to a display of another scale, as the kit's window thread gets WM_DPICHANGED
 // with the DPI in wParam and the rectangle the system suggests (outer, screen pixels): the window

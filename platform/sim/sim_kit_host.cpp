@@ -37,6 +37,7 @@ KitNativeHandle kit::HostOpenWindow(int width, int height, int flags) {
   w->exists = true;
   w->style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPSIBLINGS;
   w->native_frame = (flags & KIT_NATIVE_FRAME) != 0;
+  s.window_active = true;  // a new window opens active
   const int outer_width = ClampWidth(OuterWidth(*w, width));
   const int outer_height = ClampHeight(OuterHeight(*w, height));
   w->rect = RECT{sim::kDefaultX, sim::kDefaultY, sim::kDefaultX + outer_width,

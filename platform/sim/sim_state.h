@@ -137,6 +137,7 @@ struct SimState {
   std::vector<sim::Monitor> monitors = DefaultMonitors();  // the primary first (sim::SetMonitors)
   unsigned autohide_edges = 0;
   bool high_contrast = false;
+  bool window_active = true;  // the kit window is the foreground window (sim::Activate); as it opens
   int apps_use_light_theme = -1;  // the registry's AppsUseLightTheme, -1 when absent     // SPI_GETHIGHCONTRAST's HCF_HIGHCONTRASTON (sim::SetHighContrast)
   uint32_t sys_colors[32] = {};   // GetSysColor's, by index (sim::SetSysColor); DefaultSysColors()
   std::vector<kit::PartEvent> part_events;  // what accessibility clients were told (sim::PartEvents)  // where the taskbar auto-hides, kit::ScreenEdge bits (sim::SetAutoHideTaskbar)

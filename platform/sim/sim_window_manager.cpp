@@ -512,6 +512,13 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 // Not in the call log: a read of a setting, as the double clicks the sim pairs keep it.
 UINT WINAPI GetDoubleClickTime() { return static_cast<UINT>(kDoubleClickTime.count()); }
 
+// Not in the call log: the kit window, while it is the active one, as the user left it.
+HWND WINAPI GetForegroundWindow() {
+  SimState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.window != nullptr && s.window->exists && s.window_active ? s.window : nullptr;
+}
+
 // Not in the call log either: reads of the system's colours and settings.
 DWORD WINAPI GetSysColor(int index) {
   SimState& s = State();
@@ -969,6 +976,7 @@ void Reset() {
     s.monitors = DefaultMonitors();
     s.autohide_edges = 0;
     s.high_contrast = false;
+    s.window_active = true;
     s.apps_use_light_theme = -1;
     DefaultSysColors(s.sys_colors);
     s.fail_next_window = false;
@@ -1141,6 +1149,7 @@ void ChangeSystemColors() {
 void Activate(bool active) {
   QueueInOrder([active](SimState& s) -> std::optional<KitEvent> {
     if (s.window == nullptr || !s.window->exists) return std::nullopt;
+    s.window_active = active;
     KitEvent event = Event(KIT_EVENT_ACTIVATION);
     event.active = active ? 1 : 0;
     return event;

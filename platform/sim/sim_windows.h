@@ -146,6 +146,7 @@ BOOL WINAPI ShowWindow(HWND window, int command);
 int WINAPI GetSystemMetrics(int index);
 UINT WINAPI GetDoubleClickTime();
 DWORD WINAPI GetSysColor(int index);
+HWND WINAPI GetForegroundWindow();
 // The registry as the sim answers it: the one DWORD value of the app theme (sim::SetAppsUseLightTheme).
 LSTATUS WINAPI RegGetValueA(HKEY key, LPCSTR sub_key, LPCSTR value, DWORD flags, LPDWORD type, void* data,
                             LPDWORD size);

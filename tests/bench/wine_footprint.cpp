@@ -50,6 +50,7 @@
 
 #include "process_memory.h"
 #include "rig.h"
+#include "spread.h"
 
 #ifndef TARNWICK_FOOTPRINT_PEER_DIR
 #define TARNWICK_FOOTPRINT_PEER_DIR ""
@@ -286,29 +287,9 @@ Figures RunProgram(const Program& program) {
   return f;
 }
 
-struct Spread {
-  double median = 0, low = 0, high = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  Spread s;
-  if (values.empty()) return s;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  s.low = values.front();
-  s.high = values.back();
-  return s;
-}
-
-std::string Show(const Spread& s, const char* format) {
-  char median[32], low[32], high[32], out[112];
-  std::snprintf(median, sizeof median, format, s.median);
-  std::snprintf(low, sizeof low, format, s.low);
-  std::snprintf(high, sizeof high, format, s.high);
-  std::snprintf(out, sizeof out, "%s [%s-%s]", median, low, high);
-  return out;
-}
+using bench::Show;
+using bench::Spread;
+using bench::SpreadOf;
 
 double Mib(const rig::Memory& m) { return static_cast<double>(m.rss_kib) / 1024.0; }
 

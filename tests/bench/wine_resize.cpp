@@ -43,6 +43,7 @@
 #include "corner_drag.h"
 #include "process_memory.h"
 #include "rig.h"
+#include "spread.h"
 
 namespace {
 
@@ -208,29 +209,9 @@ Figures RunOnce(rig::Session& session, const Program& program) {
   return f;
 }
 
-struct Spread {
-  double median = 0, low = 0, high = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  Spread s;
-  if (values.empty()) return s;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  s.low = values.front();
-  s.high = values.back();
-  return s;
-}
-
-std::string Show(const Spread& s, const char* format) {
-  char median[32], low[32], high[32], out[112];
-  std::snprintf(median, sizeof median, format, s.median);
-  std::snprintf(low, sizeof low, format, s.low);
-  std::snprintf(high, sizeof high, format, s.high);
-  std::snprintf(out, sizeof out, "%s [%s-%s]", median, low, high);
-  return out;
-}
+using bench::Show;
+using bench::Spread;
+using bench::SpreadOf;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // activated and deactivated (with inactive_look and without), in the dark app theme for a program
 // that follows it, and under the system's high contrast, whatever the record's colours; every pixel
 // as before with none of them.
+#include "platform/kit/kit_host.h"
 #include "tests/unit/frame_test_support.h"
 
 namespace {
@@ -70,6 +71,16 @@ TEST_F(CaptionLook, WithInactiveLookTheTitleAndGlyphsDimAtOnceAndComeBack) {
   look = Shown(w.title_color);
   EXPECT_TRUE(look.title_ink);
   EXPECT_EQ(look.glyph, kNormal);
+  // A deactivation another program only says (a WM_ACTIVATE of its own) dims nothing: the frame asks
+  // the system which window is active.
+  sim::Activate(true);
+  Settle();
+  KitEvent forged{};
+  forged.kind = KIT_EVENT_ACTIVATION;
+  forged.active = 0;
+  kit::QueueEvent(forged);
+  Settle();
+  EXPECT_EQ(Shown(w.title_color).glyph, kNormal) << "a forged deactivation dimmed the caption";
   // The hover face keeps its colour while inactive.
   sim::Activate(false);
   Settle();
