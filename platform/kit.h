@@ -389,9 +389,10 @@ struct KitPart {
 // Tells the kit what the parts of the window's caption are, replacing what it was told before.
 // A push button that is not unavailable shows its name as a tooltip when the pointer rests on it
 // for the system's hover time; the tooltip goes when the pointer leaves it or presses. On
-// Windows, accessibility clients (screen readers) see the parts as the window's children, and
-// the default action of a push button queues a KIT_EVENT_PART_ACTION event with the part's index
-// in `parts` (KitNextEvent), for the program to do what a click on it does.
+// Windows, accessibility clients (screen readers through Active Accessibility, and UI Automation
+// clients) see the parts as the window's children, and the default action (UI Automation's
+// Invoke) of a push button that is not unavailable queues a KIT_EVENT_PART_ACTION event with the
+// part's index in `parts` (KitNextEvent), for the program to do what a click on it does.
 //
 // Over a part whose `hit` is a caption button's (and the window not minimized), the window answers
 // the system's hit test with that code, and the system then sends the mouse messages there as

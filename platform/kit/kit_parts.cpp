@@ -72,6 +72,24 @@ PartList CurrentParts() {
   return Stored().list;
 }
 
+int PartIndexAt(const PartList& parts, int32_t x, int32_t y) {
+  for (int i = parts.count - 1; i >= 0; --i) {
+    const KitRect& r = parts.parts[i].rect;
+    if (r.left <= x && x < r.right && r.top <= y && y < r.bottom) return i;
+  }
+  return -1;
+}
+
+bool PressPart(int index) {
+  const PartList parts = CurrentParts();
+  if (index < 0 || index >= parts.count || !IsAvailablePushButton(parts.parts[index])) return false;
+  KitEvent action{};
+  action.kind = KIT_EVENT_PART_ACTION;
+  action.part = static_cast<int32_t>(index);
+  QueueEvent(action);
+  return true;
+}
+
 void ForgetParts() {
   std::lock_guard<std::mutex> hold(Stored().lock);
   Stored().list = PartList{};

@@ -52,6 +52,15 @@ struct PartList {
 // A copy of the parts as they are now.
 PartList CurrentParts();
 
+// The index of the part at the client point (x, y), -1 for none. Where parts overlap, the last
+// given lies on top: the buttons over the bar they sit in.
+int PartIndexAt(const PartList& parts, int32_t x, int32_t y);
+
+// An accessibility client pressed the part at `index` (MSAA's default action, UI Automation's
+// Invoke): KIT_EVENT_PART_ACTION with that index is queued, for the program to do what a click
+// does. Returns: false, queueing nothing, when the part is not an available push button now.
+bool PressPart(int index);
+
 // What accessibility clients are told of the parts as they changed: a part's name, state or place
 // (its child id: its index + 1), or their number (the whole object, child id 0, reordered).
 enum class PartChange { kName, kState, kLocation, kReorder };

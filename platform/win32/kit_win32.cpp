@@ -9,7 +9,7 @@
 #include "platform/native_window.h"
 #include "platform/win32/kit_win32_host.h"
 #include "platform/win32/kit_win32_text.h"
-#include "platform/win32/kit_win32_accessible.h"
+#include "platform/win32/kit_win32_libraries.h"
 #include "platform/win32/kit_win32_tooltips.h"
 
 using namespace kit_win32;
@@ -123,7 +123,7 @@ DWORD WINAPI WindowThread(LPVOID parameter) {
   // not live on without it.
   if (!Host().closing.load()) EndAsSystemClose();
   Host().window_thread_id.store(0);
-  kit_win32::EndAccessibility();
+  kit_win32::EndComOnWindowThread();
   kit::WindowClosed();
   return 0;
 }

@@ -25,8 +25,6 @@ using namespace kit;  // the kit's core, whose parts these serve
 
 namespace {
 
-bool com_ready = false;  // the window thread's alone
-
 // The accessibility libraries' calls. An object exists only once AnswerGetObject had them, so
 // every call it makes finds them.
 const AccessibilityCalls& Com() { return *Accessibility(); }
@@ -164,7 +162,7 @@ class CaptionAccessible final : public IAccessible {
     StoredPart part;
     if (IsSelf(child)) return S_FALSE;
     if (!PartOf(child, &part)) return E_INVALIDARG;
-    if (!Pressable(part)) return S_FALSE;
+    if (!IsAvailablePushButton(part)) return S_FALSE;
     *action = Com().sys_alloc_string(PressInTheProgramsLanguage());
     return S_OK;
   }
@@ -215,28 +213,14 @@ class CaptionAccessible final : public IAccessible {
     RECT client = {};
     if (!ScreenToClient(hwnd_, &p) || !GetClientRect(hwnd_, &client) || !PtInRect(&client, p)) return S_FALSE;
     hit->vt = VT_I4;
-    hit->lVal = CHILDID_SELF;
-    // The last part given lies on top: the buttons over the bar they sit in.
-    const PartList parts = CurrentParts();
-    for (int i = parts.count - 1; i >= 0; --i) {
-      const KitRect& r = parts.parts[i].rect;
-      if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
-        hit->lVal = i + 1;
-        break;
-      }
-    }
+    hit->lVal = PartIndexAt(CurrentParts(), p.x, p.y) + 1;  // CHILDID_SELF (0) where no part lies
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     StoredPart part;
     if (IsSelf(child)) return DISP_E_MEMBERNOTFOUND;
     if (!PartOf(child, &part)) return E_INVALIDARG;
-    if (!Pressable(part)) return DISP_E_MEMBERNOTFOUND;
-    KitEvent action{};
-    action.kind = KIT_EVENT_PART_ACTION;
-    action.part = static_cast<int32_t>(child.lVal - 1);
-    QueueEvent(action);
-    return S_OK;
+    return PressPart(static_cast<int>(child.lVal - 1)) ? S_OK : DISP_E_MEMBERNOTFOUND;
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -251,7 +235,6 @@ class CaptionAccessible final : public IAccessible {
     *part = parts.parts[child.lVal - 1];
     return true;
   }
-  static bool Pressable(const StoredPart& part) { return IsAvailablePushButton(part); }
   // A text the parts do not have: none, for the object and every child.
   static HRESULT Nothing(const VARIANT& child, BSTR* text) {
     if (!text) return E_POINTER;
@@ -272,9 +255,7 @@ LRESULT AnswerGetObject(HWND hwnd, WPARAM wparam, LPARAM lparam, bool* answered)
   if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT) || CurrentParts().count == 0) return 0;
   // The libraries come at the first request, which is the first a screen reader makes.
   const AccessibilityCalls* com = Accessibility();
-  if (!com) return 0;
-  if (!com_ready) com_ready = SUCCEEDED(com->co_initialize_ex(nullptr, COINIT_APARTMENTTHREADED));
-  if (!com_ready) return 0;
+  if (!com || !ComReadyOnWindowThread()) return 0;
   CaptionAccessible* object = new (std::nothrow) CaptionAccessible(hwnd);
   if (!object) return 0;
   const LRESULT result = com->lresult_from_object(AccessibleId(), wparam, object);
@@ -307,11 +288,5 @@ void TellAccessibilityClients(HWND hwnd) {
 }
 
 void TellFocus(HWND hwnd) { NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF); }
-
-void EndAccessibility() {
-  if (!com_ready) return;
-  Com().co_uninitialize();
-  com_ready = false;
-}
 
 }  // namespace kit_win32

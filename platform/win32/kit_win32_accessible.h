@@ -10,8 +10,6 @@ namespace kit_win32 {
 // Answers WM_GETOBJECT for the client area while the window has parts; 0 otherwise, for the
 // system's own answer. Initialises COM on the window thread at the first request.
 LRESULT AnswerGetObject(HWND hwnd, WPARAM wparam, LPARAM lparam, bool* answered);
-// The window thread is ending: COM, if it was initialised, is ended with it.
-void EndAccessibility();
 // Tells accessibility clients what changed of the parts since they were last told, as a native
 // caption does: EVENT_OBJECT_NAMECHANGE (the maximize button named restore and back),
 // EVENT_OBJECT_STATECHANGE (hot, pressed, unavailable, invisible), EVENT_OBJECT_LOCATIONCHANGE

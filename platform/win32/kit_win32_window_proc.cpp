@@ -9,6 +9,7 @@
 #include "platform/win32/kit_win32_host.h"
 #include "platform/win32/kit_win32_keys.h"
 #include "platform/win32/kit_win32_accessible.h"
+#include "platform/win32/kit_win32_automation.h"
 #include "platform/win32/kit_win32_caption.h"
 #include "platform/win32/kit_win32_tooltips.h"
 
@@ -192,7 +193,8 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_GETOBJECT: {
       bool answered = false;
-      const LRESULT object = kit_win32::AnswerGetObject(hwnd, wparam, lparam, &answered);
+      LRESULT object = kit_win32::AnswerAutomation(hwnd, wparam, lparam, &answered);
+      if (!answered) object = kit_win32::AnswerGetObject(hwnd, wparam, lparam, &answered);
       return answered ? object : DefWindowProcW(hwnd, message, wparam, lparam);
     }
     case kPartsChanged:
@@ -276,6 +278,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       }
       KillTimer(hwnd, kRefreshTimer);
       kit_win32::ForgetPartTooltips();
+      kit_win32::EndAutomation(hwnd);
       Host().hwnd.store(nullptr);
       PostQuitMessage(0);
       return 0;

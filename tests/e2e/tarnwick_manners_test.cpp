@@ -403,6 +403,111 @@ TEST_F(TarnwickManners, AScreenReaderFindsTheBarAndItsButtonsWhereTheyAreAndPres
   for (const AccessibleChild& c : minimized.children) EXPECT_NE(c.state & kStateInvisible, 0) << c.id;
 }
 
+// The window as a UI Automation client reads it from another process (win_automation): a window
+// element whose children are the bar and the three buttons, with their control types, names and
+// states, each with its own runtime id and the window as its parent; the maximize button renamed
+// as the restore button while maximized; every part off the screen while minimized. UI Automation
+// comes into the program only with the first such client.
+struct AutomationElement {
+  long type = 0, enabled = -1, offscreen = -1, parent_type = 0;
+  std::string runtime_id, name;
+};
+struct AutomationView {
+  bool read = false;
+  long type = 0, focused = -1;
+  std::string name;
+  std::vector<AutomationElement> children;
+};
+
+AutomationView ReadAutomation(Session& rig, const std::string& title) {
+  static int reads = 0;
+  const std::string listing = rig.prefix() + "/drive_c/automation-" + std::to_string(reads++) + ".txt";
+  AutomationView view;
+  if (rig.Run(E2eProgram("win_automation.exe"), {WindowsPath(listing), title}).WaitForExit(20s) !=
+      std::optional<int>(0)) {
+    return view;
+  }
+  std::ifstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> f = Fields(line);
+    if (f[0] == "root" && f.size() == 4) {
+      view.read = true;
+      view.type = std::stol(f[1]);
+      view.focused = std::stol(f[2]);
+      view.name = f[3];
+    } else if (f[0] == "element" && f.size() == 8) {
+      AutomationElement e;
+      e.type = std::stol(f[2]);
+      e.enabled = std::stol(f[3]);
+      e.offscreen = std::stol(f[4]);
+      e.parent_type = std::stol(f[5]);
+      e.runtime_id = f[6];
+      e.name = f[7];
+      view.children.push_back(e);
+    }
+  }
+  return view;
+}
+
+TEST_F(TarnwickManners, AUiAutomationClientFindsTheBarAndItsButtonsAsTheyAre) {
+  constexpr long kWindowType = 50032, kTitleBarType = 50037, kButtonType = 50000;
+  Start();
+  ShowFaces();
+  const pid_t pid = FindExeProcess(program(), rig().prefix());
+  ASSERT_GT(pid, 0) << "no Linux process runs tarnwick.exe";
+  const auto automation_loaded = [pid] {
+    return ReadProcFile("/proc/" + std::to_string(pid) + "/maps").find("/uiautomationcore.dll") != std::string::npos;
+  };
+  EXPECT_FALSE(automation_loaded()) << "at rest";
+  const AutomationView view = ReadAutomation(rig(), "Tarnwick");
+  ASSERT_TRUE(view.read) << "no UI Automation element from another process";
+  EXPECT_TRUE(automation_loaded()) << "after a client's request";
+  EXPECT_EQ(view.type, kWindowType);
+  EXPECT_EQ(view.name, "Tarnwick");
+  EXPECT_EQ(view.focused, 1) << "the window has the keyboard";
+  const struct {
+    long type;
+    std::string name;
+  } expected[] = {
+      {kTitleBarType, "Tarnwick"},
+      {kButtonType, "\xE6\x9C\x80\xE5\xB0\x8F\xE5\x8C\x96"},  // 最小化
+      {kButtonType, "\xE6\x9C\x80\xE5\xA4\xA7\xE5\x8C\x96"},  // 最大化
+      {kButtonType, "\xE5\x85\xB3\xE9\x97\xAD"},              // 关闭
+  };
+  ASSERT_EQ(view.children.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const AutomationElement& e = view.children[i];
+    EXPECT_EQ(e.type, expected[i].type) << i;
+    EXPECT_EQ(e.name, expected[i].name) << i;
+    EXPECT_EQ(e.enabled, 1) << i;
+    EXPECT_EQ(e.offscreen, 0) << i;
+    EXPECT_EQ(e.parent_type, kWindowType) << "the parent of " << i;
+    // The system gives each part a runtime id of the window's with the part's own number last.
+    const std::string own = "." + std::to_string(i + 1);
+    ASSERT_GT(e.runtime_id.size(), own.size()) << i;
+    EXPECT_EQ(e.runtime_id.substr(e.runtime_id.size() - own.size()), own) << e.runtime_id;
+  }
+
+  ASSERT_TRUE(DoubleClickBar());
+  AutomationView maximized;
+  EXPECT_TRUE(WaitUntil([&] {
+    maximized = ReadAutomation(rig(), "Tarnwick");
+    return maximized.children.size() == 4 && maximized.children[2].name == "\xE5\x90\x91\xE4\xB8\x8B\xE8\xBF\x98\xE5\x8E\x9F";
+  }, 10s)) << "the maximize button is not named restore while maximized";  // 向下还原
+
+  ASSERT_EQ(ReadAccessible(rig(), "Tarnwick", 2).action_result, 0) << "the minimize button's default action";
+  ASSERT_TRUE(WaitForStyleBit(kWsMinimize, true));
+  AutomationView minimized;
+  EXPECT_TRUE(WaitUntil([&] {
+    minimized = ReadAutomation(rig(), "Tarnwick");
+    return minimized.children.size() == 4 && minimized.children[3].offscreen == 1;
+  }, 10s)) << "the close button is not off the screen while minimized";
+  for (const AutomationElement& e : minimized.children) EXPECT_EQ(e.offscreen, 1) << e.name;
+  // The window goes with UI Automation holding its provider, and the program ends as it always does.
+  rig().RequestClose(window());
+  ExpectEndsWithZero("the system's close request, after a UI Automation client");
+}
+
 // The common controls and the accessibility libraries come into the program at their first use:
 // the first rest on a button (its tooltip) and a screen reader's first request. Until then the
 // program's memory holds neither.

@@ -81,6 +81,26 @@ INSTANTIATE_TEST_SUITE_P(Messages, StrayMessageFromOutside,
                                            StrayMessage{"SentWindowCall", "send", kKitWindowCall}),
                          [](const ::testing::TestParamInfo<StrayMessage>& info) { return info.param.name; });
 
+// The requests a screen reader's system libraries make (WM_GETOBJECT for the client's accessible
+// object, OBJID_CLIENT, and for the UI Automation provider, UiaRootObjectId), sent or posted by a
+// program that is none, with any flags: each is answered or dropped, and the window goes on as
+// before, with no box.
+TEST_F(TarnwickOutside, AccessibilityRequestsFromAProgramThatIsNoClientLeaveTheWindowWorking) {
+  Start();
+  ShowFaces();
+  constexpr const char* kWmGetObject = "0x003D";
+  for (const char* how : {"send", "post"}) {
+    for (const char* object : {"-4", "-25"}) {
+      for (const char* flags : {"0", "0xFFFFFFFF"}) {
+        EXPECT_EQ(Poke("Tarnwick", {how, kWmGetObject, flags, object}), std::optional<int>(0))
+            << how << " " << object << " " << flags;
+      }
+    }
+  }
+  ExpectStillWorking();
+  EXPECT_TRUE(rig().FindWindows(kBoxCaption).empty()) << "a box opened";
+}
+
 // A WM_DPICHANGED that another program posts or sends, with any DPI in its wParam and any address
 // in its lParam (sent across processes, an lParam is not copied: it points into the receiver), is
 // no DPI change the system made: the window keeps its place, its size and its 96-DPI bar.

@@ -551,6 +551,37 @@ TEST(KitParts, AreCopiedHeldToTheLimitsAndTheHostIsToldOfChangesOnly) {
   EXPECT_TRUE(sim::Parts().empty()) << "a new window kept the last one's parts";
 }
 
+// What an accessibility client finds at a point and what its press does (the accessible object's
+// hit test and default action, UI Automation's element at a point and Invoke): the last part given
+// lies on top; only an available push button is pressed, and a press queues its index for the
+// program, whatever index the client sent.
+TEST(KitParts, AClientFindsTheTopmostPartAtAPointAndPressesOnlyAnAvailableButton) {
+  sim::Reset();
+  KitOpenWindow(100, 100, 0);
+  const KitPart parts[] = {
+      {KitRect{0, 0, 100, 30}, "bar", KIT_ROLE_TITLEBAR, 0},
+      {KitRect{60, 2, 80, 28}, "button", KIT_ROLE_PUSHBUTTON, 0},
+      {KitRect{80, 2, 100, 28}, "off", KIT_ROLE_PUSHBUTTON, KIT_STATE_UNAVAILABLE},
+  };
+  KitSetParts(parts, 3);
+  const kit::PartList list = kit::CurrentParts();
+  const struct {
+    int x, y, index;
+  } points[] = {{10, 10, 0}, {60, 2, 1}, {79, 27, 1}, {80, 10, 2}, {70, 28, 0},
+                {99, 29, 0}, {100, 10, -1}, {10, 30, -1}, {-1, 0, -1}, {INT_MIN, INT_MAX, -1}};
+  for (const auto& p : points) EXPECT_EQ(kit::PartIndexAt(list, p.x, p.y), p.index) << p.x << "," << p.y;
+  EXPECT_EQ(kit::PartIndexAt(kit::PartList{}, 10, 10), -1) << "no parts";
+
+  for (int index : {0, 2, 3, -1, INT_MAX, INT_MIN}) EXPECT_FALSE(kit::PressPart(index)) << index;
+  KitEvent queued[KIT_MOUSE_QUEUE_CAPACITY];
+  EXPECT_EQ(KitPeekEvents(queued, KIT_MOUSE_QUEUE_CAPACITY), 0) << "a refused press queued something";
+  EXPECT_TRUE(kit::PressPart(1));
+  ASSERT_EQ(KitPeekEvents(queued, KIT_MOUSE_QUEUE_CAPACITY), 1);
+  const KitEvent pressed = KitNextEvent();
+  EXPECT_EQ(pressed.kind, KIT_EVENT_PART_ACTION);
+  EXPECT_EQ(pressed.part, 1);
+}
+
 // The one comparison of two parts: a tooltip is made again when the place, the name or its encoding
 // changed; the host is told when any field did.
 TEST(KitParts, TwoPartsAreTheSameInPlaceAndNameOrInEveryField) {
