@@ -273,7 +273,8 @@ int PartsChanges();
 std::vector<kit::PartEvent> PartEvents();
 void ClearPartEvents();
 // An accessibility client's default action on the part at `index`, as the win32 host's
-// accessible object does it: KIT_EVENT_PART_ACTION with that part is queued.
+// accessible object does it: KIT_EVENT_PART_ACTION with that part is queued, for an available push
+// button only.
 void DoDefaultAction(int index);
 
 // The thread the kit window belongs to, as GetWindowThreadProcessId gives it: the kit's window

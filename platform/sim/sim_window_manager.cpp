@@ -1434,7 +1434,9 @@ int PartsChanges() {
 
 void DoDefaultAction(int index) {
   QueueInOrder([&](SimState& s) -> std::optional<KitEvent> {
-    if (s.window == nullptr || !s.window->exists || index < 0 || index >= kit::CurrentParts().count) {
+    const kit::PartList parts = kit::CurrentParts();
+    if (s.window == nullptr || !s.window->exists || index < 0 || index >= parts.count ||
+        !kit::IsAvailablePushButton(parts.parts[index])) {
       return std::nullopt;
     }
     KitEvent action = Event(KIT_EVENT_PART_ACTION);

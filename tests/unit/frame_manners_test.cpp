@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/frame_caption.h"
+#include "platform/kit/kit_host.h"
 #include "tests/unit/frame_test_support.h"
 
 namespace {
@@ -441,6 +442,16 @@ TEST_F(CaptionParts, DefaultActionsDoWhatTheButtonsDo) {
     w.resizable = 0;
   }
   sim::DoDefaultAction(2);
+  ASSERT_TRUE(WaitForIdleReader());
+  EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
+  // The host queues an action for an available button only; one queued for the part as it was
+  // (made unavailable since, or the bar, or none) still does nothing.
+  for (int part : {0, 2, 99, -1}) {
+    KitEvent stale{};
+    stale.kind = KIT_EVENT_PART_ACTION;
+    stale.part = part;
+    kit::QueueEvent(stale);
+  }
   ASSERT_TRUE(WaitForIdleReader());
   EXPECT_EQ(sim::Window().show_cmd, static_cast<UINT>(SW_SHOWNORMAL));
   sim::DoDefaultAction(1);
