@@ -44,7 +44,6 @@ constexpr CONTROLTYPEID kButton = 50000, kCustom = 50025, kWindow = 50032, kTitl
 constexpr HRESULT kElementNotEnabled = kUiaElementNotEnabled;
 constexpr HRESULT kElementNotAvailable = kUiaElementNotAvailable;
 
-
 constexpr int kRoot = -1;  // the index that names the fragment root
 
 bool given = false;  // whether UI Automation was given a provider for the window; the window thread's

@@ -34,6 +34,8 @@ constexpr UINT kPartsChanged = WM_APP + 3;
 // is served, so another program's WM_APP + 4 at most shows the last frame once more.
 constexpr UINT kSizeRequest = WM_APP + 4;
 constexpr UINT_PTR kRefreshTimer = 1;
+// The wait for the pointer's first rest on a button, before the tooltip control is made.
+constexpr UINT_PTR kTooltipRestTimer = 2;
 static_assert(kit::kFirstMouseMessage == WM_MOUSEFIRST && kit::kLastMouseMessage == WM_MOUSEWHEEL,
               "the kit's mouse codes are the window system's");
 

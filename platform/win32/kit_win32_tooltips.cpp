@@ -13,11 +13,19 @@
 // native caption's button shows no tooltip again before then, and while the window thread runs a
 // modal loop every tool is out: a control with no tool under the pointer shows nothing when its
 // clock runs out.
+//
+// The control, and the common controls' library with it, is made at the first rest on a button
+// that shows a tooltip: the pointer still there when the system's hover time (at most the
+// tooltip's own delay) has passed since it came. A pointer that only crosses the buttons, or
+// clicks one at once (the restore button after a maximize), loads nothing. The control's clock
+// then starts with that rest, its first delay shortened by the rest already waited, so that the
+// first tooltip shows when it would have with the control made at the first move.
 #include "platform/win32/kit_win32_tooltips.h"
 
 #include <commctrl.h>
 
 #include "platform/kit/kit_parts.h"
+#include "platform/win32/kit_win32_host.h"
 #include "platform/win32/kit_win32_libraries.h"
 #include "platform/win32/tooltip_relay.h"
 
@@ -38,12 +46,22 @@ struct InstalledTool {
 struct Tooltips {
   HWND control = nullptr;
   InstalledTool tools[KIT_MAX_PARTS];
-  int pressed = -1;     // the tool a press was made on, out until the pointer leaves it; -1: none
+  int pressed = -1;  // the tool a press was made on, out until the pointer leaves it; -1: none
   KitRect pressed_rect{};
   int modal_loops = 0;  // the window thread's modal loops running now: no tool is in then
-  // The pointer has come onto a part that shows a tooltip: the control is made then, not with the
+  // The pointer has rested on a part that shows a tooltip: the control is made then, not with the
   // window (the common controls' library is loaded with it), and stays.
   bool needed = false;
+  // Before the control: the rest being waited for (kTooltipRestTimer), from when the pointer came
+  // onto a part (GetTickCount); a press there before the rest ended, which keeps that part from
+  // counting as a rest until the pointer leaves it, as a pressed tool does.
+  bool resting = false;
+  DWORD rest_began = 0;
+  bool pressed_early = false;
+  KitRect pressed_early_rect{};
+  // The first delay was shortened for the first rest: the control's own comes back as the pointer
+  // leaves every tool or presses.
+  bool first_delay_shortened = false;
 };
 
 Tooltips& State() {
@@ -51,9 +69,7 @@ Tooltips& State() {
   return *tooltips;
 }
 
-bool ShowsTooltip(const StoredPart& part) {
-  return IsAvailablePushButton(part) && part.name[0] != '\0';
-}
+bool ShowsTooltip(const StoredPart& part) { return IsAvailablePushButton(part) && part.name[0] != '\0'; }
 
 bool SameTool(const InstalledTool& tool, const StoredPart& part) {
   return tool.present && SamePlaceAndName(tool.shown, part);
@@ -91,6 +107,23 @@ int ToolAt(const Tooltips& tips, int x, int y) {
 bool IsPress(UINT message) {
   return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
          message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK;
+}
+
+// The tooltip's first delay, the control's default: the system's double-click time.
+UINT TooltipDelay() { return GetDoubleClickTime(); }
+
+// How long the pointer rests on a button before the control is made: the system's hover time,
+// never more than the tooltip's own delay.
+UINT RestTime() {
+  UINT hover = 0;
+  if (!SystemParametersInfoW(SPI_GETMOUSEHOVERTIME, 0, &hover, 0) || hover == 0) hover = HOVER_DEFAULT;
+  return hover < TooltipDelay() ? hover : TooltipDelay();
+}
+
+// The pointer's client point, and whether it is over this window (not another window before it).
+bool PointerOn(HWND hwnd, POINT* at) {
+  if (!GetCursorPos(at) || WindowFromPoint(*at) != hwnd) return false;
+  return ScreenToClient(hwnd, at) != FALSE;
 }
 
 HWND MakeControl(HWND hwnd) {
@@ -136,21 +169,73 @@ void SyncPartTooltips(HWND hwnd) {
   }
 }
 
+namespace {
+
+// Before the control: a move onto a part that shows a tooltip starts the rest's clock, once. A
+// press anywhere ends the wait (the pointer is not resting; the parts may not yet be the ones
+// under it, as right after a maximize), and a press on such a part keeps it from counting until
+// the pointer leaves it.
+void WaitForFirstRest(HWND hwnd, UINT message, int x, int y) {
+  Tooltips& tips = State();
+  if (tips.pressed_early && !Contains(tips.pressed_early_rect, x, y)) tips.pressed_early = false;
+  if (IsPress(message) && tips.resting) {
+    KillTimer(hwnd, kTooltipRestTimer);
+    tips.resting = false;
+  }
+  if (message == WM_MOUSEWHEEL || !OnPartWithTooltip(x, y)) return;
+  if (IsPress(message)) {
+    const PartList parts = CurrentParts();
+    const int at = PartIndexAt(parts, x, y);
+    if (at >= 0) {
+      tips.pressed_early = true;
+      tips.pressed_early_rect = parts.parts[at].rect;
+    }
+    return;
+  }
+  if (message != WM_MOUSEMOVE || tips.resting || tips.pressed_early) return;
+  tips.resting = SetTimer(hwnd, kTooltipRestTimer, RestTime(), nullptr) != 0;
+  tips.rest_began = GetTickCount();
+}
+
+}  // namespace
+
+void EndFirstRest(HWND hwnd) {
+  Tooltips& tips = State();
+  KillTimer(hwnd, kTooltipRestTimer);
+  if (!tips.resting) return;
+  tips.resting = false;
+  POINT at = {};
+  if (tips.control || tips.modal_loops > 0 || !PointerOn(hwnd, &at) || !OnPartWithTooltip(at.x, at.y)) return;
+  if (tips.pressed_early && Contains(tips.pressed_early_rect, at.x, at.y)) return;
+  tips.needed = true;
+  SyncPartTooltips(hwnd);
+  if (!tips.control) return;
+  // The control's clock starts now, with what is left of the delay since the pointer came.
+  const DWORD rested = GetTickCount() - tips.rest_began;
+  const UINT delay = TooltipDelay();
+  SendMessageW(tips.control, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(rested < delay ? delay - rested : 0, 0));
+  tips.first_delay_shortened = true;
+  kit_win32::RelayToTooltip(tips.control, hwnd, WM_MOUSEMOVE, 0,
+                            MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+}
+
 void RelayToPartTooltips(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   Tooltips& tips = State();
   // The wheel comes in screen coordinates; it neither presses nor leaves a tool.
   const bool wheel = message == WM_MOUSEWHEEL;
   const int x = static_cast<SHORT>(LOWORD(lparam)), y = static_cast<SHORT>(HIWORD(lparam));
   if (!tips.control) {
-    // The first move onto a part that shows a tooltip makes the control, whose hover clock then
-    // starts with this very move.
-    if (message != WM_MOUSEMOVE || !OnPartWithTooltip(x, y)) return;
-    tips.needed = true;
-    SyncPartTooltips(hwnd);
-    if (!tips.control) return;
+    WaitForFirstRest(hwnd, message, x, y);
+    return;
   }
   kit_win32::RelayToTooltip(tips.control, hwnd, message, wparam, lparam);
   if (wheel) return;
+  if (tips.first_delay_shortened && (IsPress(message) || ToolAt(tips, x, y) < 0)) {
+    // The control's own again, given as a number: the message takes a delay in its lParam's low
+    // word alone, where -1 (the default) is no delay of 16 bits.
+    SendMessageW(tips.control, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(TooltipDelay(), 0));
+    tips.first_delay_shortened = false;
+  }
   if (IsPress(message)) {
     const int pressed = ToolAt(tips, x, y);
     if (pressed < 0) return;

@@ -16,9 +16,13 @@ void PartNameWide(const kit::StoredPart& part, wchar_t* out, int size);
 // first need, owned by hwnd, and goes with it.
 void SyncPartTooltips(HWND hwnd);
 // A message of the window's, handed to the tooltips: the mouse's moves and buttons make them show
-// and go; a press takes its tool out until the pointer leaves it. Nothing before the first tooltip
-// is made.
+// and go; a press takes its tool out until the pointer leaves it. Before the control is made, a
+// move onto a button that shows a tooltip starts the wait for the first rest there
+// (kTooltipRestTimer).
 void RelayToPartTooltips(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// The first rest's wait is over (kTooltipRestTimer): the control is made if the pointer is still on
+// such a button, unpressed, and the tooltip shows when it would have from the pointer's coming.
+void EndFirstRest(HWND hwnd);
 // Around a modal loop of the window thread's (a message box, the window menu): no tooltip shows
 // from Hold until the matching Release.
 void HoldPartTooltips(HWND hwnd);

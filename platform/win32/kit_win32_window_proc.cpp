@@ -122,8 +122,7 @@ void ForwardMouseMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 
 LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (kit::IsMouseMessage(message)) {
-    // Queued first: the first move onto a button makes the tooltip control, which loads the
-    // common controls, and the button's face must not wait for that.
+    // Queued first: the button's face must not wait for the tooltips' relay.
     ForwardMouseMessage(hwnd, message, wparam, lparam);
     kit_win32::RelayToPartTooltips(hwnd, message, wparam, lparam);
     return 0;
@@ -178,6 +177,7 @@ LRESULT CALLBACK KitWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     case WM_TIMER:
       // Batch drawing never ends: from then on the timer would only wake this thread for nothing.
       if (wparam == kRefreshTimer && !kit::RefreshTick(NowMs())) KillTimer(hwnd, kRefreshTimer);
+      if (wparam == kTooltipRestTimer) kit_win32::EndFirstRest(hwnd);
       return 0;
     case WM_CLOSE:
       // A window that takes close requests leaves this one to the program; the others end here.

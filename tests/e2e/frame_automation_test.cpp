@@ -118,7 +118,8 @@ TEST_F(FrameAutomation, TheProviderGivesEachPartsPlaceAndItsInvokeDoesWhatAClick
     EXPECT_EQ(e.height, expected[i].height) << i;
   }
   ASSERT_EQ(lines["point"].size(), static_cast<size_t>(kParts));
-  for (const std::vector<std::string>& f : lines["point"]) EXPECT_EQ(f[2], f[1]) << "the element at the centre of " << f[1];
+  for (const std::vector<std::string>& f : lines["point"])
+    EXPECT_EQ(f[2], f[1]) << "the element at the centre of " << f[1];
   ASSERT_EQ(lines["bar-pattern"].size(), 1u);
   EXPECT_EQ(lines["bar-pattern"][0][1], "0") << "the title bar is not a button";
 

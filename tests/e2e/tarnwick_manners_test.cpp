@@ -489,11 +489,12 @@ TEST_F(TarnwickManners, AUiAutomationClientFindsTheBarAndItsButtonsAsTheyAre) {
   }
 
   ASSERT_TRUE(DoubleClickBar());
+  const std::string restore = "\xE5\x90\x91\xE4\xB8\x8B\xE8\xBF\x98\xE5\x8E\x9F";  // 向下还原
   AutomationView maximized;
   EXPECT_TRUE(WaitUntil([&] {
     maximized = ReadAutomation(rig(), "Tarnwick");
-    return maximized.children.size() == 4 && maximized.children[2].name == "\xE5\x90\x91\xE4\xB8\x8B\xE8\xBF\x98\xE5\x8E\x9F";
-  }, 10s)) << "the maximize button is not named restore while maximized";  // 向下还原
+    return maximized.children.size() == 4 && maximized.children[2].name == restore;
+  }, 10s)) << "the maximize button is not named restore while maximized";
 
   ASSERT_EQ(ReadAccessible(rig(), "Tarnwick", 2).action_result, 0) << "the minimize button's default action";
   ASSERT_TRUE(WaitForStyleBit(kWsMinimize, true));
@@ -526,6 +527,34 @@ TEST_F(Tooltips, TheCommonControlsAndTheAccessibilityLibrariesLoadAtTheirFirstUs
   EXPECT_FALSE(mapped("oleacc.dll")) << "after the first tooltip";
   EXPECT_TRUE(ReadAccessible(rig(), "Tarnwick").read) << "no screen reader's answer";
   EXPECT_TRUE(mapped("oleacc.dll")) << "after a screen reader's request";
+}
+
+// The common controls wait for a rest on a button: a pointer that crosses the three buttons, and
+// clicks that maximize and restore at once where the pointer came, load nothing; the first rest
+// then shows its tooltip as before.
+TEST_F(Tooltips, CrossingTheButtonsOrClickingThemAtOnceLoadsNoCommonControls) {
+  Start();
+  ShowFaces();
+  const pid_t pid = FindExeProcess(program(), rig().prefix());
+  ASSERT_GT(pid, 0) << "no Linux process runs tarnwick.exe";
+  const auto loaded = [pid] {
+    return ReadProcFile("/proc/" + std::to_string(pid) + "/maps").find("/comctl32.dll") != std::string::npos;
+  };
+  for (int cx : {kMinimize.centre_x, kMaximize.centre_x, kClose.centre_x}) PointAt(cx, 15);
+  MoveOnCanvas(60, 120);
+  const Point maximize = At(kMaximize.centre_x, 15);
+  rig().Click(maximize.x, maximize.y);
+  ASSERT_TRUE(WaitForMaximized()) << "the click did not maximize";
+  // Off the buttons while the rig spaces its clicks (so that the two pair into no double click),
+  // which it would otherwise spend resting on the restore button before the press.
+  PointAt(60, 120);
+  std::this_thread::sleep_for(Session::kClickSpacing);
+  rig().Click(kScreen.width - (200 - kMaximize.centre_x), 15);  // the restore button, at once
+  ASSERT_TRUE(WaitForSize(201, 201)) << "the click did not restore";
+  PointAt(60, 120);
+  EXPECT_FALSE(WaitUntil(loaded, 1500ms)) << "the common controls came without a rest on a button";
+  ASSERT_GT(RestUntilTooltip(kClose.centre_x, 15).width, 0) << "no tooltip at the first rest";
+  EXPECT_TRUE(loaded());
 }
 
 // A screen reader's WinEvents, heard from another process (win_events.exe): the close button's hot

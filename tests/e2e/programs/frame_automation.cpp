@@ -9,6 +9,7 @@
 // then closes the window through the close button's Invoke. Exit code 0 once the script ran to its
 // end; frame_automation::kExit* otherwise.
 #include <windows.h>
+// After <windows.h>, which it needs.
 #include <uiautomationcore.h>
 
 #include <atomic>
@@ -162,7 +163,8 @@ HRESULT InvokeChild(IRawElementProviderFragment* element) {
 
 void Script(HWND hwnd) {
   IRawElementProviderSimple* root_simple = kit_win32::NewAutomationRoot(hwnd);
-  IRawElementProviderFragment* root = As<IRawElementProviderFragment>(root_simple, __uuidof(IRawElementProviderFragment));
+  IRawElementProviderFragment* root =
+      As<IRawElementProviderFragment>(root_simple, __uuidof(IRawElementProviderFragment));
   IRawElementProviderFragmentRoot* fragment_root =
       As<IRawElementProviderFragmentRoot>(root_simple, __uuidof(IRawElementProviderFragmentRoot));
   if (!root || !fragment_root) {

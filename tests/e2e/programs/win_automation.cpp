@@ -14,6 +14,7 @@
 // that end the process): frame_automation.exe asks those of its own provider. Exit code 0 once
 // written; 2 when the window, its element or the calls cannot be had.
 #include <windows.h>
+// After <windows.h>, which it needs.
 #include <oleauto.h>
 
 #include <cstdio>
@@ -42,8 +43,7 @@ struct CacheRequest {
   int element_mode;  // AutomationElementMode_Full: 1
 };
 constexpr int kNavigateParent = 0, kNavigateNextSibling = 1, kNavigateFirstChild = 3;
-constexpr int kControlType = 30003, kName = 30005, kHasKeyboardFocus = 30008, kIsEnabled = 30010,
-              kIsOffscreen = 30022;
+constexpr int kControlType = 30003, kName = 30005, kHasKeyboardFocus = 30008, kIsEnabled = 30010, kIsOffscreen = 30022;
 
 struct Calls {
   HRESULT(WINAPI* node_from_handle)(HWND, Node*);
