@@ -3,6 +3,10 @@
 //
 //   gdi_hover.exe        a borderless window of 201 x 201 (a 200 x 200 canvas, as the demo's)
 //   gdi_hover.exe max    the same window maximized and sized as the demo sizes itself then
+//   gdi_hover.exe snap   (with or without max) the system told of the button: the window answers
+//                        its hit test with HTMAXBUTTON there, as the demo does, and takes the
+//                        non-client messages the system then sends (WM_NCMOUSEMOVE, the presses,
+//                        WM_NCMOUSELEAVE asked for with TrackMouseEvent) for the button's faces
 //
 // The window is made and stripped as gdi_baseline's is. Where the demo's maximize button lies
 // (24 x 26, from the bar's right end) it paints a rectangle, in the demo's hover colour while the
@@ -11,6 +15,8 @@
 // button messages. A press in the window's bottom-right corner (the demo's corner) captures the
 // pointer and every move sizes the window by the pointer's travel, until the release. Nothing
 // else runs: the thread waits in GetMessage between messages.
+#include <cstring>
+
 #include "gdi_window.h"
 
 namespace {
@@ -28,6 +34,8 @@ int canvas_width = kStartWidth;
 int canvas_height = kStartHeight;
 COLORREF shown = kNormal;  // the rectangle's colour now
 bool pressed = false;
+bool snap = false;           // the button answers the hit test as the system's maximize button
+bool leave_tracked = false;  // WM_NCMOUSELEAVE asked for
 // A corner resize: the pointer's screen position and the window's size at the press.
 bool resizing = false;
 POINT anchor = {};
@@ -45,8 +53,7 @@ bool InButton(int x, int y) {
 }
 
 bool InCorner(int x, int y) {
-  return canvas_width - kCornerSide < x && x < canvas_width && canvas_height - kCornerSide < y &&
-         y < canvas_height;
+  return canvas_width - kCornerSide < x && x < canvas_width && canvas_height - kCornerSide < y && y < canvas_height;
 }
 
 void PaintButton(HDC dc) {
@@ -97,6 +104,35 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       canvas_height = HIWORD(lparam) - kOverCanvas;
       InvalidateRect(window, nullptr, FALSE);
       return 0;
+    case WM_NCHITTEST: {
+      POINT p = {x, y};
+      ScreenToClient(window, &p);
+      if (snap && InButton(p.x, p.y)) return HTMAXBUTTON;
+      return DefWindowProcA(window, message, wparam, lparam);
+    }
+    case WM_NCMOUSEMOVE:
+      if (wparam != HTMAXBUTTON) return DefWindowProcA(window, message, wparam, lparam);
+      if (!leave_tracked) {
+        TRACKMOUSEEVENT leave = {sizeof leave, TME_LEAVE | TME_NONCLIENT, window, 0};
+        leave_tracked = TrackMouseEvent(&leave) != FALSE;
+      }
+      if (!pressed) Show(window, kHover);
+      return 0;
+    case WM_NCMOUSELEAVE:
+      leave_tracked = false;
+      if (!pressed) Show(window, kNormal);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      if (wparam != HTMAXBUTTON) return DefWindowProcA(window, message, wparam, lparam);
+      pressed = true;
+      Show(window, kPressed);
+      return 0;
+    case WM_NCLBUTTONUP:
+      if (wparam != HTMAXBUTTON) return DefWindowProcA(window, message, wparam, lparam);
+      pressed = false;
+      Show(window, kHover);
+      return 0;
     case WM_MOUSEMOVE:
       if (resizing) {
         ResizeTo(window, ScreenPoint(window, lparam));
@@ -138,6 +174,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   const bool maximized = gdi_bench::MaximizedAsked(command_line);
+  snap = command_line != nullptr && std::strstr(command_line, "snap") != nullptr;
   gdi_bench::OpenWindow(kTitle, WindowProc, CS_DBLCLKS, kStartWidth, kStartHeight, maximized);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

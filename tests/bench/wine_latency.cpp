@@ -1,12 +1,14 @@
 // Measures under Wine how long the demo takes to answer the real pointer, beside the plain-GDI
-// program gdi_hover.exe in the same run: from a pointer move onto the maximize button to its hover
+// program gdi_hover.exe in the same run, as it is and as `gdi_hover.exe snap`, which answers the
+// system's hit test over its button with HTMAXBUTTON as the demo does, so that the pointer's moves
+// and presses there come to both as non-client messages: from a pointer move onto the maximize button to its hover
 // face on the screen, from a press on it to its pressed face, and from a pointer step with the
 // left button held in the bottom-right corner to the window's new size, at 200 x 200, maximized
 // and as large as a corner drag makes it.
 //
 //   wine_latency [TRIALS [STARTS]]
 //     TRIALS of each figure (200 unless given; at least 50 are worth reading), taken over STARTS
-//     starts of each program at each size (4 unless given), the two programs in turn. Where the
+//     starts of each program at each size (4 unless given), the three programs in turn. Where the
 //     system places a program's threads holds for one start and moves its figures by about 0.1x
 //     from one start to the next, so the figures pool several.
 //
@@ -58,8 +60,8 @@ constexpr auto kTrialTimeout = 1s;
 constexpr auto kPressSpacing = 300ms;
 
 struct Figure {
-  std::vector<double> ms;  // one per trial that saw the change
-  int missed = 0;          // trials that saw no change within kTrialTimeout
+  std::vector<double> ms;   // one per trial that saw the change
+  int missed = 0;           // trials that saw no change within kTrialTimeout
   bool off_screen = false;  // the corner lies below or beside the screen: no trials
 };
 
@@ -162,8 +164,8 @@ class Bench {
   // One read of the button's pixels: whether any of them has the colour.
   bool FaceShows(Color color) {
     const auto start = Clock::now();
-    XGetSubImage(display_, DefaultRootWindow(display_), button_.x, button_.y, kButtonWidth, kButtonHeight,
-                 AllPlanes, ZPixmap, image_, 0, 0);
+    XGetSubImage(display_, DefaultRootWindow(display_), button_.x, button_.y, kButtonWidth, kButtonHeight, AllPlanes,
+                 ZPixmap, image_, 0, 0);
     face_reads_.spent += Clock::now() - start;
     ++face_reads_.reads;
     for (int y = 0; y < kButtonHeight; ++y) {
@@ -349,9 +351,12 @@ enum class Size { kNormal, kMaximized, kLarge };
 
 const char* SizeLabel(Size size) {
   switch (size) {
-    case Size::kNormal: return "200x200";
-    case Size::kMaximized: return "maximized";
-    case Size::kLarge: return "large";
+    case Size::kNormal:
+      return "200x200";
+    case Size::kMaximized:
+      return "maximized";
+    case Size::kLarge:
+      return "large";
   }
   return "";
 }
@@ -380,9 +385,8 @@ void GrowByCorner(rig::Session& session, rig::XWindow window) {
 
 // Starts the program at the size (maximized: the demo by a double click on its bar, gdi_hover.exe
 // by its command line) and measures it; the program is ended afterwards.
-Results RunProgram(rig::Session& session, Bench& bench, const std::string& exe, const std::string& title,
-                   Size size, bool demo, int trials) {
-  std::vector<std::string> args;
+Results RunProgram(rig::Session& session, Bench& bench, const std::string& exe, const std::string& title, Size size,
+                   bool demo, int trials, std::vector<std::string> args = {}) {
   if (size == Size::kMaximized && !demo) args.push_back("max");
   rig::Program& program = session.Run(exe, args);
   const rig::XWindow window = session.WaitForWindow(title);
@@ -423,24 +427,28 @@ int main(int argc, char** argv) {
     const std::string baseline = rig::Win32Dir() + "/tests/bench/gdi_hover.exe";
     struct Row {
       const char* size;
-      Results demo, baseline;
+      Results demo, baseline, snap;
     };
     std::vector<Row> rows;
     for (const Size size : {Size::kNormal, Size::kMaximized, Size::kLarge}) {
-      Results d, b;
+      Results d, b, n;
       for (int start = 0; start < starts; ++start) {
-        // Each start takes its share of the trials; which program goes first alternates.
+        // Each start takes its share of the trials; which program goes first turns round.
         const int share = trials / starts + (start < trials % starts ? 1 : 0);
-        for (const bool demo_turn : {start % 2 == 0, start % 2 != 0}) {
-          std::fprintf(stderr, "%s, start %d: %s\n", SizeLabel(size), start + 1, demo_turn ? "demo" : "gdi_hover");
-          if (demo_turn) {
+        for (int turn = 0; turn < 3; ++turn) {
+          const int who = (start + turn) % 3;
+          std::fprintf(stderr, "%s, start %d: %s\n", SizeLabel(size), start + 1,
+                       who == 0 ? "demo" : (who == 1 ? "gdi_hover" : "gdi_hover snap"));
+          if (who == 0) {
             Pool(&d, RunProgram(session, bench, demo, "Tarnwick", size, true, share));
-          } else {
+          } else if (who == 1) {
             Pool(&b, RunProgram(session, bench, baseline, "TarnwickGdiHover", size, false, share));
+          } else {
+            Pool(&n, RunProgram(session, bench, baseline, "TarnwickGdiHover", size, false, share, {"snap"}));
           }
         }
       }
-      rows.push_back(Row{SizeLabel(size), d, b});
+      rows.push_back(Row{SizeLabel(size), d, b, n});
     }
     long cores = std::thread::hardware_concurrency();
     double load = 0;
@@ -448,22 +456,25 @@ int main(int argc, char** argv) {
       if (std::fscanf(f, "%lf", &load) != 1) load = 0;
       std::fclose(f);
     }
-    std::printf("\nLatency under Wine, ms as p50 / p95 / max over %d trials each in %d starts of each program (%ld "
-                "cores, load %.2f)\n",
-                trials, starts, cores, load);
+    std::printf(
+        "\nLatency under Wine, ms as p50 / p95 / max over %d trials each in %d starts of each program (%ld "
+        "cores, load %.2f)\n",
+        trials, starts, cores, load);
     std::printf("Screen reads back to back: the button's pixels every %.0f us, the window's size every %.0f us\n",
                 bench.face_reads().MeanMicros(), bench.size_reads().MeanMicros());
-    std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-25s %s\n", "size", "figure", "demo win", "demo",
-                "gdi win", "gdi_hover", "demo / gdi_hover", "missed demo/gdi");
+    std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-25s %-24s %-25s %s\n", "size", "figure", "demo win", "demo",
+                "gdi win", "gdi_hover", "demo / gdi_hover", "gdi_hover snap", "demo / snap", "missed demo/gdi/snap");
     for (const Row& row : rows) {
       const std::pair<const char*, const Figure Results::*> figures[] = {
           {"hover", &Results::hover}, {"press", &Results::press}, {"resize", &Results::resize}};
       for (const auto& [name, member] : figures) {
         const Summary d = Summarize(row.demo.*member);
         const Summary b = Summarize(row.baseline.*member);
-        std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-25s %d/%d\n", row.size, name,
+        const Summary n = Summarize(row.snap.*member);
+        std::printf("%-10s %-7s %-10s %-24s %-10s %-24s %-25s %-24s %-25s %d/%d/%d\n", row.size, name,
                     SizeName(row.demo.window).c_str(), Triple(d).c_str(), SizeName(row.baseline.window).c_str(),
-                    Triple(b).c_str(), Ratios(d, b).c_str(), d.missed, b.missed);
+                    Triple(b).c_str(), Ratios(d, b).c_str(), Triple(n).c_str(), Ratios(d, n).c_str(), d.missed,
+                    b.missed, n.missed);
       }
     }
   } catch (const std::exception& e) {
