@@ -23,16 +23,6 @@ using namespace frame_automation;
 constexpr long kButtonType = 50000, kTitleBarType = 50037, kWindowType = 50032;
 constexpr long kElementNotAvailable = static_cast<int32_t>(0x80040201u);  // UIA_E_ELEMENTNOTAVAILABLE
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-    fields.push_back(Unescaped(line.substr(start, tab - start)));
-  }
-  fields.push_back(Unescaped(line.substr(start)));
-  return fields;
-}
-
 struct Element {
   long type = 0, enabled = 0, offscreen = 0, invoke = 0, x = 0, y = 0, width = 0, height = 0;
   std::string name;

@@ -296,16 +296,6 @@ struct AccessibleView {
   long action_result = -1;
 };
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-    fields.push_back(Unescaped(line.substr(start, tab - start)));
-  }
-  fields.push_back(Unescaped(line.substr(start)));
-  return fields;
-}
-
 AccessibleView ReadAccessible(Session& rig, const std::string& title, long do_default_action_of = 0) {
   static int reads = 0;
   const std::string listing = rig.prefix() + "/drive_c/accessible-" + std::to_string(reads++) + ".txt";

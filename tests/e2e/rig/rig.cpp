@@ -355,6 +355,16 @@ std::string Unescaped(const std::string& field) {
   return out;
 }
 
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    fields.push_back(Unescaped(line.substr(start, tab - start)));
+  }
+  fields.push_back(Unescaped(line.substr(start)));
+  return fields;
+}
+
 std::string ColorName(Color color) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "0x%08X (r %u g %u b %u)", color, color & 0xFF, (color >> 8) & 0xFF,

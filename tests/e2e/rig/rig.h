@@ -169,6 +169,8 @@ std::string WindowsPath(const std::string& linux_path);
 // Undoes the escapes of tab, newline, return and backslash in a field of a line that one of the
 // rig's Windows helpers wrote (tests/e2e/programs/helper_output.h).
 std::string Unescaped(const std::string& field);
+// A line such a helper wrote, split at its tabs, each field unescaped.
+std::vector<std::string> Fields(const std::string& line);
 
 // One `wine prog.exe` process.
 // A program the session started. It runs under the rig's launcher (launch.exe), which writes the
