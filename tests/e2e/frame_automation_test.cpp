@@ -61,7 +61,7 @@ TEST_F(FrameAutomation, TheProviderGivesEachPartsPlaceAndItsInvokeDoesWhatAClick
   log_ = rig().prefix() + "/frame-automation.log";
   Program& program = rig().Run(E2eProgram("frame_automation.exe"), {WindowsPath(log_)});
   const Rect window = rig().Geometry(rig().WaitForWindow(kTitle));
-  ASSERT_EQ(program.WaitForExit(120s), std::optional<int>(0));
+  ASSERT_EQ(program.WaitForExit(180s), std::optional<int>(0));
 
   // The lines in order; an element line's first appearance is the window at rest, the second
   // (for the minimize and the maximize buttons) while minimized or maximized.

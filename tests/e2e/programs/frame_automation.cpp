@@ -161,6 +161,18 @@ HRESULT InvokeChild(IRawElementProviderFragment* element) {
   return result;
 }
 
+// Invokes the child until what it asks for has come, three times at most: the frame drops an action
+// that comes while it is still busy with the one before, as it drops a click then. Each try waits
+// for it as long as WaitFor does. Returns: the last Invoke's result.
+HRESULT InvokeUntil(IRawElementProviderFragment* child, const std::function<bool()>& came) {
+  HRESULT result = E_FAIL;
+  for (int tries = 0; tries < 3; ++tries) {
+    result = InvokeChild(child);
+    if (FAILED(result) || WaitFor(came)) break;
+  }
+  return result;
+}
+
 void Script(HWND hwnd) {
   IRawElementProviderSimple* root_simple = kit_win32::NewAutomationRoot(hwnd);
   IRawElementProviderFragment* root =
@@ -199,25 +211,29 @@ void Script(HWND hwnd) {
   if (bar_pattern) bar_pattern->Release();
   bar->Release();
 
-  Log("invoke\t%d\t%ld", kMinimize, static_cast<long>(InvokeChild(children[kMinimize])));
-  Log("minimized\t%d", WaitFor([&] { return IsIconic(hwnd) != 0; }) ? 1 : 0);
+  Log("invoke\t%d\t%ld", kMinimize,
+      static_cast<long>(InvokeUntil(children[kMinimize], [&] { return IsIconic(hwnd) != 0; })));
+  Log("minimized\t%d", IsIconic(hwnd) ? 1 : 0);
   WaitFor([&] { return IntOf(children[kMinimize], kIsOffscreen) == 1; });
   LogElement(kMinimize, children[kMinimize]);
   ShowWindow(hwnd, SW_RESTORE);
   WaitFor([&] { return !IsIconic(hwnd) && IntOf(children[kMinimize], kIsOffscreen) == 0; });
 
-  Log("invoke\t%d\t%ld", kMaximize, static_cast<long>(InvokeChild(children[kMaximize])));
-  Log("maximized\t%d", WaitFor([&] { return IsZoomed(hwnd) != 0; }) ? 1 : 0);
-  WaitFor([&] { return NameOf(children[kMaximize]) != kMaximizeName; });
+  const auto maximized = [&] { return IsZoomed(hwnd) != 0 && NameOf(children[kMaximize]) != kMaximizeName; };
+  Log("invoke\t%d\t%ld", kMaximize, static_cast<long>(InvokeUntil(children[kMaximize], maximized)));
+  Log("maximized\t%d", maximized() ? 1 : 0);
   LogElement(kMaximize, children[kMaximize]);
-  Log("invoke\t%d\t%ld", kMaximize, static_cast<long>(InvokeChild(children[kMaximize])));
-  Log("restored\t%d", WaitFor([&] { return IsZoomed(hwnd) == 0; }) ? 1 : 0);
+  const auto restored = [&] { return IsZoomed(hwnd) == 0 && NameOf(children[kMaximize]) == kMaximizeName; };
+  Log("invoke\t%d\t%ld", kMaximize, static_cast<long>(InvokeUntil(children[kMaximize], restored)));
+  Log("restored\t%d", restored() ? 1 : 0);
 
-  Log("invoke\t%d\t%ld", kClose, static_cast<long>(InvokeChild(children[kClose])));
-  Log("asked\t%d", WaitFor([] { return closes.load() == 1; }) ? 1 : 0);
+  const auto asked = [] { return closes.load() == 1; };
+  Log("invoke\t%d\t%ld", kClose, static_cast<long>(InvokeUntil(children[kClose], asked)));
+  Log("asked\t%d", asked() ? 1 : 0);
   Log("open\t%d", IsWindow(hwnd) ? 1 : 0);
-  Log("invoke\t%d\t%ld", kClose, static_cast<long>(InvokeChild(children[kClose])));
-  Log("closed\t%d", WaitFor([&] { return IsWindow(hwnd) == 0; }) ? 1 : 0);
+  const auto closed = [&] { return IsWindow(hwnd) == 0; };
+  Log("invoke\t%d\t%ld", kClose, static_cast<long>(InvokeUntil(children[kClose], closed)));
+  Log("closed\t%d", closed() ? 1 : 0);
 
   // An element a client still holds once the window is gone.
   VARIANT name;

@@ -23,7 +23,9 @@ constexpr int kWaitMilliseconds = 10000;
 //                                  rectangle on the screen, its name
 //   point I FOUND                  the element the root finds at child I's centre
 //   bar-pattern 0|1                whether the title bar gives an Invoke pattern
-//   invoke I HRESULT               child I invoked
+//   invoke I HRESULT               child I invoked (again, up to three times, while what it asks
+//                                  for did not come: the frame drops an action that comes while
+//                                  it is busy with the one before)
 //   minimized|maximized|restored|asked|open|closed 0|1
 //                                  whether what the Invoke asked for came within the wait (asked:
 //                                  the close button's action ran; open: the window is still there)
