@@ -177,12 +177,13 @@ namespace {
 // the pointer leaves it.
 void WaitForFirstRest(HWND hwnd, UINT message, int x, int y) {
   Tooltips& tips = State();
+  if (message == WM_MOUSEWHEEL) return;  // in screen coordinates; it neither rests nor presses
   if (tips.pressed_early && !Contains(tips.pressed_early_rect, x, y)) tips.pressed_early = false;
   if (IsPress(message) && tips.resting) {
     KillTimer(hwnd, kTooltipRestTimer);
     tips.resting = false;
   }
-  if (message == WM_MOUSEWHEEL || !OnPartWithTooltip(x, y)) return;
+  if (!OnPartWithTooltip(x, y)) return;
   if (IsPress(message)) {
     const PartList parts = CurrentParts();
     const int at = PartIndexAt(parts, x, y);
