@@ -1,6 +1,7 @@
 // The system libraries loaded at their first use (kit_win32_libraries.h). The rule it keeps: each
-// library is loaded once, on the window thread, and never unloaded: the calls found in it stay
-// valid for the process's life.
+// library is loaded once (a function's static, whichever thread calls first: the window thread, as
+// a client's first request comes there) and never unloaded: the calls found in it stay valid for
+// the process's life.
 #include "platform/win32/kit_win32_libraries.h"
 
 namespace kit_win32 {

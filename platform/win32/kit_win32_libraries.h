@@ -1,8 +1,10 @@
 // The system libraries that only some programs need, loaded at their first use rather than with the
 // program: the accessibility and COM libraries (oleacc, ole32, oleaut32, and uiautomationcore for
-// UI Automation clients), which a screen reader's first request needs, and the common controls (comctl32, and the theme library it brings), which
-// the first tooltip needs. A program that never meets a screen reader or rests on a button keeps
-// them out of its memory. The window thread's alone: it makes every call through them.
+// UI Automation clients), which a screen reader's first request needs, and the common controls
+// (comctl32, and the theme library it brings), which the first tooltip needs. A program that never
+// meets a screen reader or rests on a button keeps them out of its memory. The window thread loads
+// them; the calls found stay valid for the process's life, so the UI Automation elements, which are
+// called on UI Automation's threads, make theirs there too. COM's set-up is the window thread's.
 #pragma once
 
 #include <oleacc.h>
