@@ -50,26 +50,34 @@ constexpr DWORD kAnswerTimeoutMs = 2000;
 unsigned long long Number(const char* text) { return std::strtoull(text, nullptr, 0); }
 
 // Ends the helper with kStuck unless Pet is called at least every kAnswerTimeoutMs: a call into a
-// frozen window would otherwise block for ever.
+// frozen window would otherwise block for ever. Its thread ends with it: a thread left to run past
+// the command would read what is no longer there and end a helper that had done its work.
 class Watchdog {
  public:
-  Watchdog() {
-    Pet();
-    std::thread([this] {
-      for (;;) {
-        Sleep(100);
-        if (GetTickCount() - last_.load() > kAnswerTimeoutMs) {
-          std::fprintf(stderr, "win_poke: the window stopped answering\n");
-          std::fflush(stderr);
-          ExitProcess(kStuck);
-        }
-      }
-    }).detach();
+  Watchdog() : last_(GetTickCount()), watching_([this] { Watch(); }) {}
+  ~Watchdog() {
+    done_.store(true);
+    watching_.join();
   }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
   void Pet() { last_.store(GetTickCount()); }
 
  private:
-  std::atomic<DWORD> last_{0};
+  void Watch() {
+    while (!done_.load()) {
+      Sleep(100);
+      if (!done_.load() && GetTickCount() - last_.load() > kAnswerTimeoutMs) {
+        std::fprintf(stderr, "win_poke: the window stopped answering\n");
+        std::fflush(stderr);
+        ExitProcess(kStuck);
+      }
+    }
+  }
+
+  std::atomic<DWORD> last_;
+  std::atomic<bool> done_{false};
+  std::thread watching_;  // last: it starts once the rest is made
 };
 
 int Redraw(HWND window, DWORD ms) {
