@@ -1,11 +1,11 @@
 // The caption's parts as Microsoft Active Accessibility children of the kit window's client area.
 // Each part is a simple element (child id = its index + 1) with its role, its name, its state, its
 // screen rectangle, hit testing, navigation among its siblings and, for an available push button,
-// a default action, "按" ("Press" outside Chinese), which queues WM_COMMAND for the program (the frame's tracking thread
-// does what a click does). The object reads the parts afresh at every call, so a client sees the
-// caption as it is now (the maximize button named as the restore button while maximized); it
-// keeps only the window's handle, and answers nothing once the window is gone. UI Automation
-// clients reach it through the system's bridge from MSAA.
+// a default action, "按" ("Press" outside Chinese), which queues KIT_EVENT_PART_ACTION for the
+// program (the frame's tracking thread does what a click does). The object reads the parts afresh
+// at every call, so a client sees the caption as it is now (the maximize button named as the
+// restore button while maximized); it keeps only the window's handle, and answers nothing once the
+// window is gone. UI Automation clients have a provider of their own (kit_win32_automation).
 #include "platform/win32/kit_win32_accessible.h"
 
 #include <oleacc.h>
@@ -14,7 +14,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/kit/kit_host.h"
 #include "platform/kit/kit_parts.h"
 #include "platform/win32/kit_win32_libraries.h"
 #include "platform/win32/kit_win32_tooltips.h"

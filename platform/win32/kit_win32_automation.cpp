@@ -19,7 +19,6 @@
 #include <atomic>
 #include <new>
 
-#include "platform/kit/kit_host.h"
 #include "platform/kit/kit_parts.h"
 #include "platform/win32/kit_win32_libraries.h"
 #include "platform/win32/kit_win32_tooltips.h"
